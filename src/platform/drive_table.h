@@ -1,0 +1,28 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+
+namespace torumek {
+
+// Which host directory stands for each DOS drive, and the current
+// directory in DOS terms.
+struct DriveTable {
+    std::map<char, std::string> roots;  // 'C' -> "/home/u/.wine/drive_c"
+    char currentDrive = 'C';
+    std::string currentSubdir;           // DOS form below the root, "" or "WINDOWS"
+};
+
+// The drive letter a root directory stands for: a Wine prefix's "drive_x"
+// gives X, anything else C.
+char driveLetterForRoot(const std::string& hostRoot);
+
+// The drive holding `hostDir`: the nearest ancestor of it (itself included)
+// that has an entry named WINDOWS in any case. nullopt when there is none.
+std::optional<DriveTable> driveTableFromDirectory(const std::string& hostDir);
+
+// A drive table whose single drive is `hostRoot`, current directory at its
+// root.
+DriveTable driveTableForRoot(const std::string& hostRoot);
+
+}  // namespace torumek

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace torumek {
+
+// Outcome of a file operation. NotFound is told apart because several
+// handlers pass over a missing file or retry in a second directory.
+enum class FsStatus {
+    Ok,
+    NotFound,  // the file (or a directory on its path) does not exist
+    ReadOnly,  // the target has no owner write bit: delete and overwrite refuse
+    BadPath,   // the DOS path is malformed or names an unknown drive
+    Failed,    // anything else: not a regular file, I/O error, disk full
+};
+
+// Reads a text file line by line. A line ends at LF or CR LF; the item is the
+// text without them; a last line without an end still counts.
+class LineReader {
+public:
+    virtual ~LineReader() = default;
+    // Next line into `line`; false at the end of the file or on a read error.
+    virtual bool next(Bytes& line) = 0;
+    // True once a read error (not the end of the file) has been met.
+    virtual bool failed() const = 0;
+    // Byte offset of the next line, for seek().
+    virtual std::uint64_t tell() const = 0;
+    // Continue reading at an offset that tell() returned.
+    virtual bool seek(std::uint64_t offset) = 0;
+};
+
+// Writes a text file line by line with CR LF ends. Lines go to a temporary
+// file beside the target; commit() renames it over the target, so a failure
+// half-way leaves the old file whole. Destroyed without commit(), nothing
+// changes.
+class LineWriter {
+public:
+    virtual ~LineWriter() = default;
+    virtual bool writeLine(const Bytes& line) = 0;
+    virtual FsStatus commit() = 0;
+};
+
+// Files on DOS paths ("C:\WINDOWS\TORUMEK\DATE.DAT"), as CP932 bytes. Every
+// component is matched without regard to case against what is on disk.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The current directory in DOS form, for example "C:\WINDOWS".
+    virtual Bytes currentDirectory() const = 0;
+
+    // Names of the ordinary files (no directories, no hidden or system
+    // files) matching the DOS wildcard of the last component, in the host's
+    // order, as the host spells them. A missing directory lists nothing.
+    virtual std::vector<Bytes> list(const Bytes& dosPattern) = 0;
+
+    // Opening for reading (and closing again) succeeds.
+    virtual bool canOpen(const Bytes& dosPath) = 0;
+    virtual std::optional<std::uint64_t> fileLength(const Bytes& dosPath) = 0;
+    // Modification date and time as "YYYY/MM/DD HH:MM:SS", local time.
+    virtual std::optional<Bytes> modificationText(const Bytes& dosPath) = 0;
+
+    // Replaces the target and keeps the source's modification time.
+    virtual FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
+    virtual FsStatus remove(const Bytes& dosPath) = 0;
+
+    virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) = 0;
+    virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) = 0;
+
+    // The whole file, or nullopt when it cannot be read or exceeds maxBytes.
+    virtual std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) = 0;
+
+    // The host path a DOS path resolves to (an existing file keeps its
+    // on-disk case), for handing to host programs. nullopt for a bad path.
+    virtual std::optional<std::string> hostPath(const Bytes& dosPath) = 0;
+};
+
+// Convenience over LineWriter: the whole file as these lines.
+FsStatus writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines);
+
+}  // namespace torumek

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+
+namespace torumek {
+
+// FileSystem over POSIX host directories.
+class HostFileSystem final : public FileSystem {
+public:
+    explicit HostFileSystem(DriveTable drives);
+    ~HostFileSystem() override;
+
+    Bytes currentDirectory() const override;
+    std::vector<Bytes> list(const Bytes& dosPattern) override;
+    bool canOpen(const Bytes& dosPath) override;
+    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    std::optional<Bytes> modificationText(const Bytes& dosPath) override;
+    FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    FsStatus remove(const Bytes& dosPath) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status) override;
+    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    std::optional<std::string> hostPath(const Bytes& dosPath) override;
+
+    const DriveTable& drives() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace torumek

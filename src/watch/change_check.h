@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/bytes.h"
+#include "platform/controls.h"
+#include "platform/platform.h"
+
+namespace torumek {
+
+// The change check run. Mode 2 leaves out the directory stage; any other
+// value is a full run (the button passes 1, the start-up 0 or 2).
+void ChangeCheck(Controls& ui, Platform& platform, int mode);
+
+// Writes the file list of WINDOWS and WINDOWS\SYSTEM under `name` in the
+// store. False when the list could not be written.
+bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name);
+
+}  // namespace torumek

@@ -1,0 +1,94 @@
+#include "support/temp_drive.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace torumek::testing {
+
+std::optional<ProcessHandle> RecordingPrograms::start(const CommandLine& command, int windowStyle) {
+    if (failStarts) return std::nullopt;
+    started.push_back(command);
+    styles.push_back(windowStyle);
+    return ProcessHandle{static_cast<int>(started.size())};
+}
+
+namespace {
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/torumek-test-XXXXXX";
+    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    return templ;
+}
+}  // namespace
+
+TempDrive::TempDrive()
+    : root_(makeTempDir()),
+      fs_(std::make_unique<HostFileSystem>(driveTableForRoot(root_))),
+      clock_(LocalDate{2026, 12, 20}),
+      platform_{*fs_, clock_, programs_} {
+    fs::create_directories(root_ + "/WINDOWS/SYSTEM");
+    fs::create_directories(root_ + "/WINDOWS/TORUMEK");
+}
+
+TempDrive::~TempDrive() {
+    std::error_code ec;
+    // Read-only files and directories must not keep the tree alive.
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        ::chmod(it->path().c_str(), it->is_directory() ? 0755 : 0644);
+    fs::remove_all(root_, ec);
+}
+
+void TempDrive::write(const std::string& rel, const std::string& bytes) const {
+    fs::path p = host(rel);
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::string TempDrive::read(const std::string& rel) const {
+    std::ifstream in(host(rel), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempDrive::exists(const std::string& rel) const { return fs::exists(host(rel)); }
+
+void TempDrive::remove(const std::string& rel) const {
+    std::error_code ec;
+    fs::remove_all(host(rel), ec);
+}
+
+void TempDrive::mkdir(const std::string& rel) const { fs::create_directories(host(rel)); }
+
+void TempDrive::setMtime(const std::string& rel, std::time_t t) const {
+    timespec times[2] = {{t, 0}, {t, 0}};
+    if (::utimensat(AT_FDCWD, host(rel).c_str(), times, 0) != 0) throw std::runtime_error("utimensat " + rel);
+}
+
+std::time_t TempDrive::mtime(const std::string& rel) const {
+    struct stat st {};
+    if (::stat(host(rel).c_str(), &st) != 0) return 0;
+    return st.st_mtime;
+}
+
+void TempDrive::setReadOnly(const std::string& rel, bool readOnly) const {
+    ::chmod(host(rel).c_str(), readOnly ? 0444 : 0644);
+}
+
+std::string crlf(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+}  // namespace torumek::testing
