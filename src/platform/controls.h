@@ -56,6 +56,8 @@ public:
     // Lists. Items are CP932 bytes and read back byte for byte.
     virtual void clear(ListId) = 0;
     virtual void addItem(ListId, const Bytes& text) = 0;
+    // The same as addItem for each text, in one go (long files in List2).
+    virtual void addItems(ListId, const std::vector<Bytes>& texts) = 0;
     virtual void removeItem(ListId, int index) = 0;
     virtual int count(ListId) const = 0;
     virtual Bytes item(ListId, int index) const = 0;

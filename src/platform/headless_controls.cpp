@@ -28,6 +28,11 @@ void HeadlessControls::clear(ListId id) {
 
 void HeadlessControls::addItem(ListId id, const Bytes& text) { list(id).items.push_back(text); }
 
+void HeadlessControls::addItems(ListId id, const std::vector<Bytes>& texts) {
+    auto& items = list(id).items;
+    items.insert(items.end(), texts.begin(), texts.end());
+}
+
 void HeadlessControls::removeItem(ListId id, int index) {
     List& l = list(id);
     if (index < 0 || index >= static_cast<int>(l.items.size())) return;

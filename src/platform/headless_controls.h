@@ -25,6 +25,7 @@ public:
 
     void clear(ListId) override;
     void addItem(ListId, const Bytes& text) override;
+    void addItems(ListId, const std::vector<Bytes>& texts) override;
     void removeItem(ListId, int index) override;
     int count(ListId) const override;
     Bytes item(ListId, int index) const override;

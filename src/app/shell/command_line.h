@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torumek {
+
+struct CommandLineOptions {
+    enum class Mode { Window, Startup, Check, Help };
+    Mode mode = Mode::Window;
+    std::optional<std::string> root;  // --root DIR
+    bool noDirs = false;              // --no-dirs, with --check
+};
+
+// nullopt and a message in `error` for arguments we do not know.
+std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+std::string usageText();
+
+// Runs a headless mode (--startup, --check, --help): prints to stdout and
+// stderr, returns the exit code. 2 when the drive root or the store is missing.
+int runHeadless(const CommandLineOptions& options);
+
+}  // namespace torumek
