@@ -124,16 +124,29 @@ TEST(CompareFiles, TableOfCases) {
     }
 }
 
-TEST(CompareFiles, NoChangeLeavesAnEarlierCheckFileAndTheBusyPointer) {
-    TempDrive drive;
-    drive.writeStore("BASE.TXT", crlf({"A"}));
-    drive.writeStore("CUR.TXT", crlf({"A"}));
-    drive.writeStore("T261220.CHK", "earlier\r\n");
-    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
-                           "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
-              CompareOutcome::NoChange);
-    EXPECT_EQ(drive.readStore("T261220.CHK"), "earlier\r\n");
-    EXPECT_TRUE(drive.ui().busyPointer());
+TEST(CompareFiles, NoChangeAndAbandonedLeaveAnEarlierCheckFileWhole) {
+    struct Case {
+        const char* name;
+        std::string base;
+        std::string current;
+        CompareOutcome outcome;
+    };
+    // Abandoned here after the header and 999 deletions were already written.
+    for (const Case& c : {Case{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
+                          Case{"abandoned", numbered("d", 1, 1000), "", CompareOutcome::Abandoned}}) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        drive.writeStore("BASE.TXT", c.base);
+        drive.writeStore("CUR.TXT", c.current);
+        drive.writeStore("T261220.CHK", "earlier\r\n");
+        EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                               "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+",
+                               "-"),
+                  c.outcome);
+        EXPECT_EQ(drive.readStore("T261220.CHK"), "earlier\r\n");
+        // The caller's run puts the normal pointer back.
+        EXPECT_TRUE(drive.ui().busyPointer());
+    }
 }
 
 TEST(CompareFiles, ChangedReplacesAnEarlierCheckFileAndUsesTheCallersTags) {
