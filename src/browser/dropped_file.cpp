@@ -23,7 +23,8 @@ std::optional<Bytes> nameInCheckLine(const Bytes& line) {
 bool isPlainFileName(const Bytes& name) {
     if (name.empty() || name == ".") return false;
     if (containsText(name, "..")) return false;
-    for (std::string_view bad : {":", "\\", "/", std::string_view("\0", 1)})
+    using namespace std::string_view_literals;
+    for (std::string_view bad : {":"sv, "\\"sv, "/"sv, "\0"sv})
         if (containsText(name, bad)) return false;
     return true;
 }
