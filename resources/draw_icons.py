@@ -2,7 +2,10 @@
 """Writes the window's 32 x 32, 16-colour XPM icons into this folder.
 
 The committed .xpm files are what the build uses; run this again only after
-changing a drawing here (python3 standard library only).
+changing a drawing here (python3 standard library only). The desktop icons
+are rendered from torumek.xpm with ImageMagick:
+    convert torumek.xpm -strip PNG32:hicolor/32x32/apps/torumek.png
+    convert torumek.xpm -scale 400% -strip PNG32:hicolor/128x128/apps/torumek.png
 """
 
 import os
