@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,16 @@ double bestOf(int rounds, const std::function<void()>& work, const std::function
         if (prepare) prepare();
         const double t = seconds(work);
         if (t < best) best = t;
+    }
+    return best;
+}
+
+Pair bestOfBoth(int rounds, const std::function<void()>& ours, const std::function<void()>& plain,
+                const std::function<void()>& prepareOurs) {
+    Pair best{1e30, 1e30};
+    for (int i = 0; i < rounds; ++i) {
+        best.ours = std::min(best.ours, bestOf(1, ours, prepareOurs));
+        best.plain = std::min(best.plain, seconds(plain));
     }
     return best;
 }

@@ -13,6 +13,15 @@ double seconds(const std::function<void()>& work);
 // Best of `rounds` calls, each after `prepare` (not timed).
 double bestOf(int rounds, const std::function<void()>& work, const std::function<void()>& prepare = {});
 
+// Best times of `ours` and `plain`, taken in alternation so that a change in
+// the machine's load touches both alike.
+struct Pair {
+    double ours;
+    double plain;
+};
+Pair bestOfBoth(int rounds, const std::function<void()>& ours, const std::function<void()>& plain,
+                const std::function<void()>& prepareOurs = {});
+
 struct ChildResult {
     int status = -1;       // exit status, -1 when it did not exit normally
     long maxRssKb = 0;     // peak resident set of the child

@@ -25,7 +25,7 @@ using namespace torumek;
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 constexpr long kOldTime = 1793000000;
 constexpr long kNewTime = 1797500000;
 
@@ -94,16 +94,18 @@ void benchFileList() {
         bench::writeFile(root + "/WINDOWS/" + name, "");
         bench::writeFile(root + "/WINDOWS/SYSTEM/" + name, "");
     }
-    const double ours = bench::bestOf(kRounds, [&] {
-        Session s(root);
-        if (!WriteFileList(s.ui, s.platform, "NEW.LST")) throw std::runtime_error("WriteFileList failed");
-    });
-    const double find = bench::bestOf(kRounds, [&] {
-        bench::runChild({"find", root + "/WINDOWS", root + "/WINDOWS/SYSTEM", "-maxdepth", "1", "-type", "f",
-                         "-printf", kFindFormat},
-                        root + "/find.out");
-    });
-    bench::report("WriteFileList, 20,000 files", ours, find, "find -printf", 1.5);
+    const bench::Pair t = bench::bestOfBoth(
+        kRounds,
+        [&] {
+            Session s(root);
+            if (!WriteFileList(s.ui, s.platform, "NEW.LST")) throw std::runtime_error("WriteFileList failed");
+        },
+        [&] {
+            bench::runChild({"find", root + "/WINDOWS", root + "/WINDOWS/SYSTEM", "-maxdepth", "1", "-type", "f",
+                             "-printf", kFindFormat},
+                            root + "/find.out");
+        });
+    bench::report("WriteFileList, 20,000 files", t.ours, t.plain, "find -printf", 1.5);
 }
 
 void benchCompare() {
@@ -114,18 +116,22 @@ void benchCompare() {
     const std::string current = root + "/WINDOWS/TORUMEK/CUR.TXT";
     writeTextFile(base, 200000, 0);
     writeTextFile(current, 200000, 0);
-    double ours = bench::bestOf(kRounds, [&] {
-        if (compareInStore(root) != CompareOutcome::NoChange) throw std::runtime_error("expected NoChange");
-    });
-    double plain = bench::bestOf(kRounds, [&] { bench::runChild({"cmp", base, current}); });
-    bench::report("CompareFiles, 200,000 identical lines", ours, plain, "cmp", 2.0);
+    bench::Pair t = bench::bestOfBoth(
+        kRounds,
+        [&] {
+            if (compareInStore(root) != CompareOutcome::NoChange) throw std::runtime_error("expected NoChange");
+        },
+        [&] { bench::runChild({"cmp", base, current}); });
+    bench::report("CompareFiles, 200,000 identical lines", t.ours, t.plain, "cmp", 2.0);
 
     writeTextFile(current, 200000, 500);
-    ours = bench::bestOf(kRounds, [&] {
-        if (compareInStore(root) != CompareOutcome::Changed) throw std::runtime_error("expected Changed");
-    });
-    plain = bench::bestOf(kRounds, [&] { bench::runChild({"diff", base, current}); });
-    bench::report("CompareFiles, 200,000 lines + 500 inserted", ours, plain, "diff", 1.0);
+    t = bench::bestOfBoth(
+        kRounds,
+        [&] {
+            if (compareInStore(root) != CompareOutcome::Changed) throw std::runtime_error("expected Changed");
+        },
+        [&] { bench::runChild({"diff", base, current}); });
+    bench::report("CompareFiles, 200,000 lines + 500 inserted", t.ours, t.plain, "diff", 1.0);
 }
 
 long peakRssOfCompare(const std::string& self, long lines) {
@@ -183,19 +189,20 @@ void benchWholeCheck(const std::string& checkProgram) {
 
     const std::string snapshot = dir.path() + "/store-before";
     fs::copy(store, snapshot, fs::copy_options::recursive);
-    const double ours = bench::bestOf(
-        kRounds, [&] {
+    const bench::Pair t = bench::bestOfBoth(
+        kRounds,
+        [&] {
             if (bench::runChild(check).status != 0) throw std::runtime_error("--check failed");
+        },
+        [&] {
+            bench::runChild(find, dir.path() + "/new.find");
+            bench::runChild({"diff", dir.path() + "/base.find", dir.path() + "/new.find"});
         },
         [&] {
             fs::remove_all(store);
             fs::copy(snapshot, store, fs::copy_options::recursive);
         });
-    const double plain = bench::bestOf(kRounds, [&] {
-        bench::runChild(find, dir.path() + "/new.find");
-        bench::runChild({"diff", dir.path() + "/base.find", dir.path() + "/new.find"});
-    });
-    bench::report("torumek --check, 750 files, 40 changed", ours, plain, "find + diff", 3.0);
+    bench::report("torumek --check, 750 files, 40 changed", t.ours, t.plain, "find + diff", 3.0);
 }
 
 }  // namespace
