@@ -15,6 +15,7 @@ public:
 
     Bytes currentDirectory() const override;
     std::vector<Bytes> list(const Bytes& dosPattern) override;
+    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
@@ -27,8 +28,9 @@ public:
 
     const DriveTable& drives() const;
 
+    struct Impl;  // opaque: the lookup caches
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

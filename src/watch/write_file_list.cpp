@@ -11,13 +11,13 @@ namespace torumek {
 namespace {
 
 // One line per ordinary file: prefix + name, then its modification time.
-bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& pattern, const Bytes& dir, const Bytes& prefix) {
+// The listing brings each file's time with it, so thousands of files cost
+// no lookup per name.
+bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& pattern, const Bytes& prefix) {
     Bytes line;
-    for (const Bytes& name : fs.list(pattern)) {
-        const std::optional<Bytes> time = fs.modificationText(dir + name);
-        if (!time) return false;
-        line = padToNextPrintZone(prefix + name);
-        line += *time;
+    for (const auto& file : fs.listWithTimes(pattern)) {
+        line = padToNextPrintZone(prefix + file.name);
+        line += file.modified;
         if (!out.writeLine(line)) return false;
     }
     return true;
@@ -31,10 +31,8 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     std::unique_ptr<LineWriter> out = fs.openWrite(paths.store(name));
     if (!out) return false;
-    if (!writeDirectory(fs, *out, paths.windows("*.*"), paths.windows(""), ""))
-        return false;
-    if (!writeDirectory(fs, *out, paths.system("*.*"), paths.system(""), "SYSTEM\\"))
-        return false;
+    if (!writeDirectory(fs, *out, paths.windows("*.*"), "")) return false;
+    if (!writeDirectory(fs, *out, paths.system("*.*"), "SYSTEM\\")) return false;
     if (out->commit() != FsStatus::Ok) return false;
     ui.setBusyPointer(false);
     return true;

@@ -219,3 +219,21 @@ TEST(HostFileSystem, LargeDirectoryLooksUpEveryNameAnyCase) {
         ASSERT_TRUE(d.fs().fileLength("C:\\windows\\system\\" + lower)) << lower;
     }
 }
+
+TEST(HostFileSystem, ListingWithTimesAgreesWithTheLookups) {
+    TempDrive d;
+    d.write("WINDOWS/SYSTEM/A.DLL", "a");
+    d.write("WINDOWS/SYSTEM/b.drv", "b");
+    d.write("WINDOWS/SYSTEM/.hidden", "h");
+    d.mkdir("WINDOWS/SYSTEM/SUB");
+    d.setMtime("WINDOWS/SYSTEM/A.DLL", 700000000);
+    auto files = d.fs().listWithTimes("C:\\windows\\system\\*.*");
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<Bytes> names;
+    for (const auto& f : files) {
+        names.push_back(f.name);
+        EXPECT_EQ(d.fs().modificationText("C:\\WINDOWS\\SYSTEM\\" + f.name), f.modified) << f.name;
+    }
+    EXPECT_EQ(sorted(names), (std::vector<Bytes>{"A.DLL", "b.drv"}));
+    EXPECT_EQ(d.fs().list("C:\\windows\\system\\*.*").size(), 2u);
+}
