@@ -21,6 +21,8 @@ private slots:
         TempDrive drive;
         std::vector<std::string> seen;
         BindingTable t;
+        int activations = 0;
+        t.handlers[FormEvent::Form1_Activate] = [&activations](Controls&, Platform&) { ++activations; };
         t.handlers[FormEvent::List1_MouseDown] = [](Controls& ui, Platform&) {
             if (ui.selectedText(ListId::List1).empty()) return;
             ui.setListDragIcon(ListId::List1, ui.dragIconOf(LabelId::Label3));
@@ -42,7 +44,10 @@ private slots:
         };
         Form1 form(drive.platform(), std::move(t));
         form.show();
+        form.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // A real window system activates the window, window manager or not.
+        QTRY_COMPARE(activations, 1);
         form.controls().addItems(ListId::List1, {"W261220.INI", "S261220.INI"});
         form.controls().setSelectedIndex(ListId::List1, 0);
 
