@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/shell/drag_feedback.h"
 #include "app/window/fonts.h"
 #include "platform/headless_controls.h"
 #include "window_harness.h"
@@ -175,6 +176,30 @@ TYPED_TEST(ControlsContract, DragIconsOfTheDesign) {
     }
     ui.setListDragIcon(ListId::List1, DragIcon::Trash);
     EXPECT_EQ(ui.listDragIcon(ListId::List2), DragIcon::Document);
+}
+
+TYPED_TEST(ControlsContract, DragFeedbackOfEachTarget) {
+    struct Case {
+        DropTarget target;
+        DragIcon list1;
+        DragIcon list2;
+    };
+    const Case cases[] = {
+        {DropTarget::Image1, DragIcon::Open, DragIcon::Open},
+        {DropTarget::Image2, DragIcon::Trash, DragIcon::Trash},
+        // A line from List2 keeps the default icon over these two.
+        {DropTarget::Image3, DragIcon::SetBase, DragIcon::Document},
+        {DropTarget::Label1, DragIcon::Copy, DragIcon::Document},
+    };
+    Controls& ui = this->ui();
+    for (const Case& c : cases) {
+        dragEnter(ui, c.target);
+        EXPECT_EQ(ui.listDragIcon(ListId::List1), c.list1);
+        EXPECT_EQ(ui.listDragIcon(ListId::List2), c.list2);
+        dragLeave(ui, c.target);
+        EXPECT_EQ(ui.listDragIcon(ListId::List1), DragIcon::Document);
+        EXPECT_EQ(ui.listDragIcon(ListId::List2), DragIcon::Document);
+    }
 }
 
 TYPED_TEST(ControlsContract, PictureOfImage1) {
