@@ -19,6 +19,8 @@
 #include "app/shell/drag_feedback.h"
 #include "app/window/drag_mime.h"
 #include "app/window/fonts.h"
+#include "app/window/form1_design.h"
+#include "app/window/qt_text.h"
 #include "window_harness.h"
 
 using namespace torumek;
@@ -481,6 +483,15 @@ private slots:
         // Pixels missing for the size given: nothing is shown.
         ui().setPicture(Picture{4, 4, {0xFF000000u}});
         QVERIFY(!ui().hasPicture());
+    }
+
+    void picturesAreCompiledIn() {
+        QVERIFY(!form().windowIcon().isNull());
+        QCOMPARE(child<QLabel>(form(), "Image2")->pixmap().size(), QSize(32, 32));
+        QCOMPARE(child<QLabel>(form(), "Image3")->pixmap().size(), QSize(32, 32));
+        QVERIFY(child<QLabel>(form(), "Image1")->pixmap().isNull());
+        for (DragIcon icon : {DragIcon::Document, DragIcon::Open, DragIcon::Trash, DragIcon::SetBase, DragIcon::Copy})
+            QCOMPARE(QPixmap(uiText(dragIconPath(icon))).size(), QSize(32, 32));
     }
 
     void dragFeedbackAndDrop_data() {

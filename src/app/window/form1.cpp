@@ -19,6 +19,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
+#include "app/window/window_resources.h"
 
 namespace torumek {
 
@@ -89,6 +90,7 @@ DropTarget dropTargetOf(ImageId id) {
 
 Form1::Form1(Platform& platform, BindingTable bindings, QWidget* parent)
     : QMainWindow(parent), platform_(platform), bindings_(std::move(bindings)) {
+    registerWindowResources();
     const FormDesign design = formDesign();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(uiText(design.caption));
