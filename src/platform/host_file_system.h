@@ -20,8 +20,8 @@ public:
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
     FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsStatus remove(const Bytes& dosPath) override;
-    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status) override;
-    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
 
