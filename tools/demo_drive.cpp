@@ -10,17 +10,14 @@
 #include "demo_installer.h"
 #include "demo_store.h"
 #include "host_tree.h"
+#include "platform/host_file_system.h"
+#include "store/store_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace torumek::demo {
 
 namespace {
-const char* const kRequired[] = {
-    "AUTOEXEC.BAT",       "CONFIG.SYS",      "WINDOWS/WIN.INI", "WINDOWS/SYSTEM.INI",
-    "WINDOWS/reg.dat",    "WINDOWS/SYSTEM",  "WINDOWS/TORUMEK/DATE.DAT",
-};
-
 enum class Folder { Missing, Empty, Demo, Other };
 
 Folder folderKind(const fs::path& dir) {
@@ -56,8 +53,13 @@ bool buildDrive(const std::string& tmp, const DemoDays& days, std::string& error
 bool isCompleteDemoDrive(const std::string& dir) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(dir) / kDemoMarker, ec)) return false;
-    for (const char* rel : kRequired)
-        if (!fs::exists(fs::path(dir) / rel, ec)) return false;
+    // Looked up as the program looks them up: the change check writes
+    // "date.dat", other actions name it "DATE.DAT".
+    HostFileSystem drive(driveTableForRoot(dir));
+    const StorePaths paths = StorePaths::fromCurrentDirectory(drive);
+    for (const Bytes& path : {paths.liveWinIni(), paths.liveSystemIni(), paths.liveRegDat(), paths.liveAutoexec(),
+                              paths.liveConfigSys(), paths.dateFile()})
+        if (!drive.canOpen(path)) return false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "demo_command.h"
@@ -24,15 +25,18 @@ TEST(DemoDriveFolder, CompleteDriveIsLeftAloneUnlessForced) {
     EXPECT_EQ(drive.generate(true).outcome, demo::DemoOutcome::Made);
     EXPECT_FALSE(drive.has("WINDOWS/TORUMEK/SRH"));
     EXPECT_TRUE(demo::isCompleteDemoDrive(drive.host("demo")));
+    // The drive is built beside the folder and moved in; nothing is left over.
+    for (const auto& e : std::filesystem::directory_iterator(drive.root()))
+        EXPECT_EQ(e.path().filename().string().find(".demo.new-"), std::string::npos) << e.path();
 }
 
 TEST(DemoDriveFolder, IncompleteDemoDriveIsRemade) {
     GeneratedDrive drive;
     ASSERT_EQ(drive.generate().outcome, demo::DemoOutcome::Made);
-    drive.remove("demo/WINDOWS/TORUMEK/DATE.DAT");
+    drive.remove("demo/WINDOWS/TORUMEK/date.dat");
     EXPECT_FALSE(demo::isCompleteDemoDrive(drive.host("demo")));
     EXPECT_EQ(drive.generate().outcome, demo::DemoOutcome::Made);
-    EXPECT_TRUE(drive.has("WINDOWS/TORUMEK/DATE.DAT"));
+    EXPECT_TRUE(drive.has("WINDOWS/TORUMEK/date.dat"));
 }
 
 TEST(DemoDriveFolder, EmptyFolderIsFilled) {
@@ -44,25 +48,21 @@ TEST(DemoDriveFolder, EmptyFolderIsFilled) {
 
 TEST(DemoDriveFolder, AnyOtherFolderIsNeverTouched) {
     struct Case {
-        const char* name;
-        void (*prepare)(GeneratedDrive&);
+        const char* kept;  // written before, must still hold "keep"
     };
-    const Case cases[] = {
-        {"a folder with a file", [](GeneratedDrive& d) { d.write("demo/notes.txt", "keep"); }},
-        // A real drive holds WINDOWS, but it is not ours to remake.
-        {"a real drive", [](GeneratedDrive& d) { d.write("demo/WINDOWS/WIN.INI", "[windows]\r\n"); }},
-        {"a file", [](GeneratedDrive& d) { d.write("demo", "keep"); }},
-    };
+    // A real drive holds WINDOWS, but it is not ours to remake.
+    const Case cases[] = {{"demo/notes.txt"}, {"demo/WINDOWS/WIN.INI"}, {"demo"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.kept);
         GeneratedDrive drive;
-        c.prepare(drive);
+        drive.write(c.kept, "keep");
         for (bool force : {false, true}) {
             const auto result = drive.generate(force);
             EXPECT_EQ(result.outcome, demo::DemoOutcome::Refused) << result.message;
             EXPECT_FALSE(drive.exists("demo/.torumek-demo"));
         }
         EXPECT_FALSE(drive.exists("demo/WINDOWS/TORUMEK"));
+        EXPECT_EQ(drive.read(c.kept), "keep");
     }
 }
 

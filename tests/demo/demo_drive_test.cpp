@@ -149,7 +149,8 @@ TEST_F(DemoDrive, StoreHoldsTheBasesOfTheEarlierDay) {
     const std::string base = "261206";
     std::string six;
     for (int i = 0; i < 6; ++i) six += base + "\r\n";
-    EXPECT_EQ(drive.file("WINDOWS/TORUMEK/DATE.DAT"), six);
+    // Named as the change check names it when it first makes it.
+    EXPECT_EQ(drive.file("WINDOWS/TORUMEK/date.dat"), six);
 
     // Generation backups and store copies hold the INI files as they were
     // before the installation.
@@ -161,9 +162,9 @@ TEST_F(DemoDrive, StoreHoldsTheBasesOfTheEarlierDay) {
     EXPECT_NE(drive.file("WINDOWS/WIN.INI"), oldWin);
 
     // The file list of that day knows the old files only.
-    const std::string list = drive.file("WINDOWS/TORUMEK/" + base + ".LST");
+    const std::string list = "\r\n" + drive.file("WINDOWS/TORUMEK/" + base + ".LST");
     EXPECT_TRUE(isCrlfText(list));
-    EXPECT_EQ(drive.file("WINDOWS/TORUMEK/NEW.LST"), list);
+    EXPECT_EQ("\r\n" + drive.file("WINDOWS/TORUMEK/NEW.LST"), list);
     EXPECT_NE(list.find("\r\nPRINTERS.TXT"), std::string::npos);
     EXPECT_NE(list.find("\r\nSYSTEM\\CTL3D.DLL"), std::string::npos);
     EXPECT_EQ(list.find("MOMIJI.EXE"), std::string::npos);

@@ -63,7 +63,7 @@ TEST(DemoDriveReport, FirstStartTodayReportsTheInstallation) {
     EXPECT_EQ(linesStarting(sys, sj("削除 =")), 0);
 
     // The bases moved to today, the old ones kept as the previous pair.
-    EXPECT_EQ(drive.file("WINDOWS/TORUMEK/DATE.DAT"), "261220\r\n261220\r\n261206\r\n261206\r\n261220\r\n261206\r\n");
+    EXPECT_EQ(drive.file("WINDOWS/TORUMEK/date.dat"), "261220\r\n261220\r\n261206\r\n261206\r\n261220\r\n261206\r\n");
 }
 
 }  // namespace
