@@ -62,7 +62,7 @@ bool writeBaseDrive(const std::string& root, const DemoDays& days, std::string& 
         {"WINDOWS/PROGMAN.HLP", [] { return helpFile(sj("プログラム マネージャのヘルプ"), 3584); }, release},
         {"WINDOWS/REGEDIT.HLP", [] { return helpFile(sj("登録情報エディタのヘルプ"), 1536); }, release},
         {"WINDOWS/ARGYLE.BMP", [] { return argyleBitmap(32, 32); }, release},
-        {"WINDOWS/LEAVES.BMP", [] { return rampBitmap(48, 32); }, release},
+        {"WINDOWS/RAINBOW.BMP", [] { return rampBitmap(48, 32); }, release},
         {"WINDOWS/SETUP.TXT", text(setupTxtLines), release},
         {"WINDOWS/PRINTERS.TXT", text(printersTxtLines), release},
         {"WINDOWS/README.WRI", [] { return writeDocument(readmeWriParagraphs()); }, release},

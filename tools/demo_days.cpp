@@ -12,8 +12,8 @@ DemoDays demoDaysFor(std::time_t installTime) {
 }
 
 std::time_t installTimeBefore(std::time_t now) {
-    // Ten minutes back, so that no file carries a time still to come, but
-    // never across midnight: the changes belong to today.
+    // Ten minutes back, but never across midnight: the changes belong to
+    // today.
     const std::time_t midnight = localTime(localDateOf(now), 0, 0, 0);
     return std::max(now - 600, midnight);
 }

@@ -71,7 +71,7 @@ TEST_F(DemoDrive, HoldsTheFilesOfAWindows31PcInTheirFormats) {
         {"WINDOWS/reg.dat", "SHCC3.10"},        {"WINDOWS/NOTEPAD.EXE", mz},
         {"WINDOWS/REGEDIT.EXE", mz},            {"WINDOWS/PROGMAN.EXE", mz},
         {"WINDOWS/WINHELP.HLP", help},          {"WINDOWS/NOTEPAD.HLP", help},
-        {"WINDOWS/ARGYLE.BMP", bmp},            {"WINDOWS/LEAVES.BMP", bmp},
+        {"WINDOWS/ARGYLE.BMP", bmp},            {"WINDOWS/RAINBOW.BMP", bmp},
         {"WINDOWS/SETUP.TXT", ""},              {"WINDOWS/README.WRI", write},
         {"WINDOWS/SYSTEM/KEYBOARD.DRV", mz},    {"WINDOWS/SYSTEM/VGA.DRV", mz},
         {"WINDOWS/SYSTEM/COMMDLG.DLL", mz},     {"WINDOWS/SYSTEM/MMSYSTEM.DLL", mz},
@@ -118,7 +118,7 @@ TEST_F(DemoDrive, BitmapsAreValidWindowsBitmaps) {
         const char* path;
         int width, height, bits;
     };
-    for (const Case& c : {Case{"WINDOWS/ARGYLE.BMP", 32, 32, 4}, Case{"WINDOWS/LEAVES.BMP", 48, 32, 24}}) {
+    for (const Case& c : {Case{"WINDOWS/ARGYLE.BMP", 32, 32, 4}, Case{"WINDOWS/RAINBOW.BMP", 48, 32, 24}}) {
         SCOPED_TRACE(c.path);
         const std::string b = drive.file(c.path);
         ASSERT_GE(b.size(), 54u);
