@@ -1,6 +1,14 @@
 #include "app/window/binding.h"
 
+#include "backup/ini_drop.h"
 #include "backup/startup_backups.h"
+#include "browser/backup_lists.h"
+#include "browser/content_view.h"
+#include "browser/delete_by_drop.h"
+#include "browser/drag_start.h"
+#include "browser/open_by_drop.h"
+#include "store/date_file_actions.h"
+#include "watch/change_check.h"
 
 namespace torumek {
 
@@ -25,6 +33,27 @@ void BindingTable::leave(DropTarget target, Controls& ui) const {
 BindingTable standardBindings() {
     BindingTable t;
     t.handlers[FormEvent::Form1_Load] = [](Controls&, Platform& platform) { runStartupBackups(platform); };
+    t.handlers[FormEvent::Command1_Click] = Command1_Click;
+    t.handlers[FormEvent::Command2_Click] = Command2_Click;
+    t.handlers[FormEvent::Command3_Click] = Command3_Click;
+    t.handlers[FormEvent::Command4_Click] = Command4_Click;
+    t.handlers[FormEvent::Command5_Click] = Command5_Click;
+    t.handlers[FormEvent::Command6_Click] = Command6_Click;
+    t.handlers[FormEvent::Command7_Click] = [](Controls& ui, Platform& platform) { ChangeCheck(ui, platform, 1); };
+    t.handlers[FormEvent::Command8_Click] = Command8_Click;
+    t.handlers[FormEvent::Command9_Click] = Command9_Click;
+    t.handlers[FormEvent::List1_Click] = List1_Click;
+    t.handlers[FormEvent::List1_MouseDown] = List1_MouseDown;
+    t.handlers[FormEvent::List2_MouseDown] = List2_MouseDown;
+    t.handlers[FormEvent::Datefile_Click] = Datefile_Click;
+    t.handlers[FormEvent::ONEWDATE_Click] = [](Controls& ui, Platform& platform) {
+        ONEWDATE_Click(ui, platform, [&](const Bytes& name) { return WriteFileList(ui, platform, name); });
+    };
+    t.handlers[FormEvent::odateback_Click] = odateback_Click;
+    t.drops[DropTarget::Image1] = Image1_DragDrop;
+    t.drops[DropTarget::Image2] = Image2_DragDrop;
+    t.drops[DropTarget::Image3] = [](Controls& ui, Platform& platform, ListId) { Image3_DragDrop(ui, platform); };
+    t.drops[DropTarget::Label1] = [](Controls& ui, Platform& platform, ListId) { Label1_DragDrop(ui, platform); };
     t.dragEnter = dragEnter;
     t.dragLeave = dragLeave;
     return t;
