@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_table.h"
+
 namespace torumek {
 
 struct CommandLineOptions {
@@ -16,6 +18,11 @@ struct CommandLineOptions {
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 std::string usageText();
+
+// The drive the options name: --root DIR, or the nearest ancestor of the
+// current directory that holds WINDOWS. nullopt with a one-line message
+// naming the host path when there is no such drive or it has no store.
+std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
 
 // Runs a headless mode (--startup, --check, --help): prints to stdout and
 // stderr, returns the exit code. 2 when the drive root or the store is missing.

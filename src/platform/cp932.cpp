@@ -1,0 +1,186 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace torumek {
+
+namespace {
+
+// One conversion descriptor per call keeps this free of shared state.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in`; false on any character that does not convert.
+    bool convert(std::string_view in, std::string& out) {
+        out.clear();
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buf[1024];
+        while (srcLeft > 0) {
+            char* dst = buf;
+            size_t dstLeft = sizeof buf;
+            size_t r = ::iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+        }
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        if (::iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
+        out.append(buf, static_cast<size_t>(dst - buf));
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool isAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// Length of the UTF-8 sequence at s[i], or 0 when it is not well formed.
+size_t utf8SequenceLength(std::string_view s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return len;
+}
+
+// Host bytes that have no CP932 form travel as user-defined characters
+// U+E600..U+E67F, one per byte 0x80..0xFF.
+constexpr unsigned kEscapeBase = 0xE600;
+
+std::string utf8Of(unsigned cp) {
+    std::string s;
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+    return s;
+}
+
+bool isEscapeUtf8(std::string_view ch, unsigned char& byte) {
+    if (ch.size() != 3) return false;
+    unsigned cp = ((static_cast<unsigned char>(ch[0]) & 0x0F) << 12) | ((static_cast<unsigned char>(ch[1]) & 0x3F) << 6) |
+                  (static_cast<unsigned char>(ch[2]) & 0x3F);
+    if (cp < kEscapeBase || cp >= kEscapeBase + 0x80) return false;
+    byte = static_cast<unsigned char>(0x80 + (cp - kEscapeBase));
+    return true;
+}
+
+}  // namespace
+
+std::optional<Bytes> utf8ToCp932(std::string_view utf8) {
+    if (isAscii(utf8)) return Bytes(utf8);
+    Converter c("CP932", "UTF-8");
+    Bytes out;
+    if (!c.ok() || !c.convert(utf8, out)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
+    if (isAscii(cp932)) return std::string(cp932);
+    Converter c("UTF-8", "CP932");
+    std::string out;
+    if (!c.ok() || !c.convert(cp932, out)) return std::nullopt;
+    return out;
+}
+
+Bytes sj(std::string_view utf8) {
+    auto r = utf8ToCp932(utf8);
+    if (!r) {
+        std::fprintf(stderr, "torumek: text without a CP932 form: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
+        std::abort();
+    }
+    return *r;
+}
+
+std::string cp932ToUtf8Lossy(std::string_view cp932) {
+    if (isAscii(cp932)) return std::string(cp932);
+    Converter c("UTF-8", "CP932");
+    std::string out, piece;
+    size_t i = 0;
+    while (i < cp932.size()) {
+        unsigned char b = static_cast<unsigned char>(cp932[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        size_t len = (isCp932LeadByte(b) && i + 1 < cp932.size()) ? 2 : 1;
+        if (c.convert(cp932.substr(i, len), piece)) {
+            out += piece;
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+        i += len;
+    }
+    return out;
+}
+
+Bytes hostNameToCp932(std::string_view hostName) {
+    if (isAscii(hostName)) return Bytes(hostName);
+    Converter to("CP932", "UTF-8");
+    Converter back("UTF-8", "CP932");
+    Bytes out, piece, again;
+    size_t i = 0;
+    while (i < hostName.size()) {
+        size_t len = utf8SequenceLength(hostName, i);
+        std::string_view ch = hostName.substr(i, len ? len : 1);
+        unsigned char escaped;
+        bool plain = len > 0 && !isEscapeUtf8(ch, escaped) && to.convert(ch, piece) && back.convert(piece, again) &&
+                     again == ch;
+        if (plain) {
+            out += piece;
+        } else {
+            for (unsigned char b : ch) {
+                to.convert(utf8Of(kEscapeBase + (b - 0x80u)), piece);
+                out += piece;
+            }
+        }
+        i += ch.size();
+    }
+    return out;
+}
+
+std::string cp932ToHostName(std::string_view cp932) {
+    if (isAscii(cp932)) return std::string(cp932);
+    Converter c("UTF-8", "CP932");
+    std::string out, piece;
+    size_t i = 0;
+    while (i < cp932.size()) {
+        unsigned char b = static_cast<unsigned char>(cp932[i]);
+        size_t len = (isCp932LeadByte(b) && i + 1 < cp932.size()) ? 2 : 1;
+        std::string_view ch = cp932.substr(i, len);
+        unsigned char raw;
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if (c.convert(ch, piece)) {
+            if (isEscapeUtf8(piece, raw)) out += static_cast<char>(raw);
+            else out += piece;
+        } else {
+            // Not CP932 at all: keep the bytes, the host takes any name.
+            out += ch;
+        }
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace torumek

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace torumek {
+
+struct DosPath {
+    char drive;                       // upper case
+    std::vector<Bytes> components;    // CP932, below the root
+};
+
+// "C:\WINDOWS\TORUMEK\DATE.DAT" split into its components. A component that
+// is empty, "." or "..", or that holds "/" or NUL, makes the whole path
+// invalid, so no name read from a file can leave the drive. A trailing "\"
+// names a directory (no last component).
+std::optional<DosPath> parseDosPath(std::string_view path);
+
+// ASCII letters folded to upper case; double-byte characters left whole.
+Bytes dosUpper(std::string_view name);
+
+// DOS wildcard match of a file name: "*" and "?" within the name part and
+// within the extension part; "*.*" matches everything. Without regard to case.
+bool dosWildcardMatch(std::string_view pattern, std::string_view name);
+
+}  // namespace torumek

@@ -1,0 +1,518 @@
+#include "platform/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+
+#include "platform/cp932.h"
+#include "platform/dos_path.h"
+
+namespace torumek {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+mode_t fileCreationMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+FsStatus statusFromErrno(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR: return FsStatus::NotFound;
+        default: return FsStatus::Failed;
+    }
+}
+
+bool readOnlyFile(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
+
+// Hidden (0x2) or system (0x4) as Wine keeps them, in user.DOSATTRIB.
+bool hiddenOrSystemAttribute(const std::string& path, bool& xattrsSupported) {
+    if (!xattrsSupported) return false;
+    char buf[64];
+    ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", buf, sizeof buf - 1);
+    if (n < 0) {
+        if (errno == ENOTSUP) xattrsSupported = false;
+        return false;
+    }
+    buf[n] = '\0';
+    unsigned long attr = std::strtoul(buf, nullptr, 0);
+    return (attr & 0x6) != 0;
+}
+
+class HostLineReader final : public LineReader {
+public:
+    explicit HostLineReader(int fd) : fd_(fd), buf_(kBufferSize, '\0') {}
+    ~HostLineReader() override { ::close(fd_); }
+
+    bool next(Bytes& line) override {
+        line.clear();
+        bool any = false;
+        while (true) {
+            if (pos_ == len_ && !fill()) return any;
+            any = true;
+            const char* start = buf_.data() + pos_;
+            const void* nl = std::memchr(start, '\n', len_ - pos_);
+            if (nl) {
+                size_t n = static_cast<size_t>(static_cast<const char*>(nl) - start);
+                line.append(start, n);
+                pos_ += n + 1;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return true;
+            }
+            line.append(start, len_ - pos_);
+            pos_ = len_;
+        }
+    }
+
+    bool failed() const override { return failed_; }
+    std::uint64_t tell() const override { return bufStart_ + pos_; }
+
+    bool seek(std::uint64_t offset) override {
+        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+        bufStart_ = offset;
+        pos_ = len_ = 0;
+        return true;
+    }
+
+private:
+    bool fill() {
+        bufStart_ += len_;
+        pos_ = len_ = 0;
+        while (true) {
+            ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed_ = true;
+            if (n <= 0) return false;
+            len_ = static_cast<size_t>(n);
+            return true;
+        }
+    }
+
+    int fd_;
+    std::string buf_;
+    std::uint64_t bufStart_ = 0;
+    size_t pos_ = 0, len_ = 0;
+    bool failed_ = false;
+};
+
+// Everything goes to a temporary dot-file (hidden from listings) beside the
+// target and is renamed over it on commit.
+class TempFile {
+public:
+    TempFile() = default;
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool create(const std::string& dir) {
+        std::string templ = dir + "/.torumek-XXXXXX";
+        fd_ = ::mkstemp(templ.data());
+        if (fd_ < 0) return false;
+        path_ = templ;
+        return true;
+    }
+    int fd() const { return fd_; }
+
+    bool writeAll(const char* data, size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd_, data, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            data += w;
+            n -= static_cast<size_t>(w);
+        }
+        return true;
+    }
+
+    FsStatus commit(const std::string& target, const timespec* mtime) {
+        if (::fchmod(fd_, fileCreationMode()) != 0) return FsStatus::Failed;
+        if (mtime) {
+            timespec times[2] = {*mtime, *mtime};
+            if (::futimens(fd_, times) != 0) return FsStatus::Failed;
+        }
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return FsStatus::Failed;
+        if (::rename(path_.c_str(), target.c_str()) != 0) return statusFromErrno(errno);
+        path_.clear();
+        return FsStatus::Ok;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+class HostLineWriter final : public LineWriter {
+public:
+    HostLineWriter(std::unique_ptr<TempFile> temp, std::string target)
+        : temp_(std::move(temp)), target_(std::move(target)) {
+        buf_.reserve(kBufferSize);
+    }
+
+    bool writeLine(const Bytes& line) override {
+        if (failed_) return false;
+        buf_ += line;
+        buf_ += "\r\n";
+        if (buf_.size() >= kBufferSize) flush();
+        return !failed_;
+    }
+
+    FsStatus commit() override {
+        flush();
+        if (failed_ || committed_) return FsStatus::Failed;
+        committed_ = true;
+        return temp_->commit(target_, nullptr);
+    }
+
+private:
+    void flush() {
+        if (!failed_ && !buf_.empty() && !temp_->writeAll(buf_.data(), buf_.size())) failed_ = true;
+        buf_.clear();
+    }
+
+    std::unique_ptr<TempFile> temp_;
+    std::string target_;
+    std::string buf_;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+std::string formatTime(const timespec& t) {
+    std::tm local{};
+    std::time_t s = t.tv_sec;
+    ::localtime_r(&s, &local);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return buf;
+}
+
+}  // namespace
+
+struct HostFileSystem::Impl {
+    DriveTable drives;
+
+    // Directory listings by host path, upper-cased CP932 name -> host name,
+    // so that case-insensitive lookups cost one scan per directory change
+    // instead of one per file.
+    struct Listing {
+        timespec mtime{};
+        std::unordered_map<Bytes, std::string> names;
+    };
+    std::unordered_map<std::string, Listing> listings;
+
+    const Listing* listing(const std::string& dir, bool refresh) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            listings.erase(dir);
+            return nullptr;
+        }
+        auto it = listings.find(dir);
+        if (it != listings.end() && !refresh && sameTime(it->second.mtime, st.st_mtim)) return &it->second;
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) return nullptr;
+        Listing l;
+        l.mtime = st.st_mtim;
+        while (dirent* e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            // The first of several names that differ only in case wins.
+            l.names.emplace(dosUpper(hostNameToCp932(e->d_name)), e->d_name);
+        }
+        ::closedir(d);
+        return &(listings[dir] = std::move(l));
+    }
+
+    // Host path of a DOS path. The quick form trusts the cached listings and
+    // touches the disk not at all, so a loop over thousands of files costs
+    // one system call each; callers fall back to the careful form when the
+    // quick path does not exist. The careful form takes the exact name when
+    // it is on disk, otherwise the on-disk name equal to it without regard
+    // to case, otherwise the name as written (a file about to be created).
+    // `leafExists` tells whether the last component is on disk (careful only).
+    FsStatus resolve(const Bytes& dosPath, std::string& host, bool careful, bool* leafExists = nullptr) {
+        auto parsed = parseDosPath(dosPath);
+        if (!parsed) return FsStatus::BadPath;
+        auto root = drives.roots.find(parsed->drive);
+        if (root == drives.roots.end()) return FsStatus::BadPath;
+        host = root->second;
+        const auto& parts = parsed->components;
+        if (leafExists) *leafExists = true;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            bool last = i + 1 == parts.size();
+            std::string exact = cp932ToHostName(parts[i]);
+            if (!careful) {
+                auto cached = listings.find(host);
+                if (cached != listings.end()) {
+                    auto hit = cached->second.names.find(dosUpper(parts[i]));
+                    if (hit != cached->second.names.end()) exact = hit->second;
+                }
+                host += "/" + exact;
+                continue;
+            }
+            struct stat st {};
+            bool exists = ::lstat((host + "/" + exact).c_str(), &st) == 0;
+            if (!exists) {
+                if (const Listing* l = listing(host, false)) {
+                    auto hit = l->names.find(dosUpper(parts[i]));
+                    if (hit != l->names.end()) {
+                        exact = hit->second;
+                        exists = true;
+                    }
+                }
+            }
+            host += "/" + exact;
+            if (!exists && !last) return FsStatus::NotFound;
+            if (last && leafExists) *leafExists = exists;
+        }
+        return FsStatus::Ok;
+    }
+
+    // Runs `op` on the quick path, and once more on the careful path when
+    // the quick one was not there. `op` returns 0 or an errno value.
+    template <class Op>
+    int onPath(const Bytes& dosPath, Op op, FsStatus& status) {
+        std::string host;
+        status = resolve(dosPath, host, false);
+        if (status != FsStatus::Ok) return -1;
+        int err = op(host);
+        if (err != ENOENT && err != ENOTDIR) return err;
+        std::string careful;
+        status = resolve(dosPath, careful, true);
+        if (status != FsStatus::Ok) return err;
+        if (careful != host) err = op(careful);
+        return err;
+    }
+
+    // Splits a resolved path into its directory.
+    static std::string dirOf(const std::string& host) { return host.substr(0, host.rfind('/')); }
+
+    // A target about to be replaced: refuse read-only files and directories.
+    FsStatus checkTarget(const std::string& host) {
+        struct stat st {};
+        if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? FsStatus::Ok : statusFromErrno(errno);
+        if (!S_ISREG(st.st_mode)) return FsStatus::Failed;
+        if (readOnlyFile(st)) return FsStatus::ReadOnly;
+        return FsStatus::Ok;
+    }
+
+    int openRegular(const Bytes& dosPath, FsStatus& status, struct stat* out = nullptr) {
+        int fd = -1;
+        int err = onPath(
+            dosPath,
+            [&](const std::string& host) {
+                fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+                return fd < 0 ? errno : 0;
+            },
+            status);
+        if (status != FsStatus::Ok) return -1;
+        if (fd < 0) {
+            status = statusFromErrno(err);
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            status = FsStatus::Failed;
+            return -1;
+        }
+        if (out) *out = st;
+        return fd;
+    }
+
+    bool statRegular(const Bytes& dosPath, struct stat& st) {
+        FsStatus status;
+        int err = onPath(
+            dosPath, [&](const std::string& host) { return ::stat(host.c_str(), &st) == 0 ? 0 : errno; }, status);
+        return status == FsStatus::Ok && err == 0 && S_ISREG(st.st_mode);
+    }
+};
+
+HostFileSystem::HostFileSystem(DriveTable drives) : impl_(std::make_unique<Impl>()) {
+    impl_->drives = std::move(drives);
+}
+
+HostFileSystem::~HostFileSystem() = default;
+
+const DriveTable& HostFileSystem::drives() const { return impl_->drives; }
+
+Bytes HostFileSystem::currentDirectory() const {
+    Bytes cwd;
+    cwd += impl_->drives.currentDrive;
+    cwd += ":\\";
+    cwd += hostNameToCp932(impl_->drives.currentSubdir);
+    return cwd;
+}
+
+std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern) {
+    std::vector<Bytes> names;
+    size_t cut = dosPattern.rfind('\\');
+    if (cut == Bytes::npos) return names;
+    Bytes dirPath = dosPattern.substr(0, cut + 1);
+    Bytes pattern = dosPattern.substr(cut + 1);
+    std::string dir;
+    bool exists = false;
+    if (impl_->resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    bool xattrs = true;
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;  // hidden on the host, and "." / ".."
+        std::string full = dir + "/" + e->d_name;
+        if (e->d_type != DT_REG) {
+            if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+            struct stat st {};
+            if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        }
+        Bytes name = hostNameToCp932(e->d_name);
+        if (!dosWildcardMatch(pattern, name)) continue;
+        if (hiddenOrSystemAttribute(full, xattrs)) continue;
+        names.push_back(std::move(name));
+    }
+    ::closedir(d);
+    return names;
+}
+
+bool HostFileSystem::canOpen(const Bytes& dosPath) {
+    FsStatus status;
+    int fd = impl_->openRegular(dosPath, status);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::uint64_t> HostFileSystem::fileLength(const Bytes& dosPath) {
+    struct stat st {};
+    if (!impl_->statRegular(dosPath, st)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
+    struct stat st {};
+    if (!impl_->statRegular(dosPath, st)) return std::nullopt;
+    return formatTime(st.st_mtim);
+}
+
+FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+    FsStatus status;
+    struct stat src {};
+    int in = impl_->openRegular(fromDosPath, status, &src);
+    if (in < 0) return status;
+    std::string target;
+    status = impl_->resolve(toDosPath, target, true);
+    if (status == FsStatus::Ok) status = impl_->checkTarget(target);
+    auto temp = std::make_unique<TempFile>();
+    if (status == FsStatus::Ok && !temp->create(Impl::dirOf(target))) status = statusFromErrno(errno);
+    if (status == FsStatus::Ok) {
+        std::string buf(kBufferSize, '\0');
+        while (true) {
+            ssize_t n = ::read(in, buf.data(), buf.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) status = FsStatus::Failed;
+            if (n <= 0) break;
+            if (!temp->writeAll(buf.data(), static_cast<size_t>(n))) {
+                status = FsStatus::Failed;
+                break;
+            }
+        }
+    }
+    ::close(in);
+    if (status != FsStatus::Ok) return status;
+    return temp->commit(target, &src.st_mtim);
+}
+
+FsStatus HostFileSystem::remove(const Bytes& dosPath) {
+    std::string host;
+    bool exists = false;
+    FsStatus status = impl_->resolve(dosPath, host, true, &exists);
+    if (status != FsStatus::Ok) return status;
+    if (!exists) return FsStatus::NotFound;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) return statusFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return FsStatus::Failed;
+    if (readOnlyFile(st)) return FsStatus::ReadOnly;
+    if (::unlink(host.c_str()) != 0) return statusFromErrno(errno);
+    return FsStatus::Ok;
+}
+
+std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
+    FsStatus s;
+    int fd = impl_->openRegular(dosPath, s);
+    if (status) *status = s;
+    if (fd < 0) return nullptr;
+    return std::make_unique<HostLineReader>(fd);
+}
+
+std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsStatus* status) {
+    std::string target;
+    FsStatus s = impl_->resolve(dosPath, target, true);
+    if (s == FsStatus::Ok) s = impl_->checkTarget(target);
+    auto temp = std::make_unique<TempFile>();
+    if (s == FsStatus::Ok && !temp->create(Impl::dirOf(target))) s = statusFromErrno(errno);
+    if (status) *status = s;
+    if (s != FsStatus::Ok) return nullptr;
+    return std::make_unique<HostLineWriter>(std::move(temp), target);
+}
+
+std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
+    FsStatus status;
+    struct stat st {};
+    int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> out;
+    if (static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
+        std::string data;
+        char buf[kBufferSize];
+        while (true) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                data.clear();
+                break;
+            }
+            if (n == 0) {
+                out = std::move(data);
+                break;
+            }
+            data.append(buf, static_cast<size_t>(n));
+            if (data.size() > maxBytes) break;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<std::string> HostFileSystem::hostPath(const Bytes& dosPath) {
+    std::string host;
+    if (impl_->resolve(dosPath, host, true) == FsStatus::BadPath) return std::nullopt;
+    return host;
+}
+
+FsStatus writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines) {
+    FsStatus status;
+    auto w = fs.openWrite(dosPath, &status);
+    if (!w) return status;
+    for (const auto& l : lines)
+        if (!w->writeLine(l)) return FsStatus::Failed;
+    return w->commit();
+}
+
+}  // namespace torumek
