@@ -75,8 +75,13 @@ public:
                     "tag=$(printf '%s' \"$2\" | tr -c 'A-Za-z0-9' '_')\n"
                     "printf '%s\\0' \"$@\" > \"$log/args.$tag\"\n"
                     "printf '%s' \"$WINEPREFIX\" > \"$log/prefix.$tag\"\n"
-                    "while [ ! -e \"$log/release.$tag\" ]; do sleep 0.02; done\n"
-                    ": > \"$log/done.$tag\"\n");
+                    // Gives up when the fixture is gone or after a minute, so a
+                    // failed test leaves no process behind.
+                    "n=0\n"
+                    "while [ ! -e \"$log/release.$tag\" ] && [ -d \"$log\" ] && [ $n -lt 3000 ]; do\n"
+                    "  sleep 0.02; n=$((n + 1))\n"
+                    "done\n"
+                    "[ -e \"$log/release.$tag\" ] && : > \"$log/done.$tag\"\n");
         writeScript("xdg-open", "printf '%s\\0' \"$@\" >> \"$log/opened\"\n");
         fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
     }
@@ -107,7 +112,7 @@ public:
 private:
     void writeScript(const std::string& name, const std::string& body) {
         const fs::path p = dir_ / "bin" / name;
-        spit(p, "#!/bin/sh\nlog='" + log().string() + "'\n" + body);
+        spit(p, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nlog='" + log().string() + "'\n" + body);
         fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     }
 
@@ -116,6 +121,7 @@ private:
 };
 
 bool readable(int fd, int timeoutMs) {
+    if (fd < 0) return false;
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN);
 }
@@ -222,6 +228,7 @@ TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {
 
     // The later copy ends first: the earlier one still counts.
     const int laterFd = programs.exitDescriptor(*later);
+    ASSERT_GE(laterFd, 0);
     f.release("");
     bool ended = false;
     for (int turn = 0; turn < 60 && !ended; ++turn) ended = readable(laterFd, 1000);
