@@ -38,8 +38,10 @@ public:
     // This object's started processes of the same program name (without
     // regard to case) that still run.
     int moduleUsage(ProcessHandle) override;
-    // A pidfd of one still running process of that program name, -1 when
-    // none runs.
+    // A pidfd of one still running process of that program name (its own
+    // while it runs), -1 when none runs. It may differ from one call to the
+    // next and is closed once that process has been reaped, so a wait asks
+    // again on every turn.
     int exitDescriptor(ProcessHandle) override;
 
 private:
