@@ -59,6 +59,14 @@ public:
     // order, as the host spells them. A missing directory lists nothing.
     virtual std::vector<Bytes> list(const Bytes& dosPattern) = 0;
 
+    // The same files as list(), each with its modification text, in one
+    // pass: a file list of thousands of files needs no lookup per name.
+    struct ListedFile {
+        Bytes name;
+        Bytes modified;  // as modificationText()
+    };
+    virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) = 0;
+
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;
     virtual std::optional<std::uint64_t> fileLength(const Bytes& dosPath) = 0;

@@ -362,33 +362,52 @@ Bytes HostFileSystem::currentDirectory() const {
     return cwd;
 }
 
-std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern) {
-    std::vector<Bytes> names;
+// The ordinary files of a directory matching the last component of a DOS
+// pattern, with their status when `withTimes` asks for it.
+template <class Visit>
+static void enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit) {
     size_t cut = dosPattern.rfind('\\');
-    if (cut == Bytes::npos) return names;
+    if (cut == Bytes::npos) return;
     Bytes dirPath = dosPattern.substr(0, cut + 1);
     Bytes pattern = dosPattern.substr(cut + 1);
     std::string dir;
     bool exists = false;
-    if (impl_->resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return names;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return names;
+    if (impl.resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return;
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    DIR* d = ::fdopendir(dfd);
+    if (!d) {
+        ::close(dfd);
+        return;
+    }
     bool xattrs = true;
     while (dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.') continue;  // hidden on the host, and "." / ".."
-        std::string full = dir + "/" + e->d_name;
-        if (e->d_type != DT_REG) {
-            if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-            struct stat st {};
-            if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        struct stat st {};
+        if (withTimes || e->d_type != DT_REG) {
+            if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+            if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
         Bytes name = hostNameToCp932(e->d_name);
         if (!dosWildcardMatch(pattern, name)) continue;
-        if (hiddenOrSystemAttribute(full, xattrs)) continue;
-        names.push_back(std::move(name));
+        if (hiddenOrSystemAttribute(dir + "/" + e->d_name, xattrs)) continue;
+        visit(std::move(name), st);
     }
     ::closedir(d);
+}
+
+std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern) {
+    std::vector<Bytes> names;
+    enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) { names.push_back(std::move(name)); });
     return names;
+}
+
+std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& dosPattern) {
+    std::vector<ListedFile> files;
+    enumerate(*impl_, dosPattern, true, [&](Bytes&& name, const struct stat& st) {
+        files.push_back({std::move(name), formatTime(st.st_mtim)});
+    });
+    return files;
 }
 
 bool HostFileSystem::canOpen(const Bytes& dosPath) {

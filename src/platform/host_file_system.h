@@ -15,20 +15,22 @@ public:
 
     Bytes currentDirectory() const override;
     std::vector<Bytes> list(const Bytes& dosPattern) override;
+    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
     FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsStatus remove(const Bytes& dosPath) override;
-    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status) override;
-    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
 
     const DriveTable& drives() const;
 
+    struct Impl;  // opaque: the lookup caches
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,41 @@
+#include "browser/drag_start.h"
+
+#include <array>
+#include <string_view>
+
+#include "browser/cp932_text.h"
+#include "platform/cp932.h"
+
+namespace torumek {
+
+namespace {
+// Compared with case, in this order. Of the lower-case texts only ".bat"
+// carries the dot; the others match the three letters anywhere.
+constexpr std::array<std::string_view, 22> kDraggableTexts = {
+    ".BAT", ".bat", ".BAK", "bak", ".EXE", "exe", ".TXT", "txt", ".INI", "ini", ".DOC",
+    "doc",  ".BMP", "bmp",  ".HLP", "hlp", ".ICO", "ico", ".WRI", "wri", ".SCR", "scr",
+};
+}  // namespace
+
+bool isDraggableLine(const Bytes& line) {
+    if (!beginsWith(line, sj("更新")) && !beginsWith(line, sj("追加"))) return false;
+    for (std::string_view text : kDraggableTexts)
+        if (containsText(line, text)) return true;
+    return false;
+}
+
+void List1_MouseDown(Controls& ui, Platform&) {
+    ui.setCaption(LabelId::Label7, sj("ﾄﾞﾗｯｸﾞにて設定可能"));
+    if (ui.selectedText(ListId::List1).empty()) return;
+    ui.setListDragIcon(ListId::List1, ui.dragIconOf(LabelId::Label3));
+    ui.startDrag(ListId::List1);
+}
+
+void List2_MouseDown(Controls& ui, Platform&) {
+    if (ui.selectedText(ListId::List1).empty()) return;
+    if (!isDraggableLine(ui.selectedText(ListId::List2))) return;
+    ui.setListDragIcon(ListId::List2, ui.dragIconOf(LabelId::Label3));
+    ui.startDrag(ListId::List2);
+}
+
+}  // namespace torumek

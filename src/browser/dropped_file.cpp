@@ -1,0 +1,67 @@
+#include "browser/dropped_file.h"
+
+#include "browser/cp932_text.h"
+
+namespace torumek {
+
+namespace {
+constexpr std::string_view kSystemPrefix = "SYSTEM\\";
+
+bool hasSystemPrefix(const Bytes& name) {
+    return name.size() > kSystemPrefix.size() && upperAscii(name.substr(0, kSystemPrefix.size())) == kSystemPrefix;
+}
+}  // namespace
+
+std::optional<Bytes> nameInCheckLine(const Bytes& line) {
+    const std::size_t equals = findText(line, "=");
+    const std::size_t dot = findText(line, ".");
+    if (equals == std::string_view::npos || dot == std::string_view::npos || dot < equals) return std::nullopt;
+    const std::size_t end = skipCharacters(line, dot + 1, 3);
+    return line.substr(equals + 1, end - (equals + 1));
+}
+
+bool isPlainFileName(const Bytes& name) {
+    if (name.empty() || name == ".") return false;
+    if (containsText(name, "..")) return false;
+    using namespace std::string_view_literals;
+    for (std::string_view bad : {":"sv, "\\"sv, "/"sv, "\0"sv})
+        if (containsText(name, bad)) return false;
+    return true;
+}
+
+DropResult readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source) {
+    DropResult result;
+    const Bytes selected = ui.selectedText(source);
+    if (selected.empty()) return result;
+
+    DroppedFile& file = result.file;
+    if (source == ListId::List1) {
+        file.from = DroppedFile::From::Store;
+        file.name = selected;
+        if (!isPlainFileName(file.name)) {
+            result.reading = DropReading::Refused;
+            return result;
+        }
+        file.firstPath = paths.store(file.name);
+    } else {
+        file.from = DroppedFile::From::Windows;
+        const std::optional<Bytes> name = nameInCheckLine(selected);
+        if (!name) return result;
+        file.name = *name;
+        // Only a file directly in WINDOWS or directly in WINDOWS\SYSTEM.
+        const bool inSystem = hasSystemPrefix(file.name);
+        if (!isPlainFileName(inSystem ? file.name.substr(kSystemPrefix.size()) : file.name)) {
+            result.reading = DropReading::Refused;
+            return result;
+        }
+        file.firstPath = paths.windows(file.name);
+        // With the prefix the first path is already the system directory; a
+        // second try there would reach SYSTEM\SYSTEM.
+        if (!inSystem) file.secondPath = paths.system(file.name);
+    }
+    file.extension = upperAscii(lastCharacters(file.name, 3));
+    result.reading = DropReading::Ok;
+    return result;
+}
+
+}  // namespace torumek

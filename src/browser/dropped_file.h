@@ -1,0 +1,48 @@
+#pragma once
+#include <optional>
+
+#include "platform/bytes.h"
+#include "platform/controls.h"
+#include "store/store_paths.h"
+
+namespace torumek {
+
+// The file a drop carries: a store file from List1, or the file a
+// check-file line in List2 names in the Windows or system directory.
+struct DroppedFile {
+    enum class From { Store, Windows };
+    From from = From::Store;
+    Bytes name;
+    // The last three characters of the name, upper-cased.
+    Bytes extension;
+    Bytes firstPath;
+    // Only for a name from a check-file line without the "SYSTEM\" prefix:
+    // the system directory, tried when the file is not at the first path.
+    std::optional<Bytes> secondPath;
+};
+
+enum class DropReading {
+    Ok,
+    Nothing,  // no selected item, or a line that names no file
+    Refused,  // a name that would reach outside its directory
+};
+
+struct DropResult {
+    DropReading reading = DropReading::Nothing;
+    DroppedFile file;
+};
+
+// Works the dropped file out from the selected item of the source list.
+DropResult readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source);
+
+// The name a check-file line carries: from just after its first "=" to the
+// third character after its first "."; nullopt without either.
+std::optional<Bytes> nameInCheckLine(const Bytes& line);
+
+// A name that stays in the directory it is joined to: not empty, not ".",
+// no "..", no drive colon, no "\" or "/" separator, no NUL. Names in list
+// items come from files and from the host's directory entries, so they are
+// outside input.
+bool isPlainFileName(const Bytes& name);
+
+}  // namespace torumek

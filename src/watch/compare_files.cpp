@@ -1,0 +1,181 @@
+#include "watch/compare_files.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "watch/print_zone.h"
+
+namespace torumek {
+
+namespace {
+
+// Texts at positions 1..capacity. Positions after the last entry hold the
+// empty text; the first of them is the list's terminator and must lie
+// within the capacity too.
+class PositionList {
+public:
+    explicit PositionList(int capacity) : capacity_(capacity) {}
+
+    int count() const { return static_cast<int>(texts_.size()); }
+
+    // False when the new entry's terminator would lie beyond the capacity.
+    bool append(Bytes text) {
+        if (count() + 2 > capacity_) return false;
+        texts_.push_back(std::move(text));
+        return true;
+    }
+
+    // Position 1..count()+1; the terminator reads as the empty text.
+    const Bytes& at(int position) const {
+        return position <= count() ? texts_[static_cast<std::size_t>(position - 1)] : empty_;
+    }
+
+    // Empties every position after `newCount`.
+    void truncate(int newCount) { texts_.resize(static_cast<std::size_t>(newCount)); }
+
+private:
+    int capacity_;
+    std::vector<Bytes> texts_;
+    Bytes empty_;
+};
+
+// The part of an added line that marks it as a new version of a deleted
+// one: up to three bytes past its first ".", or its first three bytes.
+Bytes updateKey(const Bytes& line) {
+    const std::size_t dot = line.find('.');
+    const std::size_t length = dot == Bytes::npos ? 3 : dot + 4;
+    return line.substr(0, length);
+}
+
+enum class MatchResult { Done, Abandoned };
+
+// Greedy forward matching: every base line takes the earliest equal current
+// line at or after the read position; the current lines passed over on the
+// way are added. A base line without an equal line is deleted, and the read
+// position goes back to where its search began.
+MatchResult matchLines(LineReader& base, LineReader& current, PositionList& added, PositionList& deleted) {
+    Bytes baseLine;
+    Bytes currentLine;
+    while (base.next(baseLine)) {
+        const int firstProvisional = added.count() + 1;
+        const std::uint64_t searchStart = current.tell();
+        bool found = false;
+        while (current.next(currentLine)) {
+            if (currentLine == baseLine) {
+                found = true;
+                break;
+            }
+            if (!added.append(currentLine)) return MatchResult::Abandoned;
+        }
+        if (current.failed()) return MatchResult::Abandoned;
+        if (found) continue;
+        if (!deleted.append(baseLine)) return MatchResult::Abandoned;
+        added.truncate(firstProvisional - 1);
+        if (!current.seek(searchStart)) return MatchResult::Abandoned;
+    }
+    if (base.failed()) return MatchResult::Abandoned;
+    while (current.next(currentLine))
+        if (!added.append(currentLine)) return MatchResult::Abandoned;
+    return current.failed() ? MatchResult::Abandoned : MatchResult::Done;
+}
+
+class MovedMarks {
+public:
+    // Positions 1..kMovedMarkCapacity; false when `position` lies beyond.
+    bool set(int position) {
+        if (position > kMovedMarkCapacity) return false;
+        marks_[static_cast<std::size_t>(position)] = true;
+        return true;
+    }
+    std::optional<bool> get(int position) const {
+        if (position > kMovedMarkCapacity) return std::nullopt;
+        return marks_[static_cast<std::size_t>(position)];
+    }
+
+private:
+    std::vector<bool> marks_ = std::vector<bool>(kMovedMarkCapacity + 1, false);
+};
+
+Bytes headerLine(const Bytes& baseStamp) {
+    Bytes fill;
+    for (int i = 0; i < 16; ++i) fill += sj("　");
+    return padToNextPrintZone(baseStamp + sj("～の編集内容")) + fill;
+}
+
+enum class WriteResult { Done, Abandoned };
+
+WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionList& added,
+                        const PositionList& deleted, const Bytes& addedTag, const Bytes& deletedTag) {
+    if (!out.writeLine(headerLine(baseStamp))) return WriteResult::Abandoned;
+    const Bytes updatedTag = sj("更新 =");
+    const Bytes updatedEnd = sj("　");
+    MovedMarks moved;
+
+    // The added list's terminator is processed too: being empty it always
+    // finds an empty deleted text, and so takes a moved mark.
+    for (int p = 1; p <= added.count() + 1; ++p) {
+        const Bytes& line = added.at(p);
+        int sameText = 0;
+        for (int k = 1; k <= deleted.count() + 1 && sameText == 0; ++k)
+            if (deleted.at(k) == line) sameText = k;
+        if (sameText != 0) {
+            if (!moved.set(sameText)) return WriteResult::Abandoned;
+            continue;
+        }
+        const Bytes key = updateKey(line);
+        bool updated = false;
+        for (int k = 1; k <= deleted.count() && !updated; ++k) {
+            const std::optional<bool> mark = moved.get(k);
+            if (!mark) return WriteResult::Abandoned;
+            if (!*mark && deleted.at(k).find(key) != Bytes::npos) updated = true;
+        }
+        const Bytes text = updated ? padToNextPrintZone(updatedTag + line) + updatedEnd : addedTag + line;
+        if (!out.writeLine(text)) return WriteResult::Abandoned;
+    }
+
+    // An updated line's old version is listed here as deleted too.
+    for (int k = 1; k <= deleted.count(); ++k) {
+        const Bytes& line = deleted.at(k);
+        if (line.empty()) break;
+        const std::optional<bool> mark = moved.get(k);
+        if (!mark) return WriteResult::Abandoned;
+        if (*mark) continue;
+        if (!out.writeLine(deletedTag + line)) return WriteResult::Abandoned;
+    }
+    return WriteResult::Done;
+}
+
+}  // namespace
+
+CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
+                            const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
+                            const Bytes& deletedTag) {
+    ui.setBusyPointer(true);
+    FileSystem& fs = platform.fs;
+
+    PositionList added(kAddedCapacity);
+    PositionList deleted(kDeletedCapacity);
+    {
+        std::unique_ptr<LineReader> base = fs.openRead(basePath);
+        if (!base) return CompareOutcome::OpenFailed;
+        std::unique_ptr<LineReader> current = fs.openRead(currentPath);
+        if (!current) return CompareOutcome::OpenFailed;
+        if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) return CompareOutcome::Abandoned;
+    }
+
+    // An empty first added line counts as no addition: a blank line added at
+    // the first changed place hides whatever was added after it.
+    if (added.at(1).empty() && deleted.at(1).empty()) return CompareOutcome::NoChange;
+
+    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath);
+    if (!out) return CompareOutcome::Abandoned;
+    if (writeReport(*out, baseStamp, added, deleted, addedTag, deletedTag) == WriteResult::Abandoned)
+        return CompareOutcome::Abandoned;
+    if (out->commit() != FsStatus::Ok) return CompareOutcome::Abandoned;
+    ui.setBusyPointer(false);
+    return CompareOutcome::Changed;
+}
+
+}  // namespace torumek

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/bytes.h"
+#include "platform/controls.h"
+#include "platform/platform.h"
+
+namespace torumek {
+
+enum class CompareOutcome {
+    NoChange,    // nothing added or deleted; no check file written
+    Changed,     // the check file was written
+    OpenFailed,  // the base or the current file cannot be opened
+    Abandoned,   // a capacity was exceeded, or a read or write failed
+};
+
+// Compares the base file with the current file line by line and, when they
+// differ, writes the check file: a header naming the base stamp, then the
+// added and updated lines, then the deleted ones. Paths are DOS paths.
+CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
+                            const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
+                            const Bytes& deletedTag);
+
+// Capacities of the working lists. Each list needs one empty position after
+// its last entry, so at most 1499 added lines can be pending at once.
+inline constexpr int kAddedCapacity = 1500;
+inline constexpr int kDeletedCapacity = 1500;
+inline constexpr int kMovedMarkCapacity = 1000;
+
+}  // namespace torumek

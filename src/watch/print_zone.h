@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/bytes.h"
+
+namespace torumek {
+
+// Check-file headers, updated lines and file-list lines print their first
+// part and then move to the next 14-column print zone (zones start at
+// columns 1, 15, 29...), counted in bytes and always at least one blank.
+// Every file list must use the same rule, since lists are compared line by
+// line.
+inline constexpr std::size_t kPrintZoneWidth = 14;
+
+inline Bytes padToNextPrintZone(const Bytes& first) {
+    Bytes out = first;
+    out.append(kPrintZoneWidth - first.size() % kPrintZoneWidth, ' ');
+    return out;
+}
+
+}  // namespace torumek

@@ -1,0 +1,11 @@
+#pragma once
+#include "watch/run_context.h"
+
+namespace torumek {
+
+// Rebuilds the comparison bases for today: fresh store copies of both INI
+// files, today's file list and today's generation backups. Stops at the
+// first step that fails; the run ends either way.
+void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run);
+
+}  // namespace torumek

@@ -1,0 +1,41 @@
+#include <memory>
+#include <optional>
+
+#include "platform/cp932.h"
+#include "store/store_paths.h"
+#include "watch/change_check.h"
+#include "watch/print_zone.h"
+
+namespace torumek {
+
+namespace {
+
+// One line per ordinary file: prefix + name, then its modification time.
+// The listing brings each file's time with it, so thousands of files cost
+// no lookup per name.
+bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& pattern, const Bytes& prefix) {
+    Bytes line;
+    for (const auto& file : fs.listWithTimes(pattern)) {
+        line = padToNextPrintZone(prefix + file.name);
+        line += file.modified;
+        if (!out.writeLine(line)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name) {
+    ui.setBusyPointer(true);
+    FileSystem& fs = platform.fs;
+    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    std::unique_ptr<LineWriter> out = fs.openWrite(paths.store(name));
+    if (!out) return false;
+    if (!writeDirectory(fs, *out, paths.windows("*.*"), "")) return false;
+    if (!writeDirectory(fs, *out, paths.system("*.*"), "SYSTEM\\")) return false;
+    if (out->commit() != FsStatus::Ok) return false;
+    ui.setBusyPointer(false);
+    return true;
+}
+
+}  // namespace torumek

@@ -1,0 +1,142 @@
+#include "browser/backup_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "browser/drag_start.h"
+#include "browser_test_support.h"
+#include "platform/cp932.h"
+#include "platform/dos_path.h"
+#include "support/temp_drive.h"
+
+namespace torumek::testing {
+namespace {
+
+using Handler = void (*)(Controls&, Platform&);
+
+struct EmptyStoreCase {
+    const char* name;
+    Handler handler;
+    const char* title;  // nullptr: Label7 untouched
+    std::vector<Bytes> firstEntries;
+    const char* message;  // nullptr: silent
+};
+
+TEST(BackupLists, EmptyStoreGivesEachRowsTitleEntriesAndMessage) {
+    const std::vector<EmptyStoreCase> cases = {
+        {"Command1", Command1_Click, "WIN.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
+        {"Command2", Command2_Click, "SYSTEM.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
+        {"Command3", Command3_Click, "ﾌｧｲﾙ　ﾘｽﾄ", {}, nullptr},
+        {"Command4", Command4_Click, "WIN.INI比較内容", {}, "チェックファイルはありません。"},
+        {"Command5", Command5_Click, "SYSTEM.INI比較内容", {}, "チェックファイルはありません。"},
+        {"Command6", Command6_Click, "ﾌｧｲﾙ比較内容", {}, "チェックファイルはありません。"},
+        {"Command8", Command8_Click, nullptr, {"AUTOEXEC.BAT"}, "日付バックアップファイルはありません。"},
+        {"Command9", Command9_Click, nullptr, {"CONFIG.SYS"}, "日付バックアップファイルはありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        // Leftovers of an earlier list must go.
+        fillList(drive.ui(), ListId::List1, {"OLD.INI"}, 0);
+        drive.ui().setCaption(LabelId::Label7, sj("ﾄﾞﾗｯｸﾞにて設定可能"));
+        c.handler(drive.ui(), drive.platform());
+
+        EXPECT_EQ(items(drive.ui(), ListId::List1), c.firstEntries);
+        EXPECT_EQ(drive.ui().caption(LabelId::Label7), sj(c.title ? c.title : "ﾄﾞﾗｯｸﾞにて設定可能"));
+        if (c.message) {
+            ASSERT_EQ(drive.ui().messages().size(), 1u);
+            EXPECT_EQ(drive.ui().messages()[0], (RecordedMessage{sj(c.message), BoxStyle::Information, "torumek"}));
+        } else {
+            EXPECT_TRUE(drive.ui().messages().empty());
+        }
+    }
+}
+
+TEST(BackupLists, MissingStoreDirectoryListsNothing) {
+    TempDrive drive;
+    drive.remove("WINDOWS/TORUMEK");
+    Command6_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(drive.ui().count(ListId::List1), 0);
+    EXPECT_EQ(drive.ui().messages().size(), 1u);
+}
+
+// The names the host directory holds that match, in the host's own order.
+std::vector<Bytes> hostOrder(const TempDrive& drive, const char* pattern) {
+    std::vector<Bytes> names;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.host("WINDOWS/TORUMEK"))) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && dosWildcardMatch(pattern, name)) names.push_back(name);
+    }
+    return names;
+}
+
+struct MatchCase {
+    const char* name;
+    Handler handler;
+    const char* pattern;
+    std::vector<std::string> matching;
+    Bytes firstEntry;
+};
+
+TEST(BackupLists, ThreeMatchingFilesGiveThreeItemsInHostOrder) {
+    const std::vector<std::string> others = {"S261201.chk", "DATE.DAT", "NEW.LST", "AUTOEXEC.BAT", "W261201.chk"};
+    const std::vector<MatchCase> cases = {
+        {"Command1", Command1_Click, "W*.INI", {"W261201.INI", "WIN.INI", "w261130.ini"}, ""},
+        {"Command3", Command3_Click, "*.LST", {"261201.LST", "NEW.LST", "261202.lst"}, ""},
+        {"Command6", Command6_Click, "L*.CHK", {"L261201.chk", "L261202.chk", "L261203.CHK"}, ""},
+        {"Command8", Command8_Click, "*.AUT", {"261201.AUT", "261202.AUT", "261203.AUT"}, "AUTOEXEC.BAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        for (const auto& n : others) drive.writeStore(n, "x\r\n");
+        for (const auto& n : c.matching) drive.writeStore(n, "x\r\n");
+        // An entry that is not an ordinary file is never listed.
+        drive.mkdir("WINDOWS/TORUMEK/W261299.INI");
+        fillList(drive.ui(), ListId::List1, {"OLD"}, 0);
+        c.handler(drive.ui(), drive.platform());
+
+        std::vector<Bytes> expected = hostOrder(drive, c.pattern);
+        ASSERT_EQ(expected.size(), 3u);
+        if (!c.firstEntry.empty()) expected.insert(expected.begin(), c.firstEntry);
+        EXPECT_EQ(items(drive.ui(), ListId::List1), expected);
+        EXPECT_EQ(drive.ui().selectedIndex(ListId::List1), -1);
+        EXPECT_TRUE(drive.ui().messages().empty());
+    }
+}
+
+TEST(BackupLists, ListActionLeavesContentViewAndItsLabel) {
+    TempDrive drive;
+    drive.writeStore("W261201.INI", "a\r\n");
+    fillList(drive.ui(), ListId::List2, {"line one", "line two"}, 1);
+    drive.ui().setCaption(LabelId::Label6, sj("簡易表示＆ドラッグ表示"));
+    Command1_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(items(drive.ui(), ListId::List2), (std::vector<Bytes>{"line one", "line two"}));
+    EXPECT_EQ(drive.ui().caption(LabelId::Label6), sj("簡易表示＆ドラッグ表示"));
+}
+
+TEST(BackupLists, DatedCopiesKeepTheTitleAfterAPressOverList1) {
+    TempDrive drive;
+    drive.writeStore("261201.CON", "x\r\n");
+    Command1_Click(drive.ui(), drive.platform());
+    List1_MouseDown(drive.ui(), drive.platform());
+    Command9_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(drive.ui().caption(LabelId::Label7), sj("ﾄﾞﾗｯｸﾞにて設定可能"));
+    EXPECT_EQ(items(drive.ui(), ListId::List1), (std::vector<Bytes>{"CONFIG.SYS", "261201.CON"}));
+    EXPECT_TRUE(drive.ui().messages().empty());
+}
+
+TEST(BackupLists, DatefileListsDateDatEvenWithoutTheFile) {
+    TempDrive drive;
+    fillList(drive.ui(), ListId::List1, {"A", "B"}, 1);
+    Datefile_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(items(drive.ui(), ListId::List1), (std::vector<Bytes>{"DATE.DAT"}));
+    EXPECT_EQ(drive.ui().caption(LabelId::Label7), sj("日付設定ファイル"));
+    EXPECT_TRUE(drive.ui().messages().empty());
+}
+
+}  // namespace
+}  // namespace torumek::testing

@@ -1,0 +1,183 @@
+#include "browser/delete_by_drop.h"
+
+#include <gtest/gtest.h>
+
+#include "browser_test_support.h"
+#include "platform/cp932.h"
+#include "support/temp_drive.h"
+
+namespace torumek::testing {
+namespace {
+
+const RecordedMessage kKept{sj("このファイルはDATA.DATで定義されています。"), BoxStyle::Stop, sj("ファイル削除")};
+const RecordedMessage kGone{sj("このファイルは無いか、削除されました。"), BoxStyle::Exclamation, sj("ファイル削除")};
+
+// Lines 1 to 6: A B C D E F.
+const std::string kSixStamps = crlf({"261201", "261202", "261203", "261204", "261205", "261206"});
+
+// Drops the only List1 item on the waste bin; true when the file went.
+struct StoreDrop {
+    bool fileGone;
+    bool entryGone;
+    std::vector<RecordedMessage> messages;
+};
+
+StoreDrop dropStoreFile(TempDrive& drive, const std::string& name, bool createFile = true) {
+    if (createFile) drive.writeStore(name, "x\r\n");
+    fillList(drive.ui(), ListId::List1, {"FIRST", name, "LAST"}, 1);
+    drive.ui().clearMessages();
+    Image2_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    const auto left = items(drive.ui(), ListId::List1);
+    return {!drive.storeHas(name), left == std::vector<Bytes>{"FIRST", "LAST"}, drive.ui().messages()};
+}
+
+TEST(DeleteByDrop, ProtectionTableWithSixStamps) {
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"S261201.INI", true},  {"S261203.INI", true},  {"W261202.INI", true},  {"W261204.INI", true},
+        {"261205.LST", true},   {"261206.LST", true},   {"L261205.chk", true},  {"L261206.chk", true},
+        {"S261203.chk", true},  {"W261202.chk", true},
+        {"S261202.INI", false}, {"W261201.INI", false}, {"261203.LST", false},  {"L261201.chk", false},
+        {"SYSTEM.INI", false},  {"WIN.INI", false},     {"NEW.LST", false},
+        // All tests are case-sensitive: a lower-case first letter fits no rule.
+        {"s261201.ini", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        drive.writeStore("DATE.DAT", kSixStamps);
+        const StoreDrop r = dropStoreFile(drive, c.name);
+        EXPECT_EQ(r.fileGone, !c.kept);
+        EXPECT_EQ(r.entryGone, !c.kept);
+        EXPECT_EQ(r.messages, c.kept ? std::vector<RecordedMessage>{kKept} : std::vector<RecordedMessage>{});
+        EXPECT_EQ(drive.readStore("DATE.DAT"), kSixStamps);
+    }
+}
+
+TEST(DeleteByDrop, EmptyDateEntryProtectsItsWholeKind) {
+    TempDrive drive;
+    drive.writeStore("DATE.DAT", crlf({"261201", "", "261203", "261204", "261205", "261206"}));
+    EXPECT_FALSE(dropStoreFile(drive, "WIN.INI").fileGone);
+    EXPECT_FALSE(dropStoreFile(drive, "W999999.chk").fileGone);
+    EXPECT_TRUE(dropStoreFile(drive, "SYSTEM.INI").fileGone);
+}
+
+TEST(DeleteByDrop, TypesOutsideTheDeleteTableOnlyLeaveTheList) {
+    for (const char* name : {"AUTOEXEC.BAT", "CONFIG.SYS", "261201.AUT", "261201.CON", "261201.reg", "DATE.DAT",
+                             "OLD.BAK"}) {
+        SCOPED_TRACE(name);
+        TempDrive drive;
+        drive.writeStore("DATE.DAT", kSixStamps);
+        const StoreDrop r = dropStoreFile(drive, name);
+        EXPECT_FALSE(r.fileGone);
+        EXPECT_TRUE(r.entryGone);
+        EXPECT_TRUE(r.messages.empty());
+    }
+}
+
+TEST(DeleteByDrop, MissingOrShortDateFileKeepsTheFilesItWouldGuard) {
+    TempDrive drive;
+    // Missing: a kind the date file guards is kept, anything else goes on.
+    StoreDrop r = dropStoreFile(drive, "S261299.INI");
+    EXPECT_FALSE(r.fileGone);
+    EXPECT_FALSE(r.entryGone);
+    EXPECT_EQ(r.messages, std::vector<RecordedMessage>{kKept});
+    r = dropStoreFile(drive, "DATE.DAT", false);
+    EXPECT_TRUE(r.entryGone);
+    EXPECT_TRUE(r.messages.empty());
+
+    // Three lines: a WIN.INI name needs line 4.
+    drive.writeStore("DATE.DAT", crlf({"261201", "261202", "261203"}));
+    r = dropStoreFile(drive, "W261299.INI");
+    EXPECT_FALSE(r.fileGone);
+    EXPECT_EQ(r.messages, std::vector<RecordedMessage>{kKept});
+    EXPECT_TRUE(dropStoreFile(drive, "S261299.INI").fileGone);
+}
+
+TEST(DeleteByDrop, VanishedStoreFileIsReportedAndKeepsItsEntry) {
+    TempDrive drive;
+    drive.writeStore("DATE.DAT", kSixStamps);
+    const StoreDrop r = dropStoreFile(drive, "W261299.INI", false);
+    EXPECT_FALSE(r.entryGone);
+    EXPECT_EQ(r.messages, std::vector<RecordedMessage>{kGone});
+}
+
+TEST(DeleteByDrop, ReadOnlyFileIsKept) {
+    TempDrive drive;
+    drive.writeStore("DATE.DAT", kSixStamps);
+    drive.writeStore("W261299.INI", "x\r\n");
+    drive.setReadOnly("WINDOWS/TORUMEK/W261299.INI");
+    StoreDrop r = dropStoreFile(drive, "W261299.INI", false);
+    EXPECT_FALSE(r.fileGone);
+    EXPECT_FALSE(r.entryGone);
+    EXPECT_EQ(r.messages, std::vector<RecordedMessage>{kKept});
+
+    drive.write("WINDOWS/SYSTEM/RO.EXE", "MZ");
+    drive.setReadOnly("WINDOWS/SYSTEM/RO.EXE");
+    const Bytes line = checkLine("追加 =", "SYSTEM\\RO.EXE");
+    fillList(drive.ui(), ListId::List2, {line}, 0);
+    drive.ui().clearMessages();
+    Image2_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+    EXPECT_TRUE(drive.exists("WINDOWS/SYSTEM/RO.EXE"));
+    EXPECT_EQ(items(drive.ui(), ListId::List2), std::vector<Bytes>{line});
+    EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kKept});
+}
+
+struct LineDeleteCase {
+    const char* what;
+    const char* tag;
+    std::string name;
+    std::vector<std::string> files;  // below the drive root
+    std::vector<std::string> remaining;
+    bool entryGone;
+    bool gone;  // the "does not exist" message
+};
+
+TEST(DeleteByDrop, CheckFileLinesDeleteInWindowsThenSystem) {
+    const std::vector<LineDeleteCase> cases = {
+        {"prefixed", "追加 =", "SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT", "WINDOWS/FOO.TXT"}, {"WINDOWS/FOO.TXT"}, true, false},
+        {"in WINDOWS", "更新 =", "APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/APP.EXE"}, true, false},
+        {"only in SYSTEM", "追加 =", "APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, false},
+        {"in neither", "追加 =", "APP.EXE", {}, {}, false, true},
+        {"prefixed, not there", "追加 =", "SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, false, true},
+        {"not a deletable type", "追加 =", "AUTOEXEC.BAT", {"WINDOWS/AUTOEXEC.BAT"}, {"WINDOWS/AUTOEXEC.BAT"}, true, false},
+        {"double-byte name", "追加 =", sj("SYSTEM\\表.EXE"), {"WINDOWS/SYSTEM/表.EXE", "WINDOWS/SYSTEM/X.EXE"}, {"WINDOWS/SYSTEM/X.EXE"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        for (const auto& f : c.files) drive.write(f, "MZ");
+        const Bytes line = checkLine(c.tag, c.name);
+        fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
+        fillList(drive.ui(), ListId::List2, {"before", line, "after"}, 1);
+        Image2_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+
+        for (const auto& f : c.files) {
+            const bool kept = std::find(c.remaining.begin(), c.remaining.end(), f) != c.remaining.end();
+            EXPECT_EQ(drive.exists(f), kept) << f;
+        }
+        const std::vector<Bytes> left = c.entryGone ? std::vector<Bytes>{"before", "after"} : std::vector<Bytes>{"before", line, "after"};
+        EXPECT_EQ(items(drive.ui(), ListId::List2), left);
+        EXPECT_EQ(items(drive.ui(), ListId::List1), std::vector<Bytes>{"L261220.chk"});
+        const std::vector<RecordedMessage> expected = c.gone ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
+        EXPECT_EQ(drive.ui().messages(), expected);
+    }
+}
+
+TEST(DeleteByDrop, LinesWithoutANameDoNothing) {
+    TempDrive drive;
+    drive.write("WINDOWS/FOO.EXE", "MZ");
+    for (const char* line : {"追加 FOO.EXE", "追加 =FOOEXE"}) {
+        fillList(drive.ui(), ListId::List2, {sj(line)}, 0);
+        Image2_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+        EXPECT_EQ(drive.ui().count(ListId::List2), 1);
+    }
+    EXPECT_TRUE(drive.exists("WINDOWS/FOO.EXE"));
+    EXPECT_TRUE(drive.ui().messages().empty());
+}
+
+}  // namespace
+}  // namespace torumek::testing

@@ -1,0 +1,191 @@
+#include "browser/open_by_drop.h"
+
+#include <gtest/gtest.h>
+
+#include "browser_test_support.h"
+#include "picture_fixtures.h"
+#include "platform/cp932.h"
+#include "support/temp_drive.h"
+
+namespace torumek::testing {
+namespace {
+
+const RecordedMessage kCannotOpen{sj("ファイルが開けません"), BoxStyle::Stop, "Torumek"};
+
+struct StoreOpenCase {
+    const char* name;
+    bool present;
+    CommandLine started;  // program "" when nothing starts
+    bool refused;
+};
+
+TEST(OpenByDrop, StoreFilesGoToTheirTools) {
+    const Bytes s = "C:\\WINDOWS\\TORUMEK\\";
+    const std::vector<StoreOpenCase> cases = {
+        {"WIN.INI", true, {"Notepad", s + "WIN.INI"}, false},
+        {"L261220.chk", true, {"Notepad", s + "L261220.chk"}, false},
+        {"261220.LST", true, {"Notepad", s + "261220.LST"}, false},
+        {"NOTES.TXT", true, {"Notepad", s + "NOTES.TXT"}, false},
+        {"AUTOEXEC.BAT", true, {"Notepad", s + "AUTOEXEC.BAT"}, false},
+        {"261201.CON", true, {"Notepad", s + "261201.CON"}, false},
+        {"261201.AUT", true, {"Notepad", s + "261201.AUT"}, false},
+        {"OLD.BAK", true, {"Notepad", s + "OLD.BAK"}, false},
+        {"READ.DOC", true, {"Notepad", s + "READ.DOC"}, false},
+        {"DATE.DAT", true, {"Notepad", s + "DATE.DAT"}, false},
+        {"MEMO.WRI", true, {"WRITE", s + "MEMO.WRI"}, false},
+        {"TORUMEK.HLP", true, {"WinHelp", s + "TORUMEK.HLP"}, false},
+        {"TOOL.EXE", true, {s + "TOOL.EXE", ""}, false},
+        // A document goes to its tool even when it is not there.
+        {"GONE.TXT", false, {"Notepad", s + "GONE.TXT"}, false},
+        {"CONFIG.SYS", true, {}, true},
+        {"261201.reg", true, {}, true},
+        // A store file that vanished after it was listed has no second place.
+        {"GONE.EXE", false, {}, true},
+        {"GONE.BMP", false, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        if (c.present) drive.writeStore(c.name, "x\r\n");
+        fillList(drive.ui(), ListId::List1, {c.name}, 0);
+        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+        if (c.refused) {
+            EXPECT_TRUE(drive.programs().started.empty());
+            EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
+        } else {
+            ASSERT_EQ(drive.programs().started.size(), 1u);
+            EXPECT_EQ(drive.programs().started[0].program, c.started.program);
+            EXPECT_EQ(drive.programs().started[0].argument, c.started.argument);
+            EXPECT_EQ(drive.programs().styles[0], 1);
+            EXPECT_TRUE(drive.ui().messages().empty());
+        }
+    }
+}
+
+struct LineOpenCase {
+    const char* what;
+    const char* line;
+    std::vector<std::string> files;  // below the drive root
+    Bytes started;                   // argument for tools, program for EXE; "" none
+    bool picture;
+};
+
+TEST(OpenByDrop, CheckFileLinesLookInWindowsThenSystem) {
+    const std::string bmp = bmpFile(smallColourSpec());
+    const std::vector<LineOpenCase> cases = {
+        {"prefixed document", "追加 =SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT"}, "C:\\WINDOWS\\SYSTEM\\FOO.TXT", false},
+        {"program in WINDOWS", "追加 =APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\APP.EXE", false},
+        {"program only in SYSTEM", "追加 =APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\SYSTEM\\APP.EXE", false},
+        {"bitmap only in SYSTEM", "更新 =ARCHES.BMP", {"WINDOWS/SYSTEM/ARCHES.BMP"}, "", true},
+        {"program in neither", "追加 =APP.EXE", {}, "", false},
+        {"bitmap in neither", "追加 =ARCHES.BMP", {}, "", false},
+        {"prefixed program missing", "追加 =SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, "", false},
+        // A document goes to its tool with the first path, even if it lives in SYSTEM.
+        {"document only in SYSTEM", "追加 =README.TXT", {"WINDOWS/SYSTEM/README.TXT"}, "C:\\WINDOWS\\README.TXT", false},
+        {"double-byte name", "追加 =SYSTEM\\表.EXE", {"WINDOWS/SYSTEM/表.EXE"}, sj("C:\\WINDOWS\\SYSTEM\\表.EXE"), false},
+        {"tag with date", "更新 =load=notepad.exe", {}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        for (const auto& f : c.files) drive.write(f, bmp);
+        fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
+        fillList(drive.ui(), ListId::List2, {checkLine(c.line, "")}, 0);
+        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+
+        EXPECT_TRUE(drive.ui().messages().empty());
+        EXPECT_EQ(drive.ui().hasPicture(), c.picture);
+        if (c.started.empty()) {
+            EXPECT_TRUE(drive.programs().started.empty());
+        } else {
+            ASSERT_EQ(drive.programs().started.size(), 1u);
+            const CommandLine& cl = drive.programs().started[0];
+            EXPECT_EQ(cl.program == "Notepad" ? cl.argument : cl.program, c.started);
+        }
+    }
+}
+
+TEST(OpenByDrop, BitmapIsShownUntilTheNextDrop) {
+    TempDrive drive;
+    drive.writeStore("ARCHES.BMP", bmpFile(smallColourSpec()));
+    fillList(drive.ui(), ListId::List1, {"ARCHES.BMP", "WIN.INI"}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    ASSERT_TRUE(drive.ui().hasPicture());
+    EXPECT_EQ(drive.ui().picture().width, 2);
+    EXPECT_EQ(drive.ui().picture().pixels[0], 0xFFFF0000u);
+    EXPECT_TRUE(drive.programs().started.empty());
+
+    drive.ui().setSelectedIndex(ListId::List1, 1);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    EXPECT_FALSE(drive.ui().hasPicture());
+    EXPECT_EQ(drive.programs().started.size(), 1u);
+}
+
+TEST(OpenByDrop, IconIsShownWithItsTransparency) {
+    TempDrive drive;
+    IconSpec icon;
+    icon.image = smallColourSpec();
+    icon.transparent = {true, false, false, false};
+    drive.writeStore("APP.ICO", icoFile({icon}));
+    fillList(drive.ui(), ListId::List1, {"APP.ICO"}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    ASSERT_TRUE(drive.ui().hasPicture());
+    EXPECT_EQ(drive.ui().picture().pixels[0], 0u);
+    EXPECT_EQ(drive.ui().picture().pixels[1], 0xFF00FF00u);
+}
+
+TEST(OpenByDrop, InvalidPictureIsRefusedAndClearsTheOldOne) {
+    for (ListId source : {ListId::List1, ListId::List2}) {
+        TempDrive drive;
+        drive.writeStore("OLD.BMP", bmpFile(smallColourSpec()));
+        drive.writeStore("BAD.BMP", "not a bitmap");
+        drive.write("WINDOWS/BAD.ICO", std::string("BM") + std::string(10, '\0'));
+        fillList(drive.ui(), ListId::List1, {"OLD.BMP", "BAD.BMP"}, 0);
+        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+        ASSERT_TRUE(drive.ui().hasPicture());
+
+        drive.ui().setSelectedIndex(ListId::List1, 1);
+        fillList(drive.ui(), ListId::List2, {checkLine("追加 =", "BAD.ICO")}, 0);
+        Image1_DragDrop(drive.ui(), drive.platform(), source);
+        EXPECT_FALSE(drive.ui().hasPicture());
+        EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
+    }
+}
+
+TEST(OpenByDrop, FailedStarts) {
+    TempDrive drive;
+    drive.programs().failStarts = true;
+    // A program from a line that will not start is treated as missing: the
+    // system directory is tried, then the drop ends quietly.
+    drive.write("WINDOWS/APP.EXE", "MZ");
+    fillList(drive.ui(), ListId::List2, {checkLine("追加 =", "APP.EXE")}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+    EXPECT_TRUE(drive.ui().messages().empty());
+
+    // A tool that does not start, or a store program, is a plain failure.
+    fillList(drive.ui(), ListId::List2, {checkLine("追加 =", "README.TXT")}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+    drive.writeStore("TOOL.EXE", "MZ");
+    fillList(drive.ui(), ListId::List1, {"TOOL.EXE"}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    EXPECT_EQ(drive.ui().messages(), (std::vector<RecordedMessage>{kCannotOpen, kCannotOpen}));
+}
+
+TEST(OpenByDrop, LinesWithoutANameDoNothing) {
+    for (const char* line : {"追加 FOO.EXE", "追加 =FOOEXE", "更新", ""}) {
+        SCOPED_TRACE(line);
+        TempDrive drive;
+        drive.write("WINDOWS/FOO.EXE", "MZ");
+        drive.writeStore("OLD.BMP", bmpFile(smallColourSpec()));
+        fillList(drive.ui(), ListId::List1, {"OLD.BMP"}, 0);
+        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+        fillList(drive.ui(), ListId::List2, {sj(line)}, 0);
+        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+        EXPECT_TRUE(drive.ui().hasPicture());
+        EXPECT_TRUE(drive.programs().started.empty());
+        EXPECT_TRUE(drive.ui().messages().empty());
+    }
+}
+
+}  // namespace
+}  // namespace torumek::testing

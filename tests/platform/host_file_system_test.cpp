@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+
+#include "platform/host_file_system.h"
+#include "support/temp_drive.h"
+
+using namespace torumek;
+using torumek::testing::TempDrive;
+using torumek::testing::crlf;
+
+namespace {
+
+std::vector<Bytes> sorted(std::vector<Bytes> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<Bytes> readAll(FileSystem& fs, const Bytes& path) {
+    std::vector<Bytes> lines;
+    auto r = fs.openRead(path);
+    if (!r) return lines;
+    Bytes l;
+    while (r->next(l)) lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+TEST(HostFileSystem, FindsFilesWithoutRegardToCaseAndListsOnDiskNames) {
+    TempDrive d;
+    d.writeStore("new.lst", "x\r\n");
+    EXPECT_TRUE(d.fs().canOpen("C:\\WINDOWS\\TORUMEK\\NEW.LST"));
+    EXPECT_TRUE(d.fs().canOpen("c:\\windows\\torumek\\New.Lst"));
+    EXPECT_EQ(d.fs().fileLength("C:\\windows\\TORUMEK\\NEW.LST"), 3u);
+    EXPECT_EQ(d.fs().list("C:\\WINDOWS\\TORUMEK\\*.LST"), std::vector<Bytes>{"new.lst"});
+    // Writing under another case replaces the file instead of adding one.
+    ASSERT_EQ(writeLines(d.fs(), "C:\\WINDOWS\\TORUMEK\\NEW.LST", {"y"}), FsStatus::Ok);
+    EXPECT_EQ(d.fs().list("C:\\WINDOWS\\TORUMEK\\*.*"), std::vector<Bytes>{"new.lst"});
+    EXPECT_EQ(d.readStore("new.lst"), "y\r\n");
+    // A new file takes the case the caller wrote.
+    ASSERT_EQ(writeLines(d.fs(), "C:\\windows\\torumek\\date.dat", {"1"}), FsStatus::Ok);
+    EXPECT_TRUE(d.storeHas("date.dat"));
+}
+
+TEST(HostFileSystem, WildcardsListOrdinaryFilesOnly) {
+    TempDrive d;
+    for (const char* n : {"WIN.INI", "W261220.INI", "win.ini.bak", "SYSTEM.INI", "L261220.chk", "l261219.CHK",
+                          "261220.LST", "NEW.LST", "README", ".hidden.INI"})
+        d.writeStore(n, "x");
+    d.mkdir("WINDOWS/TORUMEK/WDIR.INI");
+    d.writeStore("WSYS.INI", "x");
+    // Wine's own hidden/system attribute.
+    const char hidden[] = "0x2";
+    bool xattrs = ::setxattr(d.host("WINDOWS/TORUMEK/WSYS.INI").c_str(), "user.DOSATTRIB", hidden, 3, 0) == 0;
+
+    struct Case {
+        const char* pattern;
+        std::vector<Bytes> expected;
+    };
+    std::vector<Case> cases = {
+        {"W*.INI", {"W261220.INI", "WIN.INI"}},
+        {"S*.INI", {"SYSTEM.INI"}},
+        {"L*.CHK", {"L261220.chk", "l261219.CHK"}},
+        {"*.LST", {"261220.LST", "NEW.LST"}},
+        {"*.*", {"261220.LST", "L261220.chk", "NEW.LST", "README", "SYSTEM.INI", "W261220.INI", "WIN.INI",
+                 "l261219.CHK", "win.ini.bak"}},
+        {"README", {"README"}},
+        {"?IN.INI", {"WIN.INI"}},
+        {"*.", {"README"}},
+    };
+    if (!xattrs) cases[4].expected.push_back("WSYS.INI");
+    for (auto& c : cases) {
+        std::vector<Bytes> expected = sorted(c.expected);
+        if (!xattrs && std::string(c.pattern) == "W*.INI") expected = sorted({"W261220.INI", "WIN.INI", "WSYS.INI"});
+        EXPECT_EQ(sorted(d.fs().list(Bytes("C:\\WINDOWS\\TORUMEK\\") + c.pattern)), expected) << c.pattern;
+    }
+    EXPECT_TRUE(d.fs().list("C:\\WINDOWS\\NOPE\\*.*").empty());
+}
+
+TEST(HostFileSystem, BadPathsNeverResolve) {
+    TempDrive d;
+    d.write("outside.txt", "secret");
+    for (const char* p : {"C:\\WINDOWS\\..\\outside.txt", "C:\\WINDOWS\\.\\WIN.INI", "C:\\WINDOWS\\\\WIN.INI",
+                          "C:\\WINDOWS\\SYSTEM/../../outside.txt", "WINDOWS\\WIN.INI", "Q:\\WINDOWS\\WIN.INI",
+                          "C:/outside.txt"}) {
+        EXPECT_FALSE(d.fs().canOpen(p)) << p;
+        EXPECT_EQ(d.fs().remove(p), FsStatus::BadPath) << p;
+        EXPECT_FALSE(d.fs().hostPath(p)) << p;
+    }
+    Bytes withNul("C:\\outside.txt\0x", 16);
+    EXPECT_EQ(d.fs().remove(withNul), FsStatus::BadPath);
+    EXPECT_EQ(d.read("outside.txt"), "secret");
+}
+
+TEST(HostFileSystem, ReadOnlyFilesRefuseDeleteAndOverwriteEvenForRoot) {
+    TempDrive d;
+    d.writeStore("DATE.BAK", "old\r\n");
+    d.writeStore("SRC.TXT", "new\r\n");
+    d.setReadOnly("WINDOWS/TORUMEK/DATE.BAK");
+    EXPECT_EQ(d.fs().remove("C:\\WINDOWS\\TORUMEK\\DATE.BAK"), FsStatus::ReadOnly);
+    EXPECT_EQ(d.fs().copy("C:\\WINDOWS\\TORUMEK\\SRC.TXT", "C:\\WINDOWS\\TORUMEK\\DATE.BAK"), FsStatus::ReadOnly);
+    EXPECT_EQ(writeLines(d.fs(), "C:\\WINDOWS\\TORUMEK\\date.bak", {"x"}), FsStatus::ReadOnly);
+    EXPECT_EQ(d.readStore("DATE.BAK"), "old\r\n");
+    // Still readable and copyable from.
+    EXPECT_EQ(d.fs().copy("C:\\WINDOWS\\TORUMEK\\DATE.BAK", "C:\\WINDOWS\\TORUMEK\\DATE.DAT"), FsStatus::Ok);
+    EXPECT_EQ(d.readStore("DATE.DAT"), "old\r\n");
+}
+
+TEST(HostFileSystem, CopyReplacesTargetAndKeepsModificationTime) {
+    TempDrive d;
+    d.write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    d.setMtime("AUTOEXEC.BAT", 800000000);
+    d.writeStore("AUTOEXEC.BAT", "older and longer\r\n");
+    ASSERT_EQ(d.fs().copy("C:\\AUTOEXEC.BAT", "C:\\WINDOWS\\TORUMEK\\autoexec.bat"), FsStatus::Ok);
+    EXPECT_EQ(d.readStore("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+    EXPECT_EQ(d.mtime("WINDOWS/TORUMEK/AUTOEXEC.BAT"), 800000000);
+    EXPECT_EQ(d.fs().modificationText("C:\\AUTOEXEC.BAT"), d.fs().modificationText("C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"));
+    EXPECT_EQ(d.fs().copy("C:\\MISSING.BAT", "C:\\WINDOWS\\TORUMEK\\X.BAT"), FsStatus::NotFound);
+    EXPECT_FALSE(d.storeHas("X.BAT"));
+}
+
+TEST(HostFileSystem, ModificationTextHasOneFixedForm) {
+    TempDrive d;
+    d.write("WINDOWS/WIN.INI", "x");
+    std::tm t{};
+    t.tm_year = 93;
+    t.tm_mon = 2;
+    t.tm_mday = 10;
+    t.tm_hour = 3;
+    t.tm_min = 1;
+    t.tm_sec = 0;
+    t.tm_isdst = -1;
+    d.setMtime("WINDOWS/WIN.INI", std::mktime(&t));
+    EXPECT_EQ(d.fs().modificationText("C:\\windows\\win.ini"), Bytes("1993/03/10 03:01:00"));
+    EXPECT_FALSE(d.fs().modificationText("C:\\WINDOWS\\SYSTEM"));  // a directory is no file
+}
+
+TEST(HostFileSystem, ReadsLinesWithEitherEndAndAnOpenLastLine) {
+    TempDrive d;
+    struct Case {
+        std::string bytes;
+        std::vector<Bytes> lines;
+    };
+    std::vector<Case> cases = {
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"x\ry\r\n", {"x\ry"}},
+        {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
+    };
+    for (const auto& c : cases) {
+        d.writeStore("T.TXT", c.bytes);
+        EXPECT_EQ(readAll(d.fs(), "C:\\WINDOWS\\TORUMEK\\T.TXT"), c.lines) << c.bytes;
+    }
+}
+
+TEST(HostFileSystem, LinesLongerThanTheBufferAndSeekBack) {
+    TempDrive d;
+    std::string big(1 << 20, 'x');
+    d.writeStore("BIG.INI", "first\r\n" + big + "\r\nlast");
+    auto r = d.fs().openRead("C:\\WINDOWS\\TORUMEK\\BIG.INI");
+    ASSERT_TRUE(r);
+    Bytes l;
+    ASSERT_TRUE(r->next(l));
+    auto mark = r->tell();
+    ASSERT_TRUE(r->next(l));
+    EXPECT_EQ(l, big);
+    ASSERT_TRUE(r->next(l));
+    EXPECT_EQ(l, "last");
+    EXPECT_FALSE(r->next(l));
+    ASSERT_TRUE(r->seek(mark));
+    ASSERT_TRUE(r->next(l));
+    EXPECT_EQ(l.size(), big.size());
+    EXPECT_FALSE(r->failed());
+}
+
+TEST(HostFileSystem, UnfinishedWriteLeavesTheOldFileWhole) {
+    TempDrive d;
+    d.writeStore("DATE.DAT", crlf({"261201", "261201"}));
+    {
+        auto w = d.fs().openWrite("C:\\WINDOWS\\TORUMEK\\DATE.DAT");
+        ASSERT_TRUE(w);
+        w->writeLine("half");
+        // Gone without commit: as a failure half-way would leave it.
+    }
+    EXPECT_EQ(d.readStore("DATE.DAT"), crlf({"261201", "261201"}));
+    EXPECT_EQ(d.fs().list("C:\\WINDOWS\\TORUMEK\\*.*"), std::vector<Bytes>{"DATE.DAT"});
+}
+
+TEST(HostFileSystem, StoreThatIsAFileOrMissingFailsCleanly) {
+    TempDrive d;
+    d.remove("WINDOWS/TORUMEK");
+    d.write("WINDOWS/TORUMEK", "not a directory");
+    FsStatus s;
+    EXPECT_FALSE(d.fs().openWrite("C:\\WINDOWS\\TORUMEK\\DATE.DAT", &s));
+    EXPECT_NE(s, FsStatus::Ok);
+    d.write("WINDOWS/WIN.INI", "[windows]\r\n");
+    EXPECT_EQ(d.fs().copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\TORUMEK\\WIN.INI"), FsStatus::NotFound);
+    EXPECT_TRUE(d.fs().list("C:\\WINDOWS\\TORUMEK\\*.*").empty());
+    EXPECT_EQ(d.read("WINDOWS/TORUMEK"), "not a directory");
+    d.remove("WINDOWS/TORUMEK");
+    EXPECT_EQ(writeLines(d.fs(), "C:\\WINDOWS\\TORUMEK\\DATE.DAT", {"x"}), FsStatus::NotFound);
+    EXPECT_FALSE(d.exists("WINDOWS/TORUMEK"));
+}
+
+TEST(HostFileSystem, LargeDirectoryLooksUpEveryNameAnyCase) {
+    TempDrive d;
+    for (int i = 0; i < 3000; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+    auto names = d.fs().list("C:\\WINDOWS\\SYSTEM\\*.*");
+    ASSERT_EQ(names.size(), 3000u);
+    for (const auto& n : names) {
+        ASSERT_TRUE(d.fs().modificationText("C:\\windows\\system\\" + n)) << n;
+        Bytes lower = n;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        ASSERT_TRUE(d.fs().fileLength("C:\\windows\\system\\" + lower)) << lower;
+    }
+}
+
+TEST(HostFileSystem, ListingWithTimesAgreesWithTheLookups) {
+    TempDrive d;
+    d.write("WINDOWS/SYSTEM/A.DLL", "a");
+    d.write("WINDOWS/SYSTEM/b.drv", "b");
+    d.write("WINDOWS/SYSTEM/.hidden", "h");
+    d.mkdir("WINDOWS/SYSTEM/SUB");
+    d.setMtime("WINDOWS/SYSTEM/A.DLL", 700000000);
+    auto files = d.fs().listWithTimes("C:\\windows\\system\\*.*");
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<Bytes> names;
+    for (const auto& f : files) {
+        names.push_back(f.name);
+        EXPECT_EQ(d.fs().modificationText("C:\\WINDOWS\\SYSTEM\\" + f.name), f.modified) << f.name;
+    }
+    EXPECT_EQ(sorted(names), (std::vector<Bytes>{"A.DLL", "b.drv"}));
+    EXPECT_EQ(d.fs().list("C:\\windows\\system\\*.*").size(), 2u);
+}

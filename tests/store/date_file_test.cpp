@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "store/date_file.h"
+#include "store/store_paths.h"
+#include "support/temp_drive.h"
+
+using namespace torumek;
+using torumek::testing::TempDrive;
+using torumek::testing::crlf;
+
+namespace {
+const Bytes kDate = "C:\\windows\\torumek\\date.dat";
+}
+
+TEST(StorePaths, NamesEverythingFromTheCurrentDrive) {
+    TempDrive d;
+    StorePaths p = StorePaths::fromCurrentDirectory(d.fs());
+    EXPECT_EQ(p.store("DATE.DAT"), "C:\\WINDOWS\\TORUMEK\\DATE.DAT");
+    EXPECT_EQ(p.dateFile(), kDate);
+    EXPECT_EQ(p.liveRegDat(), "C:\\WINDOWS\\reg.dat");
+    EXPECT_EQ(p.liveAutoexec(), "C:\\AUTOEXEC.BAT");
+    EXPECT_EQ(p.system("X.DLL"), "C:\\WINDOWS\\SYSTEM\\X.DLL");
+    EXPECT_EQ(StorePaths('X').storeDir(), "X:\\WINDOWS\\TORUMEK\\");
+    // Both spellings of the date file are the same file.
+    d.writeStore("DATE.DAT", crlf({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_TRUE(d.fs().canOpen(p.dateFile()));
+    EXPECT_TRUE(d.fs().canOpen(p.store("DATE.DAT")));
+}
+
+TEST(StorePaths, StampAndGenerationNames) {
+    struct Case {
+        LocalDate date;
+        const char* stamp;
+    };
+    for (const Case& c : std::vector<Case>{{{2026, 12, 20}, "261220"}, {{2000, 1, 2}, "000102"}, {{1993, 3, 9}, "930309"}}) {
+        FixedClock clock(c.date);
+        EXPECT_EQ(dateStamp(clock), c.stamp);
+    }
+    EXPECT_EQ(generationBackupName(IniKind::Win, "261220"), "W261220.INI");
+    EXPECT_EQ(generationBackupName(IniKind::System, "261220"), "S261220.INI");
+}
+
+TEST(DateFile, ReadsOnlyAsFarAsNeededAndFailsWhenShort) {
+    TempDrive d;
+    struct Case {
+        std::string content;
+        bool allSix;
+        std::optional<Bytes> fileListBase;  // lines 5/6 on 261220
+    };
+    std::vector<Case> cases = {
+        {crlf({"261201", "261202", "261203", "261204", "261205", "261206"}), true, "261205"},
+        {crlf({"261201", "261202", "261203", "261204", "261220", "261206"}), true, "261206"},
+        {crlf({"261201", "261202", "261203", "261204", "261205"}), false, "261205"},
+        {crlf({"261201", "261202", "261203", "261204", "261220"}), false, std::nullopt},
+        {crlf({"261201", "261202", "261203", "261204", "261205", "261206", "261207"}), true, "261205"},
+        {"", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        d.writeStore("DATE.DAT", c.content);
+        EXPECT_EQ(readAllSix(d.fs(), kDate).has_value(), c.allSix) << c.content;
+        EXPECT_EQ(baseOfPair(d.fs(), kDate, 5, 6, "261220"), c.fileListBase) << c.content;
+    }
+    d.remove("WINDOWS/TORUMEK/DATE.DAT");
+    EXPECT_FALSE(readAllSix(d.fs(), kDate));
+    EXPECT_FALSE(baseOfPair(d.fs(), kDate, 1, 3, "261220"));
+}
+
+TEST(DateFile, PairsFollowTodaysStamp) {
+    TempDrive d;
+    d.writeStore("DATE.DAT", crlf({"261220", "261202", "261203", "261204", "261205", "261206"}));
+    EXPECT_EQ(baseOfPair(d.fs(), kDate, 1, 3, "261220"), Bytes("261203"));
+    EXPECT_EQ(baseOfPair(d.fs(), kDate, 2, 4, "261220"), Bytes("261202"));
+}
+
+TEST(DateFile, WritesExactlySixLinesDroppingExtras) {
+    TempDrive d;
+    d.writeStore("DATE.DAT", crlf({"1", "2", "3", "4", "5", "6", "7"}));
+    auto lines = readAllSix(d.fs(), kDate);
+    ASSERT_TRUE(lines);
+    (*lines)[4] = "261220";
+    ASSERT_EQ(writeAllSix(d.fs(), kDate, *lines), FsStatus::Ok);
+    EXPECT_EQ(d.readStore("DATE.DAT"), crlf({"1", "2", "3", "4", "261220", "6"}));
+}
+
+TEST(DateFile, GarbageAndHugeLinesFailOrReadWithoutCrash) {
+    TempDrive d;
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37) % 256);
+    d.writeStore("DATE.DAT", garbage);
+    auto lines = readDateFileStart(d.fs(), kDate, 6);
+    if (lines) {
+        EXPECT_EQ(lines->size(), 6u);
+    }
+    d.writeStore("DATE.DAT", std::string(10 << 20, '9') + "\r\n");
+    EXPECT_FALSE(readAllSix(d.fs(), kDate));
+    auto first = readDateFileStart(d.fs(), kDate, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)[0].size(), size_t(10 << 20));
+}

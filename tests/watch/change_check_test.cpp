@@ -1,0 +1,335 @@
+#include "watch/change_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "support/temp_drive.h"
+
+namespace torumek {
+namespace {
+
+using testing::crlf;
+using testing::TempDrive;
+using namespace std::string_literals;
+
+constexpr std::time_t kOldTime = 1793000000;  // November 2026
+constexpr std::time_t kNewTime = 1797500000;  // December 2026
+
+const std::string kSystemIni = crlf({"[boot]", "shell=progman.exe", "[386Enh]"});
+const std::string kWinIni = crlf({"[windows]", "load=", "Beep=yes"});
+
+std::string timeText(std::time_t t) {
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &local);
+    return buf;
+}
+
+std::string six(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                const std::string& e, const std::string& f) {
+    return crlf({a, b, c, d, e, f});
+}
+std::string six(const std::string& s) { return six(s, s, s, s, s, s); }
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+Bytes backupText(const char* file, const char* backup) {
+    return Bytes(file) + sj("を") + backup + sj("名でバックアップしました。");
+}
+
+// A drive with live INI files and one program file in each watched
+// directory, all dated November 2026.
+class WatchedDrive {
+public:
+    WatchedDrive() {
+        writeLive("WINDOWS/WIN.INI", kWinIni, kOldTime);
+        writeLive("WINDOWS/SYSTEM.INI", kSystemIni, kOldTime);
+        writeLive("WINDOWS/NOTEPAD.EXE", "MZ", kOldTime);
+        writeLive("WINDOWS/SYSTEM/VGA.DRV", "MZ", kOldTime);
+    }
+
+    void writeLive(const std::string& rel, const std::string& bytes, std::time_t t) {
+        drive.write(rel, bytes);
+        drive.setMtime(rel, t);
+    }
+    void setDay(int day) { drive.clock().set(LocalDate{2026, 12, day}); }
+    void run(int mode) { ChangeCheck(drive.ui(), drive.platform(), mode); }
+
+    // A store whose bases were all made on 2026-12-01; today is the 20th.
+    void baseOnFirst() {
+        setDay(1);
+        run(1);
+        setDay(20);
+    }
+
+    // The run names the date file in lower case, so a date file it created
+    // is "date.dat" on the host; one written by hand may be "DATE.DAT".
+    std::string dateFileRel() const {
+        return drive.exists("WINDOWS/TORUMEK/date.dat") ? "WINDOWS/TORUMEK/date.dat" : "WINDOWS/TORUMEK/DATE.DAT";
+    }
+    std::string readDate() const { return drive.read(dateFileRel()); }
+    void writeDate(const std::string& bytes) const { drive.write(dateFileRel(), bytes); }
+
+    Bytes caption(LabelId id) { return drive.ui().caption(id); }
+    Rgb color(LabelId id) { return drive.ui().textColor(id); }
+
+    std::vector<std::string> checkFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(drive.host("WINDOWS/TORUMEK"))) {
+            std::string name = e.path().filename().string();
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".chk") names.push_back(name);
+        }
+        return names;
+    }
+
+    void expectRunEnded() {
+        EXPECT_EQ(drive.ui().count(ListId::List1), 0);
+        EXPECT_EQ(drive.ui().count(ListId::List2), 0);
+        EXPECT_FALSE(drive.ui().busyPointer());
+    }
+
+    void expectReinitialised(const std::string& day) {
+        EXPECT_EQ(drive.readStore("SYSTEM.INI"), drive.read("WINDOWS/SYSTEM.INI"));
+        EXPECT_EQ(drive.readStore("WIN.INI"), drive.read("WINDOWS/WIN.INI"));
+        EXPECT_TRUE(drive.storeHas(day + ".LST"));
+        EXPECT_EQ(drive.readStore("S" + day + ".INI"), drive.read("WINDOWS/SYSTEM.INI"));
+        EXPECT_EQ(drive.readStore("W" + day + ".INI"), drive.read("WINDOWS/WIN.INI"));
+        EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", ("S" + day + ".INI").c_str()));
+        EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", ("W" + day + ".INI").c_str()));
+        EXPECT_EQ(color(LabelId::Label3), kMagenta);
+        EXPECT_EQ(color(LabelId::Label4), kMagenta);
+    }
+
+    TempDrive drive;
+};
+
+class ChangeCheckTest : public ::testing::Test, public WatchedDrive {};
+
+TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
+    drive.ui().addItem(ListId::List1, "X.LST");
+    drive.ui().addItem(ListId::List2, "line");
+    drive.ui().setBusyPointer(true);
+    run(1);
+
+    EXPECT_EQ(readDate(), six("261220"));
+    expectReinitialised("261220");
+    EXPECT_EQ(caption(LabelId::Label2), "");
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    EXPECT_EQ(color(LabelId::Label9), kMagenta);
+    EXPECT_TRUE(checkFiles().empty());
+    EXPECT_FALSE(drive.storeHas("NEW.LST"));
+    expectRunEnded();
+
+    // Names move to the next 14-column zone; a 14-byte name takes a whole zone.
+    const std::string t = timeText(kOldTime);
+    EXPECT_EQ(sorted(splitLines(drive.readStore("261220.LST"))),
+              sorted({"NOTEPAD.EXE   " + t, "SYSTEM.INI    " + t, "WIN.INI       " + t,
+                      "SYSTEM\\VGA.DRV" + std::string(14, ' ') + t}));
+}
+
+TEST_F(ChangeCheckTest, SecondRunTheSameDayFindsNoChange) {
+    run(1);
+    run(1);
+    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
+    EXPECT_EQ(caption(LabelId::Label3), sj("SYSTEM.INIに変更はありませんでした。"));
+    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
+    for (LabelId id : {LabelId::Label2, LabelId::Label3, LabelId::Label4}) EXPECT_EQ(color(id), kDarkBlue);
+    EXPECT_EQ(caption(LabelId::Label9), "");
+    EXPECT_EQ(readDate(), six("261220"));
+    EXPECT_EQ(drive.readStore("NEW.LST"), drive.readStore("261220.LST"));
+    EXPECT_TRUE(checkFiles().empty());
+    expectRunEnded();
+}
+
+TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
+    baseOnFirst();
+    const std::string changed = crlf({"[boot]", "shell=progman.exe", "drivers=mmsystem.dll", "[386Enh]"});
+    writeLive("WINDOWS/SYSTEM.INI", changed, kNewTime);
+    writeLive("WINDOWS/SYSTEM/MIDI.DRV", "MZ", kNewTime);
+
+    Bytes fill;
+    for (int i = 0; i < 16; ++i) fill += sj("　");
+    const Bytes header = "261201" + sj("～の編集内容") + std::string(10, ' ') + fill;
+    const std::string oldEntry = "SYSTEM.INI    " + timeText(kOldTime);
+    const std::string newEntry = "SYSTEM.INI    " + timeText(kNewTime);
+    const std::string midiEntry = "SYSTEM\\MIDI.DRV" + std::string(13, ' ') + timeText(kNewTime);
+
+    // The second run on the same day compares against the same old base.
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        run(1);
+        EXPECT_EQ(drive.readStore("S261220.chk"), header + "\r\n" + sj("追加 =") + "drivers=mmsystem.dll\r\n");
+        EXPECT_EQ(drive.readStore("S261220.INI"), changed);
+        EXPECT_EQ(drive.readStore("SYSTEM.INI"), changed);
+        EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", "S261220.INI"));
+        EXPECT_EQ(color(LabelId::Label3), kMagenta);
+        EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
+        EXPECT_EQ(color(LabelId::Label4), kDarkBlue);
+        EXPECT_FALSE(drive.storeHas("W261220.INI"));
+        EXPECT_FALSE(drive.storeHas("W261220.chk"));
+
+        EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
+        EXPECT_EQ(color(LabelId::Label2), kMagenta);
+        const std::vector<std::string> report = splitLines(drive.readStore("L261220.chk"));
+        ASSERT_EQ(report.size(), 4u);
+        EXPECT_EQ(report[0], header);
+        EXPECT_EQ(sorted({report[1], report[2]}),
+                  sorted({sj("追加 =") + midiEntry, sj("更新 =") + newEntry + "   " + sj("　")}));
+        EXPECT_EQ(report[3], sj("削除 =") + oldEntry);
+        EXPECT_EQ(drive.readStore("261220.LST"), drive.readStore("NEW.LST"));
+
+        EXPECT_EQ(readDate(), six("261220", "261201", "261201", "261201", "261220", "261201"));
+        EXPECT_EQ(caption(LabelId::Label9), "");
+        expectRunEnded();
+    }
+}
+
+TEST_F(ChangeCheckTest, BothIniFilesChanged) {
+    baseOnFirst();
+    writeLive("WINDOWS/SYSTEM.INI", kSystemIni + "x=1\r\n", kOldTime);
+    writeLive("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=no"}), kOldTime);
+    run(1);
+    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
+    EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", "S261220.INI"));
+    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_TRUE(drive.storeHas("S261220.chk"));
+    EXPECT_TRUE(drive.storeHas("W261220.chk"));
+    EXPECT_FALSE(drive.storeHas("L261220.chk"));
+    EXPECT_EQ(readDate(), six("261220", "261220", "261201", "261201", "261201", "261201"));
+}
+
+TEST_F(ChangeCheckTest, ModeTwoLeavesTheDirectoriesAlone) {
+    baseOnFirst();
+    writeLive("WINDOWS/SYSTEM/MIDI.DRV", "MZ", kNewTime);
+    run(2);
+    EXPECT_FALSE(drive.storeHas("NEW.LST"));
+    EXPECT_FALSE(drive.storeHas("261220.LST"));
+    EXPECT_FALSE(drive.storeHas("L261220.chk"));
+    EXPECT_EQ(caption(LabelId::Label2), "");
+    EXPECT_EQ(caption(LabelId::Label3), sj("SYSTEM.INIに変更はありませんでした。"));
+    EXPECT_EQ(caption(LabelId::Label9), "");
+    EXPECT_EQ(readDate(), six("261201"));
+    expectRunEnded();
+}
+
+TEST_F(ChangeCheckTest, ModeTwoWithoutStoreCopiesStillWritesTodaysFileList) {
+    run(2);
+    expectReinitialised("261220");
+    EXPECT_FALSE(drive.exists("WINDOWS/TORUMEK/date.dat") || drive.exists("WINDOWS/TORUMEK/DATE.DAT"));
+    EXPECT_EQ(caption(LabelId::Label2), "");
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    expectRunEnded();
+}
+
+TEST(ChangeCheckCases, UnreadableDateFileInModeTwoEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::string dateFile;  // "" removes it
+        bool systemCompared;
+    };
+    for (const Case& c : {Case{"missing", "", false}, Case{"one line", "261201\r\n", true}}) {
+        SCOPED_TRACE(c.name);
+        WatchedDrive w;
+        w.baseOnFirst();
+        if (c.dateFile.empty())
+            w.drive.remove(w.dateFileRel());
+        else
+            w.writeDate(c.dateFile);
+        w.run(2);
+        EXPECT_EQ(w.caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
+        EXPECT_EQ(w.caption(LabelId::Label3), c.systemCompared ? sj("SYSTEM.INIに変更はありませんでした。") : "");
+        EXPECT_EQ(w.caption(LabelId::Label4), "");
+        EXPECT_EQ(w.readDate(), c.dateFile);
+        EXPECT_FALSE(w.drive.storeHas("261220.LST"));
+        w.expectRunEnded();
+    }
+}
+
+TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
+    baseOnFirst();
+    writeDate(crlf({"261201", "261201", "261201", "261201"}));
+    run(1);
+    EXPECT_EQ(readDate(), six("261220"));
+    expectReinitialised("261220");
+    EXPECT_EQ(caption(LabelId::Label2), "");
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    EXPECT_FALSE(drive.storeHas("NEW.LST"));
+}
+
+TEST(ChangeCheckCases, BaseDeletedByHandReinitialisesEveryRun) {
+    struct Case {
+        const char* base;
+        const char* status;
+    };
+    for (const Case& c : {Case{"261201.LST", "ﾘｽﾄ作成中"}, Case{"S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
+                          Case{"W261201.INI", "ﾌｧｲﾙｻｰﾁ"}}) {
+        SCOPED_TRACE(c.base);
+        WatchedDrive w;
+        w.baseOnFirst();
+        w.drive.remove(std::string("WINDOWS/TORUMEK/") + c.base);
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            w.run(1);
+            w.expectReinitialised("261220");
+            EXPECT_EQ(w.caption(LabelId::Label9), sj(c.status));
+            EXPECT_EQ(w.readDate(), six("261201"));
+            EXPECT_TRUE(w.checkFiles().empty());
+            w.expectRunEnded();
+        }
+    }
+}
+
+TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
+    baseOnFirst();
+    for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+    run(1);
+    EXPECT_EQ(caption(LabelId::Label2), "");
+    EXPECT_EQ(caption(LabelId::Label3), "");
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    EXPECT_FALSE(drive.storeHas("261220.LST"));
+    EXPECT_EQ(readDate(), six("261201"));
+    expectRunEnded();
+}
+
+TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
+    baseOnFirst();
+    const std::string bigLine(1 << 20, 'x');
+    const std::string live =
+        "[boot]\r\na=\"x,y\"\r\nk\0m\r\n\xff\x85\x40\r\n"s + bigLine + "\r\nshell=progman.exe\r\n[386Enh]";
+    writeLive("WINDOWS/SYSTEM.INI", live, kOldTime);
+    run(1);
+    EXPECT_TRUE(drive.readStore("SYSTEM.INI") == live);
+    EXPECT_TRUE(drive.readStore("S261220.INI") == live);
+    const Bytes tag = sj("追加 =");
+    const std::vector<std::string> report = splitLines(drive.readStore("S261220.chk"));
+    ASSERT_EQ(report.size(), 5u);
+    EXPECT_TRUE(report[1] == tag + "a=\"x,y\"");
+    EXPECT_TRUE(report[2] == tag + "k\0m"s);
+    EXPECT_TRUE(report[3] == tag + "\xff\x85\x40");
+    EXPECT_TRUE(report[4] == tag + bigLine);
+}
+
+}  // namespace
+}  // namespace torumek

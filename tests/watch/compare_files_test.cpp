@@ -1,0 +1,192 @@
+#include "watch/compare_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "support/temp_drive.h"
+
+namespace torumek {
+namespace {
+
+using testing::crlf;
+using testing::TempDrive;
+using namespace std::string_literals;
+
+const std::string kStamp = "261101";
+
+Bytes header() {
+    Bytes fill;
+    for (int i = 0; i < 16; ++i) fill += "\x81\x40";
+    // 18 bytes of text, then blanks up to the zone at column 29.
+    return kStamp + sj("～の編集内容") + std::string(10, ' ') + fill;
+}
+Bytes added(const std::string& line) { return sj("追加 =") + line; }
+Bytes deleted(const std::string& line) { return sj("削除 =") + line; }
+Bytes updated(const std::string& line, std::size_t blanks) {
+    return sj("更新 =") + line + std::string(blanks, ' ') + "\x81\x40";
+}
+
+std::string numbered(const std::string& prefix, int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += prefix + std::to_string(i) + "\r\n";
+    return out;
+}
+
+std::vector<Bytes> numberedLines(const std::string& tag, const std::string& prefix, int from, int to) {
+    std::vector<Bytes> out;
+    for (int i = from; i <= to; ++i) out.push_back(sj(tag) + prefix + std::to_string(i));
+    return out;
+}
+
+struct CompareCase {
+    std::string name;
+    std::string base;
+    std::string current;
+    CompareOutcome outcome;
+    std::vector<Bytes> report;  // check-file lines after the header
+};
+
+std::vector<CompareCase> compareCases() {
+    const std::string winOld = "WIN.INI       2026/11/01 09:00:00";
+    const std::string winNew = "WIN.INI       2026/12/20 10:30:00";
+    const std::string sysIni = "SYSTEM.INI    2026/11/01 09:00:00";
+    const std::string newWin = "NEWWIN.INI    2026/12/20 10:30:00";
+    const std::string bigLine(1 << 20, 'x');
+    const std::string badBytes = "\xff\x85\x40\x82";
+    return {
+        {"identical", crlf({"A", "B", "C"}), crlf({"A", "B", "C"}), CompareOutcome::NoChange, {}},
+        {"last line without line end", "A\r\nB", crlf({"A", "B"}), CompareOutcome::NoChange, {}},
+        {"empty base", "", crlf({"a", "", "b"}), CompareOutcome::Changed, {added("a"), added("b")}},
+        {"empty current", crlf({"a", "b", "", "c"}), "", CompareOutcome::Changed, {deleted("a"), deleted("b")}},
+        {"moved line", crlf({"A", "B", "C"}), crlf({"B", "C", "A"}), CompareOutcome::Changed, {}},
+        {"two equal added lines, one deleted", crlf({"B", "X"}), crlf({"X", "X", "B"}), CompareOutcome::Changed, {}},
+        {"file list entry with a new time", crlf({winOld, sysIni}), crlf({winNew, sysIni}), CompareOutcome::Changed,
+         {updated(winNew, 3), deleted(winOld)}},
+        {"added name containing a deleted name", crlf({winOld}), crlf({newWin}), CompareOutcome::Changed,
+         {added(newWin), deleted(winOld)}},
+        {"added name contained in a deleted name", crlf({newWin}), crlf({winNew}), CompareOutcome::Changed,
+         {updated(winNew, 3), deleted(newWin)}},
+        {"ini lines: added, updated by three-byte key, deleted",
+         crlf({"[windows]", "load=", "run=", "Beep=yes"}),
+         crlf({"[windows]", "load=nc.exe", "run=", "Beep=no", "Spooler=yes"}), CompareOutcome::Changed,
+         {added("load=nc.exe"), updated("Beep=no", 1), added("Spooler=yes"), deleted("load="), deleted("Beep=yes")}},
+        {"key runs three bytes past the first full stop", crlf({"shell=progman.exe"}),
+         crlf({"shell=progman.exe /s"}), CompareOutcome::Changed,
+         {updated("shell=progman.exe /s", 2), deleted("shell=progman.exe")}},
+        {"key matching a moved line does not count", crlf({"Q", "Beep=yes"}), crlf({"Beep=yes", "Beep=no", "Q"}),
+         CompareOutcome::Changed, {added("Beep=no")}},
+        {"blank line added first", crlf({"A", "B"}), crlf({"A", "", "X", "B"}), CompareOutcome::NoChange, {}},
+        {"blank deleted line ends the deletions", crlf({"A", "", "B", "C"}), crlf({"C"}), CompareOutcome::Changed,
+         {deleted("A")}},
+        {"deletions between matches rewind the current file", crlf({"A", "Q", "B", "R", "C"}),
+         crlf({"A", "B", "X", "C"}), CompareOutcome::Changed, {added("X"), deleted("Q"), deleted("R")}},
+        {"lines with quotes, commas, NUL and bad bytes copied as read",
+         crlf({"a=\"x,y\"", "k\0m"s, "plain"}),
+         crlf({"a=\"x,y\"", "k\0mX"s, badBytes, "plain", bigLine}), CompareOutcome::Changed,
+         {updated("k\0mX"s, 4), added(badBytes), added(bigLine), deleted("k\0m"s)}},
+        {"1499 pending added lines", crlf({"Z"}), numbered("a", 1, 1499) + crlf({"Z"}), CompareOutcome::Changed,
+         numberedLines("追加 =", "a", 1, 1499)},
+        {"1500 pending added lines", crlf({"Z"}), numbered("a", 1, 1500) + crlf({"Z"}), CompareOutcome::Abandoned,
+         {}},
+        {"1500 pending added lines that end unmatched", crlf({"Z"}), numbered("a", 1, 1500),
+         CompareOutcome::Abandoned, {}},
+        {"999 deleted lines", numbered("d", 1, 999), "", CompareOutcome::Changed,
+         numberedLines("削除 =", "d", 1, 999)},
+        {"1000 deleted lines", numbered("d", 1, 1000), "", CompareOutcome::Abandoned, {}},
+        {"1100 deleted lines with an early blank", numbered("d", 1, 10) + "\r\n" + numbered("d", 11, 1100), "",
+         CompareOutcome::Changed, numberedLines("削除 =", "d", 1, 10)},
+        {"1500 deleted lines", "\r\n" + numbered("d", 1, 1499), "", CompareOutcome::Abandoned, {}},
+    };
+}
+
+TEST(CompareFiles, TableOfCases) {
+    for (const CompareCase& c : compareCases()) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        drive.writeStore("BASE.TXT", c.base);
+        drive.writeStore("CUR.TXT", c.current);
+        const CompareOutcome outcome =
+            CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                         "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, sj("追加 ="),
+                         sj("削除 ="));
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome == CompareOutcome::Changed) {
+            std::string expected = header() + "\r\n";
+            for (const Bytes& line : c.report) expected += line + "\r\n";
+            EXPECT_TRUE(drive.readStore("T261220.chk") == expected) << "check file differs";
+            EXPECT_FALSE(drive.ui().busyPointer());
+        } else {
+            EXPECT_FALSE(drive.storeHas("T261220.chk"));
+        }
+    }
+}
+
+TEST(CompareFiles, NoChangeAndAbandonedLeaveAnEarlierCheckFileWhole) {
+    struct Case {
+        const char* name;
+        std::string base;
+        std::string current;
+        CompareOutcome outcome;
+    };
+    // Abandoned here after the header and 999 deletions were already written.
+    for (const Case& c : {Case{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
+                          Case{"abandoned", numbered("d", 1, 1000), "", CompareOutcome::Abandoned}}) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        drive.writeStore("BASE.TXT", c.base);
+        drive.writeStore("CUR.TXT", c.current);
+        drive.writeStore("T261220.CHK", "earlier\r\n");
+        EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                               "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+",
+                               "-"),
+                  c.outcome);
+        EXPECT_EQ(drive.readStore("T261220.CHK"), "earlier\r\n");
+        // The caller's run puts the normal pointer back.
+        EXPECT_TRUE(drive.ui().busyPointer());
+    }
+}
+
+TEST(CompareFiles, ChangedReplacesAnEarlierCheckFileAndUsesTheCallersTags) {
+    TempDrive drive;
+    drive.writeStore("BASE.TXT", crlf({"A", "B"}));
+    drive.writeStore("CUR.TXT", crlf({"A", "C"}));
+    drive.writeStore("T261220.CHK", "earlier\r\n");
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\t261220.chk", kStamp, "+", "-"),
+              CompareOutcome::Changed);
+    EXPECT_EQ(drive.readStore("T261220.CHK"), header() + "\r\n+C\r\n-B\r\n");
+}
+
+TEST(CompareFiles, CheckFileThatCannotBeWrittenGivesAbandoned) {
+    TempDrive drive;
+    drive.writeStore("BASE.TXT", crlf({"A"}));
+    drive.writeStore("CUR.TXT", crlf({"B"}));
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\NOWHERE\\T261220.chk", kStamp, "+", "-"),
+              CompareOutcome::Abandoned);
+}
+
+TEST(CompareFiles, MissingFileGivesOpenFailed) {
+    struct Case {
+        const char* name;
+        bool base;
+        bool current;
+    };
+    for (const Case& c : {Case{"base missing", false, true}, Case{"current missing", true, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDrive drive;
+        if (c.base) drive.writeStore("BASE.TXT", crlf({"A"}));
+        if (c.current) drive.writeStore("CUR.TXT", crlf({"B"}));
+        EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                               "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+",
+                               "-"),
+                  CompareOutcome::OpenFailed);
+        EXPECT_FALSE(drive.storeHas("T261220.chk"));
+    }
+}
+
+}  // namespace
+}  // namespace torumek
