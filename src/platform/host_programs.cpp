@@ -1,0 +1,228 @@
+#include "platform/host_programs.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "platform/cp932.h"
+
+extern char** environ;
+
+namespace torumek {
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool isRegularFile(const std::string& hostPath) {
+    struct stat st {};
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isExecutableFile(const std::string& hostPath) { return isRegularFile(hostPath) && ::access(hostPath.c_str(), X_OK) == 0; }
+
+// Notepad, Write and the help viewer only show a document; on the host the
+// desktop's opener does that.
+bool isDocumentTool(const Bytes& program) {
+    std::string name = lowerAscii(program);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+    return name == "notepad" || name == "write" || name == "winhelp";
+}
+
+std::vector<std::string> environmentWith(const std::string& name, const std::string& value) {
+    std::vector<std::string> env;
+    const std::string prefix = name + "=";
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+    env.push_back(prefix + value);
+    return env;
+}
+
+std::vector<char*> pointersOf(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    out.reserve(strings.size() + 1);
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+int openPidfd(pid_t pid) {
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    return fd < 0 ? -1 : static_cast<int>(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> findOnPath(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    std::string_view rest(path);
+    while (true) {
+        const size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) {
+            std::string candidate = std::string(dir) + "/" + name;
+            if (isExecutableFile(candidate)) return candidate;
+        }
+        if (colon == std::string_view::npos) return std::nullopt;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+std::optional<std::string> winePrefixOfRoot(const std::string& hostRoot) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(hostRoot).lexically_normal();
+    if (!root.has_filename()) root = root.parent_path();
+    const std::string leaf = root.filename().string();
+    const bool driveFolder = leaf.size() == 7 && leaf.compare(0, 6, "drive_") == 0 &&
+                             ((leaf[6] >= 'a' && leaf[6] <= 'z') || (leaf[6] >= 'A' && leaf[6] <= 'Z'));
+    if (!driveFolder) return std::nullopt;
+    const fs::path prefix = root.parent_path();
+    std::error_code ec;
+    if (fs::is_regular_file(prefix / "system.reg", ec) || fs::is_directory(prefix / "dosdevices", ec)) return prefix.string();
+    return std::nullopt;
+}
+
+HostPrograms::HostPrograms(FileSystem& fs, DriveTable drives, ProgramLookup lookup)
+    : fs_(fs), drives_(std::move(drives)), lookup_(std::move(lookup)) {}
+
+HostPrograms::~HostPrograms() {
+    // Programs the user started keep running after we end; only our
+    // descriptors go.
+    reap();
+    for (auto& [id, child] : children_)
+        if (child.pidfd >= 0) ::close(child.pidfd);
+}
+
+std::optional<std::string> HostPrograms::documentHostPath(const Bytes& argument) {
+    if (argument.empty()) return std::nullopt;
+    std::vector<Bytes> candidates;
+    if (argument.find(':') != Bytes::npos || argument.find('\\') != Bytes::npos) {
+        candidates.push_back(argument);
+    } else {
+        // A bare name, as the help file is given: the current directory,
+        // then the Windows directory, as the viewer would look.
+        Bytes current = fs_.currentDirectory();
+        if (!current.empty()) {
+            if (current.back() != '\\') current += '\\';
+            candidates.push_back(current + argument);
+            candidates.push_back(current.substr(0, 1) + ":\\WINDOWS\\" + argument);
+        }
+    }
+    for (const Bytes& dosPath : candidates) {
+        std::optional<std::string> host = fs_.hostPath(dosPath);
+        if (host && isRegularFile(*host)) return host;
+    }
+    return std::nullopt;
+}
+
+std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const CommandLine& command) {
+    if (command.program.empty()) return std::nullopt;
+    const auto root = drives_.roots.find(drives_.currentDrive);
+    std::optional<std::string> prefix;
+    if (root != drives_.roots.end()) prefix = winePrefixOfRoot(root->second);
+    if (prefix) {
+        if (std::optional<std::string> wine = lookup_("wine")) {
+            HostCommand c{*wine, {"wine", cp932ToHostName(command.program)}, prefix};
+            if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(command.argument));
+            return c;
+        }
+    }
+    if (!isDocumentTool(command.program)) return std::nullopt;
+    std::optional<std::string> opener = lookup_("xdg-open");
+    if (!opener) return std::nullopt;
+    std::optional<std::string> document = documentHostPath(command.argument);
+    if (!document) return std::nullopt;
+    return HostCommand{*opener, {"xdg-open", *document}, std::nullopt};
+}
+
+std::optional<ProcessHandle> HostPrograms::start(const CommandLine& command, int windowStyle) {
+    // The desktop places and activates the windows of host programs itself.
+    (void)windowStyle;
+    reap();
+    std::optional<HostCommand> host = hostCommandFor(command);
+    if (!host) return std::nullopt;
+
+    std::vector<char*> argv = pointersOf(host->argv);
+    std::vector<std::string> envStrings;
+    char** envp = environ;
+    std::vector<char*> envPointers;
+    if (host->winePrefix) {
+        envStrings = environmentWith("WINEPREFIX", *host->winePrefix);
+        envPointers = pointersOf(envStrings);
+        envp = envPointers.data();
+    }
+
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return std::nullopt;
+    // The child starts with plain signal handling whatever the window
+    // toolkit set up for itself.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, host->executable.c_str(), nullptr, &attr, argv.data(), envp);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return std::nullopt;
+
+    const int id = nextId_++;
+    children_[id] = Child{lowerAscii(command.program), pid, openPidfd(pid), true};
+    return ProcessHandle{id};
+}
+
+void HostPrograms::reap() {
+    for (auto& [id, child] : children_) {
+        if (!child.running) continue;
+        int status = 0;
+        pid_t r;
+        do r = ::waitpid(child.pid, &status, WNOHANG);
+        while (r < 0 && errno == EINTR);
+        // ECHILD: already reaped elsewhere (SIGCHLD ignored), so it has ended.
+        if (r == 0) continue;
+        child.running = false;
+        if (child.pidfd >= 0) ::close(child.pidfd);
+        child.pidfd = -1;
+    }
+}
+
+int HostPrograms::moduleUsage(ProcessHandle handle) {
+    reap();
+    const auto it = children_.find(handle.id);
+    if (it == children_.end()) return 0;
+    int usage = 0;
+    for (const auto& [id, child] : children_)
+        if (child.running && child.module == it->second.module) ++usage;
+    return usage;
+}
+
+int HostPrograms::exitDescriptor(ProcessHandle handle) {
+    reap();
+    const auto it = children_.find(handle.id);
+    if (it == children_.end()) return -1;
+    if (it->second.running && it->second.pidfd >= 0) return it->second.pidfd;
+    for (const auto& [id, child] : children_)
+        if (child.running && child.pidfd >= 0 && child.module == it->second.module) return child.pidfd;
+    return -1;
+}
+
+}  // namespace torumek

@@ -1,0 +1,70 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "platform/programs.h"
+
+namespace torumek {
+
+// The host path of an executable for a bare program name, or nullopt.
+using ProgramLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Searches the directories of the PATH environment variable (empty entries,
+// which would mean the current directory, are skipped).
+std::optional<std::string> findOnPath(const std::string& name);
+
+// The Wine prefix a drive root belongs to: the directory holding it when the
+// root is a "drive_x" folder beside "system.reg" or "dosdevices".
+std::optional<std::string> winePrefixOfRoot(const std::string& hostRoot);
+
+// Programs on a POSIX host. On a drive inside a Wine prefix, with wine on
+// PATH, the DOS command line runs under Wine as it stands. Otherwise the
+// document tools (Notepad, Write, WinHelp) open their argument with the
+// desktop's opener and every other program fails to start. Always an argv
+// for posix_spawn, never a shell.
+class HostPrograms final : public Programs {
+public:
+    HostPrograms(FileSystem& fs, DriveTable drives, ProgramLookup lookup = findOnPath);
+    ~HostPrograms() override;
+    HostPrograms(const HostPrograms&) = delete;
+    HostPrograms& operator=(const HostPrograms&) = delete;
+
+    std::optional<ProcessHandle> start(const CommandLine& command, int windowStyle) override;
+    // This object's started processes of the same program name (without
+    // regard to case) that still run.
+    int moduleUsage(ProcessHandle) override;
+    // A pidfd of one still running process of that program name (its own
+    // while it runs), -1 when none runs. It may differ from one call to the
+    // next and is closed once that process has been reaped, so a wait asks
+    // again on every turn.
+    int exitDescriptor(ProcessHandle) override;
+
+private:
+    struct Child {
+        std::string module;  // the program name in lower case
+        int pid = -1;
+        int pidfd = -1;
+        bool running = false;
+    };
+    struct HostCommand {
+        std::string executable;
+        std::vector<std::string> argv;
+        std::optional<std::string> winePrefix;
+    };
+    std::optional<HostCommand> hostCommandFor(const CommandLine& command);
+    std::optional<std::string> documentHostPath(const Bytes& argument);
+    void reap();
+
+    FileSystem& fs_;
+    DriveTable drives_;
+    ProgramLookup lookup_;
+    std::map<int, Child> children_;
+    int nextId_ = 1;
+};
+
+}  // namespace torumek

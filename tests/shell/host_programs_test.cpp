@@ -1,0 +1,368 @@
+#include "platform/host_programs.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/shell/launchers.h"
+#include "platform/headless_controls.h"
+#include "platform/host_file_system.h"
+
+namespace torumek {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::vector<std::string> splitNul(const std::string& s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '\0') {
+            out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    return out;
+}
+
+// The tag a stand-in gives its files: its second argument with everything
+// but letters and digits turned into "_".
+std::string tagOf(const std::string& argument) {
+    std::string t = argument;
+    for (char& c : t)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return t;
+}
+
+// A temp dir with a drive inside it (a Wine prefix when asked), stand-ins
+// for wine and xdg-open in bin/, and log/ where they report. The wine
+// stand-in records its argv and WINEPREFIX, then runs until the test
+// creates log/release.<tag>.
+class ProgramsFixture {
+public:
+    explicit ProgramsFixture(bool winePrefix) {
+        std::string templ = (fs::temp_directory_path() / "torumek-programs-XXXXXX").string();
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
+        dir_ = templ;
+        prefix_ = dir_ / "prefix";
+        root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
+        fs::create_directories(root_ / "WINDOWS" / "SYSTEM");
+        fs::create_directories(root_ / "WINDOWS" / "TORUMEK");
+        if (winePrefix) spit(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
+        fs::create_directories(log());
+        writeScript("wine",
+                    "tag=$(printf '%s' \"$2\" | tr -c 'A-Za-z0-9' '_')\n"
+                    "printf '%s\\0' \"$@\" > \"$log/args.$tag\"\n"
+                    "printf '%s' \"$WINEPREFIX\" > \"$log/prefix.$tag\"\n"
+                    // Gives up when the fixture is gone or after a minute, so a
+                    // failed test leaves no process behind.
+                    "n=0\n"
+                    "while [ ! -e \"$log/release.$tag\" ] && [ -d \"$log\" ] && [ $n -lt 3000 ]; do\n"
+                    "  sleep 0.02; n=$((n + 1))\n"
+                    "done\n"
+                    "[ -e \"$log/release.$tag\" ] && : > \"$log/done.$tag\"\n");
+        writeScript("xdg-open", "printf '%s\\0' \"$@\" >> \"$log/opened\"\n");
+        fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
+    }
+    ~ProgramsFixture() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Only the names in `onPath` are found.
+    HostPrograms programs(std::set<std::string> onPath) {
+        const fs::path bin = dir_ / "bin";
+        return HostPrograms(*fsys_, driveTableForRoot(root_.string()),
+                            [bin, onPath](const std::string& name) -> std::optional<std::string> {
+                                if (!onPath.count(name)) return std::nullopt;
+                                return (bin / name).string();
+                            });
+    }
+
+    fs::path log() const { return dir_ / "log"; }
+    const fs::path& dir() const { return dir_; }
+    const fs::path& prefix() const { return prefix_; }
+    const fs::path& root() const { return root_; }
+    HostFileSystem& fsys() { return *fsys_; }
+    void release(const std::string& argument) const { spit(log() / ("release." + tagOf(argument)), ""); }
+    std::vector<std::string> argsOf(const std::string& argument) const { return splitNul(slurp(log() / ("args." + tagOf(argument)))); }
+    bool done(const std::string& argument) const { return fs::exists(log() / ("done." + tagOf(argument))); }
+
+private:
+    void writeScript(const std::string& name, const std::string& body) {
+        const fs::path p = dir_ / "bin" / name;
+        spit(p, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nlog='" + log().string() + "'\n" + body);
+        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    }
+
+    fs::path dir_, prefix_, root_;
+    std::unique_ptr<HostFileSystem> fsys_;
+};
+
+bool readable(int fd, int timeoutMs) {
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN);
+}
+
+// Sleeps on the exit descriptors until no copy runs; false if that never
+// happens (a guard against hanging, not a time limit on the code).
+bool waitUntilNoneRuns(Programs& programs, ProcessHandle h) {
+    for (int turn = 0; turn < 120; ++turn) {
+        if (programs.moduleUsage(h) == 0) return true;
+        const int fd = programs.exitDescriptor(h);
+        if (fd < 0) return false;
+        readable(fd, 1000);
+    }
+    return false;
+}
+
+TEST(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
+    ProgramsFixture f(true);
+    const fs::path d = f.dir();
+    fs::create_directories(d / "other" / "dosdevices");
+    fs::create_directories(d / "other" / "drive_d");
+    fs::create_directories(d / "bare" / "drive_c");
+    fs::create_directories(d / "other" / "c");
+    spit(d / "fake" / "system.reg" / "x", "");  // a directory named system.reg
+    fs::create_directories(d / "fake" / "drive_c");
+    struct Case {
+        fs::path root;
+        std::optional<fs::path> prefix;
+    } cases[] = {
+        {f.root(), f.prefix()},
+        {f.root().string() + "/", f.prefix()},
+        {d / "other" / "drive_d", d / "other"},
+        {d / "bare" / "drive_c", std::nullopt},
+        {d / "other" / "c", std::nullopt},
+        {d / "fake" / "drive_c", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.string());
+        const std::optional<std::string> got = winePrefixOfRoot(c.root.string());
+        ASSERT_EQ(got.has_value(), c.prefix.has_value());
+        if (got) {
+            EXPECT_TRUE(fs::equivalent(*got, *c.prefix));
+        }
+    }
+}
+
+TEST(HostPrograms, UnderWineTheCommandLineArrivesAsItStands) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine", "xdg-open"});
+    const fs::path witness = f.dir() / "witness";
+    const std::string w = witness.string();
+    struct Case {
+        CommandLine command;
+        std::vector<std::string> argv;  // after argv[0]
+    } cases[] = {
+        {{"REGEDIT.EXE", ""}, {"REGEDIT.EXE"}},
+        {{"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, {"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}},
+        {{"C:\\WINDOWS\\MY PROG \"1\".EXE", "a;touch " + w}, {"C:\\WINDOWS\\MY PROG \"1\".EXE", "a;touch " + w}},
+        {{"$(touch " + w + ")'\"`touch " + w + "`.EXE", "b' && touch " + w + " #"},
+         {"$(touch " + w + ")'\"`touch " + w + "`.EXE", "b' && touch " + w + " #"}},
+        {{"x.EXE", "c | touch " + w + " > " + w + " \\\" *"}, {"x.EXE", "c | touch " + w + " > " + w + " \\\" *"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.text());
+        f.release(c.command.argument);
+        const std::optional<ProcessHandle> h = programs.start(c.command, 1);
+        ASSERT_TRUE(h);
+        ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+        EXPECT_EQ(f.argsOf(c.command.argument), c.argv);
+        EXPECT_TRUE(fs::equivalent(slurp(f.log() / ("prefix." + tagOf(c.command.argument))), f.prefix()));
+        EXPECT_TRUE(f.done(c.command.argument));
+        EXPECT_FALSE(fs::exists(witness));
+    }
+}
+
+TEST(HostPrograms, TheExitDescriptorSleepsUntilTheProgramEnds) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    const std::optional<ProcessHandle> h = programs.start({"REGEDIT.EXE", ""}, 1);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(programs.moduleUsage(*h), 1);
+    const int fd = programs.exitDescriptor(*h);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(readable(fd, 0));
+
+    f.release("");
+    bool ended = false;
+    for (int turn = 0; turn < 60 && !ended; ++turn) ended = readable(fd, 1000);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(f.done(""));
+    EXPECT_EQ(programs.moduleUsage(*h), 0);
+    EXPECT_EQ(programs.exitDescriptor(*h), -1);
+}
+
+TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    const std::optional<ProcessHandle> earlier = programs.start({"REGEDIT.EXE", "first"}, 1);
+    const std::optional<ProcessHandle> later = programs.start({"regedit.exe", ""}, 1);
+    const std::optional<ProcessHandle> other = programs.start({"Notepad", "other"}, 1);
+    ASSERT_TRUE(earlier && later && other);
+    EXPECT_EQ(programs.moduleUsage(*later), 2);
+    EXPECT_EQ(programs.moduleUsage(*other), 1);
+
+    // The later copy ends first: the earlier one still counts.
+    const int laterFd = programs.exitDescriptor(*later);
+    ASSERT_GE(laterFd, 0);
+    f.release("");
+    bool ended = false;
+    for (int turn = 0; turn < 60 && !ended; ++turn) ended = readable(laterFd, 1000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(programs.moduleUsage(*later), 1);
+    const int earlierFd = programs.exitDescriptor(*later);
+    ASSERT_GE(earlierFd, 0);
+    EXPECT_EQ(programs.exitDescriptor(*earlier), earlierFd);
+    EXPECT_FALSE(readable(earlierFd, 0));
+
+    f.release("first");
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *later));
+    EXPECT_EQ(programs.moduleUsage(*earlier), 0);
+    EXPECT_EQ(programs.moduleUsage(*other), 1);
+    f.release("other");
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *other));
+}
+
+TEST(HostPrograms, Command10WaitsForTheEditorWithTheWindowDisabled) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    FixedClock clock({2026, 12, 20});
+    Platform platform{f.fsys(), clock, programs};
+    HeadlessControls ui;
+    std::vector<bool> enabledDuringWait;
+    bool doneBeforeRelease = false;
+    ui.onProcessEvents = [&] {
+        enabledDuringWait.push_back(ui.formEnabled());
+        if (enabledDuringWait.size() == 3) {
+            doneBeforeRelease = f.done("");
+            f.release("");
+        }
+    };
+
+    Command10_Click(ui, platform);
+
+    EXPECT_TRUE(ui.formEnabled());
+    ASSERT_GE(enabledDuringWait.size(), 3u);
+    EXPECT_EQ(enabledDuringWait, std::vector<bool>(enabledDuringWait.size(), false));
+    EXPECT_FALSE(doneBeforeRelease);
+    EXPECT_TRUE(f.done(""));
+    EXPECT_EQ(f.argsOf(""), std::vector<std::string>{"REGEDIT.EXE"});
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
+    for (bool winePrefix : {false, true}) {
+        SCOPED_TRACE(winePrefix ? "Wine prefix, no wine on PATH" : "plain drive, wine on PATH");
+        ProgramsFixture f(winePrefix);
+        spit(f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI", "[windows]\r\n");
+        spit(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
+        spit(f.root() / "WINDOWS" / "SETUP.EXE", "MZ");
+        const fs::path witness = f.dir() / "witness";
+        HostPrograms programs = f.programs(winePrefix ? std::set<std::string>{"xdg-open"} : std::set<std::string>{"wine", "xdg-open"});
+        struct Case {
+            CommandLine command;
+            std::optional<fs::path> opened;
+        } cases[] = {
+            {{"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI"},
+            {{"NOTEPAD", "c:\\windows\\torumek\\w261220.ini"}, f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI"},
+            {{"WRITE", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI"},
+            {{"WinHelp", "C:\\WINDOWS\\TORUMEK.HLP"}, f.root() / "WINDOWS" / "TORUMEK.HLP"},
+            {{"Winhelp", "TORUMEK.HLP"}, f.root() / "WINDOWS" / "TORUMEK.HLP"},
+            {{"Notepad", "C:\\WINDOWS\\TORUMEK\\MISSING.INI"}, std::nullopt},
+            {{"Notepad", "C:\\WINDOWS\\TORUMEK"}, std::nullopt},
+            {{"Notepad", ""}, std::nullopt},
+            {{"REGEDIT.EXE", ""}, std::nullopt},
+            {{"C:\\WINDOWS\\SETUP.EXE", ""}, std::nullopt},
+            {{"Notepad;touch " + witness.string(), "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, std::nullopt},
+            {{"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI;touch " + witness.string()}, std::nullopt},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command.text());
+            fs::remove(f.log() / "opened");
+            const std::optional<ProcessHandle> h = programs.start(c.command, 1);
+            ASSERT_EQ(h.has_value(), c.opened.has_value());
+            if (h) {
+                ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+                const std::vector<std::string> args = splitNul(slurp(f.log() / "opened"));
+                ASSERT_EQ(args.size(), 1u);
+                EXPECT_TRUE(fs::equivalent(args[0], *c.opened));
+            }
+            EXPECT_FALSE(fs::exists(witness));
+        }
+        // The wine stand-in never ran.
+        EXPECT_FALSE(fs::exists(f.log() / "args."));
+    }
+}
+
+TEST(HostPrograms, NothingStartsWithoutTheOpener) {
+    ProgramsFixture f(false);
+    spit(f.root() / "WINDOWS" / "README.TXT", "x");
+    HostPrograms programs = f.programs({});
+    EXPECT_FALSE(programs.start({"Notepad", "C:\\WINDOWS\\README.TXT"}, 1));
+    EXPECT_FALSE(programs.start({"REGEDIT.EXE", ""}, 1));
+}
+
+TEST(HostPrograms, Command10ThatCannotStartLeavesTheWindowEnabled) {
+    ProgramsFixture f(false);
+    HostPrograms programs = f.programs({"wine", "xdg-open"});
+    FixedClock clock({2026, 12, 20});
+    Platform platform{f.fsys(), clock, programs};
+    HeadlessControls ui;
+    Command10_Click(ui, platform);
+    EXPECT_TRUE(ui.formEnabled());
+    EXPECT_EQ(ui.processEventsCalls(), 0);
+    EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+TEST(FindOnPath, SearchesPathEntriesForExecutables) {
+    ProgramsFixture f(false);
+    const fs::path a = f.dir() / "a";
+    const fs::path b = f.dir() / "b";
+    spit(a / "tool", "not executable");
+    spit(b / "tool", "#!/bin/sh\n");
+    fs::permissions(b / "tool", fs::perms::owner_all);
+    fs::create_directories(a / "sub");
+
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", (":" + a.string() + "::" + b.string() + ":").c_str(), 1);
+    const std::optional<std::string> tool = findOnPath("tool");
+    const std::optional<std::string> sub = findOnPath("sub");
+    const std::optional<std::string> slash = findOnPath("b/tool");
+    const std::optional<std::string> missing = findOnPath("no-such-tool");
+    ::setenv("PATH", saved.c_str(), 1);
+
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(fs::equivalent(*tool, b / "tool"));
+    EXPECT_FALSE(sub);
+    EXPECT_FALSE(slash);
+    EXPECT_FALSE(missing);
+}
+
+}  // namespace
+}  // namespace torumek
