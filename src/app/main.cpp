@@ -11,21 +11,7 @@
 #include "platform/host_file_system.h"
 #include "platform/platform.h"
 
-#if __has_include("platform/host_programs.h")
 #include "platform/host_programs.h"
-#else
-// Gap until the host program starter is merged: every start fails, so the
-// launchers report that nothing could be started. Remove with the merge.
-namespace torumek {
-class HostPrograms final : public Programs {
-public:
-    HostPrograms(FileSystem&, DriveTable) {}
-    std::optional<ProcessHandle> start(const CommandLine&, int) override { return std::nullopt; }
-    int moduleUsage(ProcessHandle) override { return 0; }
-    int exitDescriptor(ProcessHandle) override { return -1; }
-};
-}  // namespace torumek
-#endif
 
 int main(int argc, char** argv) {
     using namespace torumek;

@@ -1,5 +1,7 @@
 #include "app/window/binding.h"
 
+#include "app/shell/launchers.h"
+#include "app/shell/startup_settings.h"
 #include "backup/ini_drop.h"
 #include "backup/startup_backups.h"
 #include "browser/backup_lists.h"
@@ -33,6 +35,15 @@ void BindingTable::leave(DropTarget target, Controls& ui) const {
 BindingTable standardBindings() {
     BindingTable t;
     t.handlers[FormEvent::Form1_Load] = [](Controls&, Platform& platform) { runStartupBackups(platform); };
+    t.handlers[FormEvent::Form1_Activate] = [](Controls& ui, Platform& platform) {
+        Form1_Activate(ui, platform, [&](int mode) { ChangeCheck(ui, platform, mode); });
+    };
+    t.handlers[FormEvent::GOSET_Click] = GOSET_Click;
+    t.handlers[FormEvent::backicon_Click] = backicon_Click;
+    t.handlers[FormEvent::DIRSRECH_Click] = DIRSRECH_Click;
+    t.handlers[FormEvent::Command10_Click] = Command10_Click;
+    t.handlers[FormEvent::HELP_Click] = HELP_Click;
+    t.handlers[FormEvent::VER_Click] = VER_Click;
     t.handlers[FormEvent::Command1_Click] = Command1_Click;
     t.handlers[FormEvent::Command2_Click] = Command2_Click;
     t.handlers[FormEvent::Command3_Click] = Command3_Click;
