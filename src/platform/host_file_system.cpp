@@ -256,6 +256,7 @@ struct HostFileSystem::Impl {
         host = root->second;
         const auto& parts = parsed->components;
         if (leafExists) *leafExists = true;
+        bool missingDir = false;
         for (size_t i = 0; i < parts.size(); ++i) {
             bool last = i + 1 == parts.size();
             std::string exact = cp932ToHostName(parts[i]);
@@ -280,10 +281,11 @@ struct HostFileSystem::Impl {
                 }
             }
             host += "/" + exact;
-            if (!exists && !last) return FsStatus::NotFound;
+            // Go on to the end, so that a message can name the whole path.
+            if (!exists && !last) missingDir = true;
             if (last && leafExists) *leafExists = exists;
         }
-        return FsStatus::Ok;
+        return missingDir ? FsStatus::NotFound : FsStatus::Ok;
     }
 
     // Runs `op` on the quick path, and once more on the careful path when
