@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
+#include "platform/no_programs.h"
 #include "store/date_file.h"
 #include "store/store_paths.h"
 #include "watch/change_check.h"
@@ -14,13 +15,6 @@
 namespace torumek::demo {
 
 namespace {
-// The store step starts nothing.
-class NoPrograms final : public Programs {
-public:
-    std::optional<ProcessHandle> start(const CommandLine&, int) override { return std::nullopt; }
-    int moduleUsage(ProcessHandle) override { return 0; }
-    int exitDescriptor(ProcessHandle) override { return -1; }
-};
 
 // Files the program wrote that day carry a time of that day, as they would
 // on the PC; copies already keep their sources' times.

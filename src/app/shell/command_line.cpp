@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
+#include "platform/no_programs.h"
 #include "store/store_paths.h"
 #include "watch/change_check.h"
 
@@ -18,13 +19,6 @@ namespace torumek {
 
 namespace {
 
-// Headless runs start no programs: nothing there can start one.
-class NoPrograms final : public Programs {
-public:
-    std::optional<ProcessHandle> start(const CommandLine&, int) override { return std::nullopt; }
-    int moduleUsage(ProcessHandle) override { return 0; }
-    int exitDescriptor(ProcessHandle) override { return -1; }
-};
 
 std::string currentHostDirectory() {
     std::error_code ec;
