@@ -111,26 +111,39 @@ Bytes sj(std::string_view utf8) {
     return *r;
 }
 
-std::string cp932ToUtf8Lossy(std::string_view cp932) {
-    if (isAscii(cp932)) return std::string(cp932);
+namespace {
+
+// Each CP932 character of a text, with its UTF-8 form when it has one
+// (ASCII passes as itself).
+template <class OnChar>
+void forEachCp932Character(std::string_view cp932, OnChar onChar) {
     Converter c("UTF-8", "CP932");
-    std::string out, piece;
+    std::string piece;
     size_t i = 0;
     while (i < cp932.size()) {
         unsigned char b = static_cast<unsigned char>(cp932[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
         size_t len = (isCp932LeadByte(b) && i + 1 < cp932.size()) ? 2 : 1;
-        if (c.convert(cp932.substr(i, len), piece)) {
-            out += piece;
+        std::string_view ch = cp932.substr(i, len);
+        if (b < 0x80) {
+            onChar(ch, &ch);
+        } else if (c.convert(ch, piece)) {
+            std::string_view utf8 = piece;
+            onChar(ch, &utf8);
         } else {
-            out += "\xEF\xBF\xBD";
+            onChar(ch, nullptr);
         }
         i += len;
     }
+}
+
+}  // namespace
+
+std::string cp932ToUtf8Lossy(std::string_view cp932) {
+    if (isAscii(cp932)) return std::string(cp932);
+    std::string out;
+    forEachCp932Character(cp932, [&](std::string_view, const std::string_view* utf8) {
+        out += utf8 ? *utf8 : std::string_view("\xEF\xBF\xBD");
+    });
     return out;
 }
 
@@ -161,25 +174,13 @@ Bytes hostNameToCp932(std::string_view hostName) {
 
 std::string cp932ToHostName(std::string_view cp932) {
     if (isAscii(cp932)) return std::string(cp932);
-    Converter c("UTF-8", "CP932");
-    std::string out, piece;
-    size_t i = 0;
-    while (i < cp932.size()) {
-        unsigned char b = static_cast<unsigned char>(cp932[i]);
-        size_t len = (isCp932LeadByte(b) && i + 1 < cp932.size()) ? 2 : 1;
-        std::string_view ch = cp932.substr(i, len);
+    std::string out;
+    forEachCp932Character(cp932, [&](std::string_view ch, const std::string_view* utf8) {
         unsigned char raw;
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-        } else if (c.convert(ch, piece)) {
-            if (isEscapeUtf8(piece, raw)) out += static_cast<char>(raw);
-            else out += piece;
-        } else {
-            // Not CP932 at all: keep the bytes, the host takes any name.
-            out += ch;
-        }
-        i += len;
-    }
+        if (!utf8) out += ch;  // not CP932 at all: keep the bytes, the host takes any name
+        else if (isEscapeUtf8(*utf8, raw)) out += static_cast<char>(raw);
+        else out += *utf8;
+    });
     return out;
 }
 
