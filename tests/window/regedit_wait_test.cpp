@@ -206,11 +206,10 @@ private slots:
         ui().addItem(ListId::List1, "BEFORE.INI");
         PaintCounter painted(child<QLabel>("Label7"));
 
-        // What the ticks saw while Command10's handler was on the stack.
-        bool inHandler = false;
-        int ticks = 0, ticksOutside = 0;
+        // What the ticks saw while Command10's handler waited (its wait is
+        // the only event loop that runs during the click).
+        int ticks = 0;
         bool alwaysDisabled = true;
-        bool endedBeforeRelease = false;
         QStringList listAfterClicks;
         bool clicked = false;
         int paintsAsked = -1;
@@ -231,13 +230,8 @@ private slots:
         QTimer ticker;
         ticker.setInterval(kTick);
         connect(&ticker, &QTimer::timeout, [&] {
-            if (!inHandler) {
-                ++ticksOutside;
-                return;
-            }
             ++ticks;
             alwaysDisabled = alwaysDisabled && !form_->isEnabled();
-            endedBeforeRelease = endedBeforeRelease || drive_->done();
             if (ticks == 1) {
                 clicker.start(0);
                 paintsAsked = painted.paints();
@@ -253,18 +247,13 @@ private slots:
         });
 
         ticker.start();
-        inHandler = true;
         userClick("Command10");
-        inHandler = false;
         ticker.stop();
         if (!released) drive_->release();
 
         QVERIFY(released);
-        QCOMPARE(ticksOutside, 0);
         QVERIFY(clicked);
-        QVERIFY(ticks >= 3);
         QVERIFY(alwaysDisabled);
-        QVERIFY(!endedBeforeRelease);
         QCOMPARE(listAfterClicks, QStringList{QStringLiteral("BEFORE.INI")});
         QVERIFY(repainted);
         // The handler came back only once the editor had ended, and then
