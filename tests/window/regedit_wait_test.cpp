@@ -1,0 +1,333 @@
+// The registration editor's wait in the real window on the offscreen
+// platform: a stand-in wine runs until the test lets it end, and the window
+// stays disabled, drawing and ticking, for exactly that long.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/window/binding.h"
+#include "app/window/fonts.h"
+#include "app/window/form1.h"
+#include "message_recorder.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/host_file_system.h"
+#include "platform/host_programs.h"
+
+using namespace torumek;
+using namespace torumek::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) qFatal("cannot write %s", p.c_str());
+}
+
+// A drive in a temp dir, inside a Wine prefix when asked, and a stand-in
+// wine in bin/. The stand-in notes each start and its arguments in log/,
+// then runs until log/release exists and leaves log/done as it ends.
+class EditorDrive {
+public:
+    EditorDrive(bool winePrefix, const std::set<std::string>& onLookup) {
+        if (!tmp_.isValid()) qFatal("no temp dir");
+        dir_ = tmp_.path().toStdString();
+        prefix_ = dir_ / "prefix";
+        root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
+        fs::create_directories(root_ / "WINDOWS" / "SYSTEM");
+        fs::create_directories(root_ / "WINDOWS" / "TORUMEK");
+        if (winePrefix) spit(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
+        // A copy for Command1 to list once the window takes clicks again.
+        spit(root_ / "WINDOWS" / "TORUMEK" / "W261219.INI", "[windows]\r\n");
+        fs::create_directories(log());
+        const fs::path wine = dir_ / "bin" / "wine";
+        spit(wine,
+             "#!/bin/sh\n"
+             "exec </dev/null >/dev/null 2>&1\n"
+             "log='" + log().string() + "'\n"
+             "echo start >> \"$log/starts\"\n"
+             "printf '%s\\0' \"$@\" > \"$log/args\"\n"
+             "printf '%s' \"$WINEPREFIX\" > \"$log/prefix\"\n"
+             // Gives up when the temp dir is gone or after some 20
+             // seconds, so a failed test leaves no process behind.
+             "n=0\n"
+             "while [ ! -e \"$log/release\" ] && [ -d \"$log\" ] && [ $n -lt 1000 ]; do\n"
+             "  sleep 0.02; n=$((n + 1))\n"
+             "done\n"
+             "[ -e \"$log/release\" ] && : > \"$log/done\"\n");
+        fs::permissions(wine, fs::perms::owner_all);
+        fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
+        const fs::path bin = dir_ / "bin";
+        programs_ = std::make_unique<HostPrograms>(
+            *fsys_, driveTableForRoot(root_.string()),
+            [bin, onLookup](const std::string& name) -> std::optional<std::string> {
+                if (!onLookup.count(name)) return std::nullopt;
+                return (bin / name).string();
+            });
+        platform_ = std::make_unique<Platform>(Platform{*fsys_, clock_, *programs_});
+    }
+
+    Platform& platform() { return *platform_; }
+    const fs::path& prefix() const { return prefix_; }
+    fs::path log() const { return dir_ / "log"; }
+
+    void release() const { spit(log() / "release", ""); }
+    bool done() const { return fs::exists(log() / "done"); }
+    // How often the stand-in was started.
+    int starts() const {
+        const std::string s = slurp(log() / "starts");
+        return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+    }
+    std::vector<std::string> args() const {
+        const std::string s = slurp(log() / "args");
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (s[i] == '\0') {
+                out.push_back(s.substr(start, i - start));
+                start = i + 1;
+            }
+        return out;
+    }
+    std::string winePrefixSeen() const { return slurp(log() / "prefix"); }
+
+private:
+    QTemporaryDir tmp_;
+    fs::path dir_, prefix_, root_;
+    FixedClock clock_{LocalDate{2026, 12, 20}};
+    std::unique_ptr<HostFileSystem> fsys_;
+    std::unique_ptr<HostPrograms> programs_;
+    std::unique_ptr<Platform> platform_;
+};
+
+// Counts the paint events one widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) : watched_(watched) { watched_->installEventFilter(this); }
+    ~PaintCounter() override { watched_->removeEventFilter(this); }
+    int paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == watched_ && event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    QWidget* watched_;
+    int paints_ = 0;
+};
+
+QStringList items(Controls& ui, ListId id) {
+    QStringList out;
+    for (int i = 0; i < ui.count(id); ++i) out << QString::fromStdString(cp932ToUtf8Lossy(ui.item(id, i)));
+    return out;
+}
+
+constexpr int kTick = 10;  // ms between the checks made during a wait
+// A guard against hanging: gives up on something that never comes.
+constexpr int kMaxTicks = 1000;
+
+}  // namespace
+
+class RegeditWaitTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorDrive> drive_;
+    std::unique_ptr<MessageRecorder> boxes_;
+    std::unique_ptr<Form1> form_;
+
+    Controls& ui() { return form_->controls(); }
+
+    template <class T>
+    T* child(const char* name) {
+        T* w = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!w) qFatal("no child %s", name);
+        return w;
+    }
+
+    // A click as the user makes it: through the window, at the button.
+    void userClick(const char* button) {
+        auto* b = child<QPushButton>(button);
+        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, b->mapTo(form_.get(), b->rect().center()));
+    }
+
+    // The window as a start makes it, with the standard handlers, shown,
+    // active and done with its start-up work. Start-up boxes are answered.
+    void start(bool winePrefix, const std::set<std::string>& onLookup) {
+        drive_ = std::make_unique<EditorDrive>(winePrefix, onLookup);
+        boxes_ = std::make_unique<MessageRecorder>();
+        form_ = std::make_unique<Form1>(drive_->platform(), standardBindings());
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        // The activation's handler sets Label1 first.
+        QTRY_VERIFY(ui().caption(LabelId::Label1) != "Label1");
+        QVERIFY(form_->isEnabled());
+        boxes_->clear();
+    }
+
+private slots:
+    void cleanup() {
+        form_.reset();
+        boxes_.reset();
+        drive_.reset();
+    }
+
+    void theWindowWaitsDisabledForTheEditor() {
+        start(true, {"wine"});
+        if (QTest::currentTestFailed()) return;
+        ui().clear(ListId::List1);
+        ui().addItem(ListId::List1, "BEFORE.INI");
+        PaintCounter painted(child<QLabel>("Label7"));
+
+        // What the ticks saw while Command10's handler waited (its wait is
+        // the only event loop that runs during the click).
+        int ticks = 0;
+        bool alwaysDisabled = true;
+        QStringList listAfterClicks;
+        bool clicked = false;
+        int paintsAsked = -1;
+        bool repainted = false;
+        bool released = false;
+        // Clicks that must not reach a handler while the editor runs. On a
+        // timer of their own: a second wait they started by mistake would
+        // hold this one up, and the ticker must still get to the release.
+        QTimer clicker;
+        clicker.setSingleShot(true);
+        connect(&clicker, &QTimer::timeout, [&] {
+            userClick("Command1");
+            QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+            listAfterClicks = items(ui(), ListId::List1);
+            clicked = true;
+            userClick("Command10");
+        });
+        QTimer ticker;
+        ticker.setInterval(kTick);
+        connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+            alwaysDisabled = alwaysDisabled && !form_->isEnabled();
+            if (ticks == 1) {
+                clicker.start(0);
+                paintsAsked = painted.paints();
+                child<QLabel>("Label7")->update();
+                return;
+            }
+            repainted = repainted || painted.paints() > paintsAsked;
+            if ((repainted && clicked && ticks >= 3) || ticks >= kMaxTicks) {
+                ticker.stop();
+                released = true;
+                drive_->release();
+            }
+        });
+
+        ticker.start();
+        userClick("Command10");
+        ticker.stop();
+        if (!released) drive_->release();
+
+        QVERIFY(released);
+        QVERIFY(clicked);
+        QVERIFY(alwaysDisabled);
+        QCOMPARE(listAfterClicks, QStringList{QStringLiteral("BEFORE.INI")});
+        QVERIFY(repainted);
+        // The handler came back only once the editor had ended, and then
+        // gave the window back.
+        QVERIFY(drive_->done());
+        QVERIFY(form_->isEnabled());
+        QCOMPARE(drive_->starts(), 1);
+        QCOMPARE(drive_->args(), std::vector<std::string>{"REGEDIT.EXE"});
+        QVERIFY(fs::equivalent(drive_->winePrefixSeen(), drive_->prefix()));
+        QVERIFY(boxes_->messages().empty());
+
+        // The same click as during the wait now runs Command1.
+        userClick("Command1");
+        QCOMPARE(items(ui(), ListId::List1), QStringList{QStringLiteral("W261219.INI")});
+    }
+
+    void anEditorThatCannotStartLeavesTheWindowEnabled_data() {
+        QTest::addColumn<bool>("winePrefix");
+        QTest::addColumn<bool>("wineFound");
+        QTest::newRow("Wine prefix, no wine") << true << false;
+        QTest::newRow("plain drive, wine found") << false << true;
+        QTest::newRow("plain drive, no wine") << false << false;
+    }
+
+    void anEditorThatCannotStartLeavesTheWindowEnabled() {
+        QFETCH(bool, winePrefix);
+        QFETCH(bool, wineFound);
+        start(winePrefix, wineFound ? std::set<std::string>{"wine"} : std::set<std::string>{});
+        if (QTest::currentTestFailed()) return;
+        // This test answers the box itself.
+        boxes_.reset();
+
+        struct Seen {
+            bool box = false;
+            QString text, title;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            int buttons = 0;
+            bool formEnabled = false;
+        } seen;
+        int ticks = 0;
+        QTimer answer;
+        answer.setInterval(kTick);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                if (++ticks >= kMaxTicks) answer.stop();
+                return;
+            }
+            answer.stop();
+            seen = {true, box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size()),
+                    form_->isEnabled()};
+            box->accept();
+        });
+        answer.start();
+        userClick("Command10");
+        answer.stop();
+
+        QVERIFY(seen.box);
+        QCOMPARE(seen.text, QString::fromUtf8("登録エディタ REGEDIT.EXE を起動できませんでした。"));
+        QCOMPARE(seen.title, QStringLiteral("Torumek"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, 1);
+        QVERIFY(seen.formEnabled);
+        QVERIFY(form_->isEnabled());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(drive_->starts(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    RegeditWaitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "regedit_wait_test.moc"
