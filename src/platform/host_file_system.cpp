@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
@@ -217,6 +218,7 @@ struct HostFileSystem::Impl {
     struct Listing {
         timespec mtime{};
         std::unordered_map<Bytes, std::string> names;
+        std::unordered_set<std::string> exact;  // names as on disk, which win over case-folded ones
     };
     std::unordered_map<std::string, Listing> listings;
 
@@ -236,6 +238,7 @@ struct HostFileSystem::Impl {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
             // The first of several names that differ only in case wins.
             l.names.emplace(dosUpper(hostNameToCp932(e->d_name)), e->d_name);
+            l.exact.insert(e->d_name);
         }
         ::closedir(d);
         return &(listings[dir] = std::move(l));
@@ -264,7 +267,7 @@ struct HostFileSystem::Impl {
                 auto cached = listings.find(host);
                 if (cached != listings.end()) {
                     auto hit = cached->second.names.find(dosUpper(parts[i]));
-                    if (hit != cached->second.names.end()) exact = hit->second;
+                    if (hit != cached->second.names.end() && !cached->second.exact.count(exact)) exact = hit->second;
                 }
                 host += "/" + exact;
                 continue;

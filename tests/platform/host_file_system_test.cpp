@@ -237,3 +237,15 @@ TEST(HostFileSystem, ListingWithTimesAgreesWithTheLookups) {
     EXPECT_EQ(sorted(names), (std::vector<Bytes>{"A.DLL", "b.drv"}));
     EXPECT_EQ(d.fs().list("C:\\windows\\system\\*.*").size(), 2u);
 }
+
+TEST(HostFileSystem, ExactNameWinsOverAnotherCase) {
+    TempDrive d;
+    d.writeStore("a.txt", "lower");
+    d.writeStore("A.TXT", "upper");
+    // A lookup in a third case makes the directory's listing known.
+    EXPECT_TRUE(d.fs().canOpen("C:\\WINDOWS\\TORUMEK\\A.txt"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\a.txt", 100), std::optional<std::string>("lower"));
+        EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\A.TXT", 100), std::optional<std::string>("upper"));
+    }
+}
