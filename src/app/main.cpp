@@ -1,17 +1,28 @@
-#include <QApplication>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell/command_line.h"
-#include "app/window/binding.h"
-#include "app/window/fonts.h"
-#include "app/window/form1.h"
-#include "platform/clock.h"
-#include "platform/host_file_system.h"
-#include "platform/platform.h"
 
-#include "platform/host_programs.h"
+namespace {
+
+// The window lives in a program of its own, so that the modes without a
+// window never load the window libraries: beside this one in a build tree,
+// under libexec once installed.
+std::vector<std::string> windowProgramCandidates() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path dir = self.parent_path();
+    return {(dir / "torumek-window").string(), (dir.parent_path() / "libexec/torumek/torumek-window").string()};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace torumek;
@@ -22,26 +33,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    // The headless modes never touch a display.
     if (options->mode != CommandLineOptions::Mode::Window) return runHeadless(*options);
 
-    const auto drives = driveTableFor(*options, error);
-    if (!drives) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    for (const std::string& program : windowProgramCandidates()) {
+        if (::access(program.c_str(), X_OK) != 0) continue;
+        std::vector<char*> windowArgv(argv, argv + argc + 1);
+        windowArgv[0] = const_cast<char*>(program.c_str());
+        ::execv(program.c_str(), windowArgv.data());
+        std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(), std::strerror(errno));
         return 2;
     }
-    HostFileSystem fs(*drives);
-    SystemClock clock;
-    HostPrograms programs(fs, *drives);
-    Platform platform{fs, clock, programs};
-
-    // Qt options such as -platform are ours to reject above, so Qt sees
-    // only the program name.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    installFontSubstitutions();
-    Form1 form(platform, standardBindings());
-    form.show();
-    form.activateWindow();
-    return app.exec();
+    std::fprintf(stderr, "torumek: the window program torumek-window is not installed beside torumek\n");
+    return 2;
 }

@@ -1,0 +1,47 @@
+#include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/shell/command_line.h"
+#include "app/window/binding.h"
+#include "app/window/fonts.h"
+#include "app/window/form1.h"
+#include "platform/clock.h"
+#include "platform/host_file_system.h"
+#include "platform/platform.h"
+
+#include "platform/host_programs.h"
+
+int main(int argc, char** argv) {
+    using namespace torumek;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = parseCommandLine(args, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    // The headless modes never touch a display.
+    if (options->mode != CommandLineOptions::Mode::Window) return runHeadless(*options);
+
+    const auto drives = driveTableFor(*options, error);
+    if (!drives) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    HostFileSystem fs(*drives);
+    SystemClock clock;
+    HostPrograms programs(fs, *drives);
+    Platform platform{fs, clock, programs};
+
+    // Qt options such as -platform are ours to reject above, so Qt sees
+    // only the program name.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    installFontSubstitutions();
+    Form1 form(platform, standardBindings());
+    form.show();
+    form.activateWindow();
+    return app.exec();
+}
