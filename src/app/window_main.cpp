@@ -9,9 +9,8 @@
 #include "app/window/form1.h"
 #include "platform/clock.h"
 #include "platform/host_file_system.h"
-#include "platform/platform.h"
-
 #include "platform/host_programs.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     using namespace torumek;
@@ -22,8 +21,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    // The headless modes never touch a display.
-    if (options->mode != CommandLineOptions::Mode::Window) return runHeadless(*options);
+    // torumek runs the other modes itself and starts this program only for
+    // the window.
+    if (options->mode != CommandLineOptions::Mode::Window) {
+        std::fprintf(stderr, "torumek-window: only the window; use torumek for the other modes\n");
+        return 2;
+    }
 
     const auto drives = driveTableFor(*options, error);
     if (!drives) {

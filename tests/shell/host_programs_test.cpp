@@ -16,25 +16,16 @@
 #include "app/shell/launchers.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
+#include "support/temp_drive.h"
 
 namespace torumek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readHostFile;
+using testing::writeHostFile;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
-void spit(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + p.string());
-}
 
 std::vector<std::string> splitNul(const std::string& s) {
     std::vector<std::string> out;
@@ -70,7 +61,7 @@ public:
         root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
         fs::create_directories(root_ / "WINDOWS" / "SYSTEM");
         fs::create_directories(root_ / "WINDOWS" / "TORUMEK");
-        if (winePrefix) spit(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
+        if (winePrefix) writeHostFile(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
         fs::create_directories(log());
         writeScript("wine",
                     "tag=$(printf '%s' \"$2\" | tr -c 'A-Za-z0-9' '_')\n"
@@ -106,14 +97,14 @@ public:
     const fs::path& prefix() const { return prefix_; }
     const fs::path& root() const { return root_; }
     HostFileSystem& fsys() { return *fsys_; }
-    void release(const std::string& argument) const { spit(log() / ("release." + tagOf(argument)), ""); }
-    std::vector<std::string> argsOf(const std::string& argument) const { return splitNul(slurp(log() / ("args." + tagOf(argument)))); }
+    void release(const std::string& argument) const { writeHostFile(log() / ("release." + tagOf(argument)), ""); }
+    std::vector<std::string> argsOf(const std::string& argument) const { return splitNul(readHostFile(log() / ("args." + tagOf(argument)))); }
     bool done(const std::string& argument) const { return fs::exists(log() / ("done." + tagOf(argument))); }
 
 private:
     void writeScript(const std::string& name, const std::string& body) {
         const fs::path p = dir_ / "bin" / name;
-        spit(p, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nlog='" + log().string() + "'\n" + body);
+        writeHostFile(p, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nlog='" + log().string() + "'\n" + body);
         fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     }
 
@@ -146,7 +137,7 @@ TEST(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
     fs::create_directories(d / "other" / "drive_d");
     fs::create_directories(d / "bare" / "drive_c");
     fs::create_directories(d / "other" / "c");
-    spit(d / "fake" / "system.reg" / "x", "");  // a directory named system.reg
+    writeHostFile(d / "fake" / "system.reg" / "x", "");  // a directory named system.reg
     fs::create_directories(d / "fake" / "drive_c");
     struct Case {
         fs::path root;
@@ -192,7 +183,7 @@ TEST(HostPrograms, UnderWineTheCommandLineArrivesAsItStands) {
         ASSERT_TRUE(h);
         ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
         EXPECT_EQ(f.argsOf(c.command.argument), c.argv);
-        EXPECT_TRUE(fs::equivalent(slurp(f.log() / ("prefix." + tagOf(c.command.argument))), f.prefix()));
+        EXPECT_TRUE(fs::equivalent(readHostFile(f.log() / ("prefix." + tagOf(c.command.argument))), f.prefix()));
         EXPECT_TRUE(f.done(c.command.argument));
         EXPECT_FALSE(fs::exists(witness));
     }
@@ -279,9 +270,9 @@ TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
     for (bool winePrefix : {false, true}) {
         SCOPED_TRACE(winePrefix ? "Wine prefix, no wine on PATH" : "plain drive, wine on PATH");
         ProgramsFixture f(winePrefix);
-        spit(f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI", "[windows]\r\n");
-        spit(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
-        spit(f.root() / "WINDOWS" / "SETUP.EXE", "MZ");
+        writeHostFile(f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI", "[windows]\r\n");
+        writeHostFile(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
+        writeHostFile(f.root() / "WINDOWS" / "SETUP.EXE", "MZ");
         const fs::path witness = f.dir() / "witness";
         HostPrograms programs = f.programs(winePrefix ? std::set<std::string>{"xdg-open"} : std::set<std::string>{"wine", "xdg-open"});
         struct Case {
@@ -308,7 +299,7 @@ TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
             ASSERT_EQ(h.has_value(), c.opened.has_value());
             if (h) {
                 ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
-                const std::vector<std::string> args = splitNul(slurp(f.log() / "opened"));
+                const std::vector<std::string> args = splitNul(readHostFile(f.log() / "opened"));
                 ASSERT_EQ(args.size(), 1u);
                 EXPECT_TRUE(fs::equivalent(args[0], *c.opened));
             }
@@ -321,7 +312,7 @@ TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
 
 TEST(HostPrograms, NothingStartsWithoutTheOpener) {
     ProgramsFixture f(false);
-    spit(f.root() / "WINDOWS" / "README.TXT", "x");
+    writeHostFile(f.root() / "WINDOWS" / "README.TXT", "x");
     HostPrograms programs = f.programs({});
     EXPECT_FALSE(programs.start({"Notepad", "C:\\WINDOWS\\README.TXT"}, 1));
     EXPECT_FALSE(programs.start({"REGEDIT.EXE", ""}, 1));
@@ -343,8 +334,8 @@ TEST(FindOnPath, SearchesPathEntriesForExecutables) {
     ProgramsFixture f(false);
     const fs::path a = f.dir() / "a";
     const fs::path b = f.dir() / "b";
-    spit(a / "tool", "not executable");
-    spit(b / "tool", "#!/bin/sh\n");
+    writeHostFile(a / "tool", "not executable");
+    writeHostFile(b / "tool", "#!/bin/sh\n");
     fs::permissions(b / "tool", fs::perms::owner_all);
     fs::create_directories(a / "sub");
 

@@ -47,20 +47,24 @@ TempDrive::~TempDrive() {
     fs::remove_all(root_, ec);
 }
 
-void TempDrive::write(const std::string& rel, const std::string& bytes) const {
-    fs::path p = host(rel);
+std::string readHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeHostFile(const std::string& path, const std::string& bytes) {
+    fs::path p = path;
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-std::string TempDrive::read(const std::string& rel) const {
-    std::ifstream in(host(rel), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+void TempDrive::write(const std::string& rel, const std::string& bytes) const { writeHostFile(host(rel), bytes); }
+
+std::string TempDrive::read(const std::string& rel) const { return readHostFile(host(rel)); }
 
 bool TempDrive::exists(const std::string& rel) const { return fs::exists(host(rel)); }
 

@@ -68,6 +68,11 @@ private:
     Platform platform_;
 };
 
+// Whole host files by host path: "" for a file that cannot be read; writing
+// makes the parent folders and throws when it cannot write.
+std::string readHostFile(const std::string& path);
+void writeHostFile(const std::string& path, const std::string& bytes);
+
 // Lines joined with CR LF, each ended by it.
 std::string crlf(std::initializer_list<std::string> lines);
 

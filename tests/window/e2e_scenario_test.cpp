@@ -20,6 +20,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "message_recorder.h"
+#include "window_harness.h"
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
 
@@ -56,9 +57,7 @@ private:
 
     template <class T>
     T* child(const char* name) {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no child %s", name);
-        return w;
+        return testing::child<T>(*form_, name);
     }
 
     // Store names, upper-cased: the store does not go by case.

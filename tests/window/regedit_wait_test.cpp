@@ -22,10 +22,12 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "message_recorder.h"
+#include "window_harness.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
+#include "support/temp_drive.h"
 
 using namespace torumek;
 using namespace torumek::testing;
@@ -34,19 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
-void spit(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) qFatal("cannot write %s", p.c_str());
-}
 
 // A drive in a temp dir, inside a Wine prefix when asked, and a stand-in
 // wine in bin/. The stand-in notes each start and its arguments in log/,
@@ -60,12 +50,12 @@ public:
         root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
         fs::create_directories(root_ / "WINDOWS" / "SYSTEM");
         fs::create_directories(root_ / "WINDOWS" / "TORUMEK");
-        if (winePrefix) spit(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
+        if (winePrefix) writeHostFile(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
         // A copy for Command1 to list once the window takes clicks again.
-        spit(root_ / "WINDOWS" / "TORUMEK" / "W261219.INI", "[windows]\r\n");
+        writeHostFile(root_ / "WINDOWS" / "TORUMEK" / "W261219.INI", "[windows]\r\n");
         fs::create_directories(log());
         const fs::path wine = dir_ / "bin" / "wine";
-        spit(wine,
+        writeHostFile(wine,
              "#!/bin/sh\n"
              "exec </dev/null >/dev/null 2>&1\n"
              "log='" + log().string() + "'\n"
@@ -95,15 +85,15 @@ public:
     const fs::path& prefix() const { return prefix_; }
     fs::path log() const { return dir_ / "log"; }
 
-    void release() const { spit(log() / "release", ""); }
+    void release() const { writeHostFile(log() / "release", ""); }
     bool done() const { return fs::exists(log() / "done"); }
     // How often the stand-in was started.
     int starts() const {
-        const std::string s = slurp(log() / "starts");
+        const std::string s = readHostFile(log() / "starts");
         return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
     }
     std::vector<std::string> args() const {
-        const std::string s = slurp(log() / "args");
+        const std::string s = readHostFile(log() / "args");
         std::vector<std::string> out;
         size_t start = 0;
         for (size_t i = 0; i < s.size(); ++i)
@@ -113,7 +103,7 @@ public:
             }
         return out;
     }
-    std::string winePrefixSeen() const { return slurp(log() / "prefix"); }
+    std::string winePrefixSeen() const { return readHostFile(log() / "prefix"); }
 
 private:
     QTemporaryDir tmp_;
@@ -166,9 +156,7 @@ private:
 
     template <class T>
     T* child(const char* name) {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no child %s", name);
-        return w;
+        return testing::child<T>(*form_, name);
     }
 
     // A click as the user makes it: through the window, at the button.

@@ -45,6 +45,14 @@ inline MessageSeen answerMessageBox(const std::function<void()>& show) {
     return seen;
 }
 
+// A named child of the window (widget or action); a missing one ends the test.
+template <class T>
+T* child(QObject& form, const char* name) {
+    T* w = form.findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no child %s", name);
+    return w;
+}
+
 inline QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace torumek::testing

@@ -74,13 +74,6 @@ BindingTable recordingBindings(std::vector<std::string>& calls) {
     return t;
 }
 
-template <class T>
-T* child(QWidget& form, const char* name) {
-    T* w = form.findChild<T*>(QString::fromLatin1(name));
-    if (!w) qFatal("no child %s", name);
-    return w;
-}
-
 QAction* menuAction(QWidget& form, const char* name) { return child<QAction>(form, name); }
 
 std::vector<std::string> listItems(Controls& ui, ListId id) {
