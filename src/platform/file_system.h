@@ -36,8 +36,9 @@ public:
 
 // Writes a text file line by line with CR LF ends. Lines go to a temporary
 // file beside the target; commit() renames it over the target, so a failure
-// half-way leaves the old file whole. Destroyed without commit(), nothing
-// changes.
+// half-way leaves the old file whole; the data reaches the disk before the
+// rename and the rename before commit() returns. A replaced file's mode is
+// kept. Destroyed without commit(), nothing changes.
 class LineWriter {
 public:
     virtual ~LineWriter() = default;
@@ -56,8 +57,10 @@ public:
 
     // Names of the ordinary files (no directories, no hidden or system
     // files) matching the DOS wildcard of the last component, in the host's
-    // order, as the host spells them. A missing directory lists nothing.
-    virtual std::vector<Bytes> list(const Bytes& dosPattern) = 0;
+    // order, as the host spells them. A missing directory lists nothing
+    // (status NotFound); a read error gives Failed and what was read so far,
+    // never a short list that looks whole.
+    virtual std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) = 0;
 
     // The same files as list(), each with its modification text, in one
     // pass: a file list of thousands of files needs no lookup per name.
@@ -65,7 +68,7 @@ public:
         Bytes name;
         Bytes modified;  // as modificationText()
     };
-    virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) = 0;
+    virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) = 0;
 
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;
@@ -73,7 +76,8 @@ public:
     // Modification date and time as "YYYY/MM/DD HH:MM:SS", local time.
     virtual std::optional<Bytes> modificationText(const Bytes& dosPath) = 0;
 
-    // Replaces the target and keeps the source's modification time.
+    // Replaces the target and keeps the source's modification time and
+    // permission bits (never more readable than the source).
     virtual FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
     virtual FsStatus remove(const Bytes& dosPath) = 0;
 

@@ -29,6 +29,18 @@ mode_t fileCreationMode() {
     return 0666 & ~mask;
 }
 
+// A copy is never more readable than its source; we keep the right to read
+// and replace it ourselves, or the next run could not refresh it.
+mode_t copyMode(const struct stat& source) { return (source.st_mode & 0777) | S_IRUSR | S_IWUSR; }
+
+bool syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 FsStatus statusFromErrno(int err) {
@@ -143,18 +155,21 @@ public:
         return true;
     }
 
-    FsStatus commit(const std::string& target, const timespec* mtime) {
-        if (::fchmod(fd_, fileCreationMode()) != 0) return FsStatus::Failed;
+    // Data and mode reach the disk before the rename, and the rename before
+    // we return, so a power cut leaves the old file or the new one.
+    FsStatus commit(const std::string& target, const timespec* mtime, mode_t mode) {
+        if (::fchmod(fd_, mode) != 0) return FsStatus::Failed;
         if (mtime) {
             timespec times[2] = {*mtime, *mtime};
             if (::futimens(fd_, times) != 0) return FsStatus::Failed;
         }
+        if (::fsync(fd_) != 0) return FsStatus::Failed;
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) return FsStatus::Failed;
         if (::rename(path_.c_str(), target.c_str()) != 0) return statusFromErrno(errno);
         path_.clear();
-        return FsStatus::Ok;
+        return syncDirectory(target.substr(0, target.rfind('/'))) ? FsStatus::Ok : FsStatus::Failed;
     }
 
 private:
@@ -164,8 +179,8 @@ private:
 
 class HostLineWriter final : public LineWriter {
 public:
-    HostLineWriter(std::unique_ptr<TempFile> temp, std::string target)
-        : temp_(std::move(temp)), target_(std::move(target)) {
+    HostLineWriter(std::unique_ptr<TempFile> temp, std::string target, mode_t mode)
+        : temp_(std::move(temp)), target_(std::move(target)), mode_(mode) {
         buf_.reserve(kBufferSize);
     }
 
@@ -181,7 +196,7 @@ public:
         flush();
         if (failed_ || committed_) return FsStatus::Failed;
         committed_ = true;
-        return temp_->commit(target_, nullptr);
+        return temp_->commit(target_, nullptr, mode_);
     }
 
 private:
@@ -192,6 +207,7 @@ private:
 
     std::unique_ptr<TempFile> temp_;
     std::string target_;
+    mode_t mode_;
     std::string buf_;
     bool failed_ = false;
     bool committed_ = false;
@@ -234,13 +250,19 @@ struct HostFileSystem::Impl {
         if (!d) return nullptr;
         Listing l;
         l.mtime = st.st_mtim;
-        while (dirent* e = ::readdir(d)) {
+        while (true) {
+            errno = 0;
+            dirent* e = ::readdir(d);
+            if (!e) break;
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
             // The first of several names that differ only in case wins.
             l.names.emplace(dosUpper(hostNameToCp932(e->d_name)), e->d_name);
             l.exact.insert(e->d_name);
         }
+        const bool readError = errno != 0;
         ::closedir(d);
+        // Half a listing must not pass for the directory.
+        if (readError) return nullptr;
         return &(listings[dir] = std::move(l));
     }
 
@@ -311,11 +333,15 @@ struct HostFileSystem::Impl {
     static std::string dirOf(const std::string& host) { return host.substr(0, host.rfind('/')); }
 
     // A target about to be replaced: refuse read-only files and directories.
-    FsStatus checkTarget(const std::string& host) {
+    // `mode` gets the mode a rewrite keeps: the replaced file's, or the
+    // usual one for a new file.
+    FsStatus checkTarget(const std::string& host, mode_t* mode = nullptr) {
         struct stat st {};
+        if (mode) *mode = fileCreationMode();
         if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? FsStatus::Ok : statusFromErrno(errno);
         if (!S_ISREG(st.st_mode)) return FsStatus::Failed;
         if (readOnlyFile(st)) return FsStatus::ReadOnly;
+        if (mode) *mode = st.st_mode & 0777;
         return FsStatus::Ok;
     }
 
@@ -368,30 +394,46 @@ Bytes HostFileSystem::currentDirectory() const {
 }
 
 // The ordinary files of a directory matching the last component of a DOS
-// pattern, with their status when `withTimes` asks for it.
+// pattern, with their status when `withTimes` asks for it. A read error
+// (of the directory or of an entry's status) is Failed, never the end.
 template <class Visit>
-static void enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit) {
+static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit) {
     size_t cut = dosPattern.rfind('\\');
-    if (cut == Bytes::npos) return;
+    if (cut == Bytes::npos) return FsStatus::BadPath;
     Bytes dirPath = dosPattern.substr(0, cut + 1);
     Bytes pattern = dosPattern.substr(cut + 1);
     std::string dir;
     bool exists = false;
-    if (impl.resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return;
+    FsStatus status = impl.resolve(dirPath, dir, true, &exists);
+    if (status != FsStatus::Ok) return status;
+    if (!exists) return FsStatus::NotFound;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;
+    if (dfd < 0) return statusFromErrno(errno);
     DIR* d = ::fdopendir(dfd);
     if (!d) {
         ::close(dfd);
-        return;
+        return FsStatus::Failed;
     }
     bool xattrs = true;
-    while (dirent* e = ::readdir(d)) {
+    status = FsStatus::Ok;
+    while (true) {
+        errno = 0;
+        dirent* e = ::readdir(d);
+        if (!e) {
+            if (errno != 0) status = FsStatus::Failed;
+            break;
+        }
         if (e->d_name[0] == '.') continue;  // hidden on the host, and "." / ".."
         struct stat st {};
         if (withTimes || e->d_type != DT_REG) {
             if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-            if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::fstatat(dfd, e->d_name, &st, 0) != 0) {
+                // Gone since the listing, or a link to nothing: not a file.
+                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) continue;
+                status = FsStatus::Failed;
+                break;
+            }
+            if (!S_ISREG(st.st_mode)) continue;
         }
         Bytes name = hostNameToCp932(e->d_name);
         if (!dosWildcardMatch(pattern, name)) continue;
@@ -399,19 +441,23 @@ static void enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool 
         visit(std::move(name), st);
     }
     ::closedir(d);
+    return status;
 }
 
-std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern) {
+std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern, FsStatus* status) {
     std::vector<Bytes> names;
-    enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) { names.push_back(std::move(name)); });
+    FsStatus s =
+        enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) { names.push_back(std::move(name)); });
+    if (status) *status = s;
     return names;
 }
 
-std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& dosPattern) {
+std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& dosPattern, FsStatus* status) {
     std::vector<ListedFile> files;
-    enumerate(*impl_, dosPattern, true, [&](Bytes&& name, const struct stat& st) {
+    FsStatus s = enumerate(*impl_, dosPattern, true, [&](Bytes&& name, const struct stat& st) {
         files.push_back({std::move(name), formatTime(st.st_mtim)});
     });
+    if (status) *status = s;
     return files;
 }
 
@@ -460,7 +506,7 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
     }
     ::close(in);
     if (status != FsStatus::Ok) return status;
-    return temp->commit(target, &src.st_mtim);
+    return temp->commit(target, &src.st_mtim, copyMode(src));
 }
 
 FsStatus HostFileSystem::remove(const Bytes& dosPath) {
@@ -488,12 +534,13 @@ std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsSta
 std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsStatus* status) {
     std::string target;
     FsStatus s = impl_->resolve(dosPath, target, true);
-    if (s == FsStatus::Ok) s = impl_->checkTarget(target);
+    mode_t mode = 0;
+    if (s == FsStatus::Ok) s = impl_->checkTarget(target, &mode);
     auto temp = std::make_unique<TempFile>();
     if (s == FsStatus::Ok && !temp->create(Impl::dirOf(target))) s = statusFromErrno(errno);
     if (status) *status = s;
     if (s != FsStatus::Ok) return nullptr;
-    return std::make_unique<HostLineWriter>(std::move(temp), target);
+    return std::make_unique<HostLineWriter>(std::move(temp), target, mode);
 }
 
 std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {

@@ -14,8 +14,8 @@ public:
     ~HostFileSystem() override;
 
     Bytes currentDirectory() const override;
-    std::vector<Bytes> list(const Bytes& dosPattern) override;
-    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) override;
+    std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
+    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;

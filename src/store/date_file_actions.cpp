@@ -26,16 +26,17 @@ void ONEWDATE_Click(Controls& ui, Platform& platform, const FileListWriter& writ
     // Any failure ends here: what was done stays done, Label9 keeps its text.
     auto stop = [&] { ui.setBusyPointer(false); };
 
+    // The copies and the list replace their targets whole, so nothing is
+    // deleted before them: a failure leaves the old file, which the date
+    // file may still name, never none.
     for (IniKind kind : {IniKind::Win, IniKind::System}) {
         const Bytes backup = generationBackupName(kind, stamp);
-        if (!removeIfThere(fs, paths.store(backup))) return stop();
         const Bytes storeCopy = kind == IniKind::Win ? "WIN.INI" : "SYSTEM.INI";
         if (fs.copy(paths.store(storeCopy), paths.store(backup)) != FsStatus::Ok) return stop();
         ui.addItem(ListId::List1, backup);
     }
 
     const Bytes list = stamp + ".LST";
-    if (!removeIfThere(fs, paths.store(list))) return stop();
     ui.setBusyPointer(true);
     if (!writeFileList(list)) return stop();
     ui.addItem(ListId::List1, list);
@@ -44,7 +45,6 @@ void ONEWDATE_Click(Controls& ui, Platform& platform, const FileListWriter& writ
         if (!removeIfThere(fs, paths.store(kind + stamp + ".CHK"))) return stop();
 
     const Bytes bak = paths.store("DATE.BAK");
-    if (!removeIfThere(fs, bak)) return stop();
     if (fs.copy(paths.dateFile(), bak) != FsStatus::Ok) return stop();
     if (writeAllSix(fs, paths.dateFile(), DateLines{stamp, stamp, stamp, stamp, stamp, stamp}) != FsStatus::Ok)
         return stop();

@@ -158,10 +158,17 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     PositionList added(kAddedCapacity);
     PositionList deleted(kDeletedCapacity);
     {
-        std::unique_ptr<LineReader> base = fs.openRead(basePath);
-        if (!base) return CompareOutcome::OpenFailed;
-        std::unique_ptr<LineReader> current = fs.openRead(currentPath);
-        if (!current) return CompareOutcome::OpenFailed;
+        // Only a file that is not there sends the run to rebuild the bases;
+        // one that is there but cannot be read is an error.
+        auto openFailure = [](FsStatus s) {
+            return s == FsStatus::NotFound || s == FsStatus::BadPath ? CompareOutcome::OpenFailed
+                                                                      : CompareOutcome::Abandoned;
+        };
+        FsStatus status = FsStatus::Ok;
+        std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
+        if (!base) return openFailure(status);
+        std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
+        if (!current) return openFailure(status);
         if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) return CompareOutcome::Abandoned;
     }
 

@@ -12,46 +12,53 @@ constexpr int kListBaseLine = 5;
 constexpr int kListFallbackLine = 6;
 }  // namespace
 
-StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run) {
+StageOutcome DirectoryStage(Controls& ui, Platform& platform, RunContext& run) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
-    const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, kListBaseLine, kListFallbackLine, run.today);
+    FsStatus read = FsStatus::Ok;
+    const std::optional<Bytes> base =
+        baseOfPair(fs, run.dateFile, kListBaseLine, kListFallbackLine, run.today, &read);
     if (!base) {
-        // No usable date file: start it afresh with today as every base.
-        DateLines fresh;
-        fresh.fill(run.today);
-        if (writeAllSix(fs, run.dateFile, fresh) != FsStatus::Ok) return StageOutcome::EndRun;
-        return StageOutcome::Reinitialise;
+        if (read != FsStatus::NotFound) return run.fail(fs, "read the date file", run.dateFile, read);
+        return StageOutcome::StartAfresh;
     }
 
     const Bytes newList = "NEW.LST";
-    if (!WriteFileList(ui, platform, newList)) return StageOutcome::EndRun;
+    RunFailure listFailure;
+    if (!WriteFileList(ui, platform, newList, &listFailure)) {
+        if (!run.failure) run.failure = listFailure;
+        return StageOutcome::EndRun;
+    }
 
-    const CompareOutcome outcome =
-        CompareFiles(ui, platform, run.paths.store(*base + ".LST"), run.paths.store(newList),
-                     run.paths.store("L" + run.today + ".chk"), *base, sj("追加 ="), sj("削除 ="));
+    const Bytes checkFile = run.paths.store("L" + run.today + ".chk");
+    const CompareOutcome outcome = CompareFiles(ui, platform, run.paths.store(*base + ".LST"),
+                                                run.paths.store(newList), checkFile, *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
         case CompareOutcome::OpenFailed:
             return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
-            return StageOutcome::EndRun;
+            return run.fail(fs, "compare the file lists into", checkFile);
         case CompareOutcome::NoChange:
             showResult(ui, LabelId::Label2, kDarkBlue, sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
             break;
-        case CompareOutcome::Changed: {
+        case CompareOutcome::Changed:
             showResult(ui, LabelId::Label2, kMagenta, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
-            std::optional<DateLines> lines = readAllSix(fs, run.dateFile);
-            if (!lines) return StageOutcome::EndRun;
-            (*lines)[kListBaseLine - 1] = run.today;
-            (*lines)[kListFallbackLine - 1] = *base;
-            if (writeAllSix(fs, run.dateFile, *lines) != FsStatus::Ok) return StageOutcome::EndRun;
             break;
-        }
     }
 
-    if (fs.copy(run.paths.store(newList), run.paths.store(run.today + ".LST")) != FsStatus::Ok)
-        return StageOutcome::EndRun;
+    // Today's list is whole before the date file names it.
+    const Bytes todaysList = run.paths.store(run.today + ".LST");
+    const FsStatus copied = fs.copy(run.paths.store(newList), todaysList);
+    if (copied != FsStatus::Ok) return run.fail(fs, "keep the file list as", todaysList, copied);
+    if (outcome == CompareOutcome::Changed) {
+        std::optional<DateLines> lines = readAllSix(fs, run.dateFile, &read);
+        if (!lines) return run.fail(fs, "read the date file", run.dateFile, read);
+        (*lines)[kListBaseLine - 1] = run.today;
+        (*lines)[kListFallbackLine - 1] = *base;
+        const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
+        if (written != FsStatus::Ok) return run.fail(fs, "rewrite the date file", run.dateFile, written);
+    }
     return StageOutcome::Continue;
 }
 

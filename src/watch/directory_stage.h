@@ -3,8 +3,8 @@
 
 namespace torumek {
 
-// Writes NEW.LST, compares it with the base file list, moves the base after
-// a change and keeps NEW.LST as today's file list.
-StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run);
+// Writes NEW.LST, compares it with the base file list, keeps NEW.LST as
+// today's file list and moves the base after a change.
+StageOutcome DirectoryStage(Controls& ui, Platform& platform, RunContext& run);
 
 }  // namespace torumek

@@ -1,19 +1,38 @@
 #include "watch/reinitialise.h"
 
+#include "store/date_file.h"
 #include "watch/change_check.h"
 #include "watch/ini_stage.h"
 
 namespace torumek {
 
-void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run) {
+bool ReinitialiseStore(Controls& ui, Platform& platform, RunContext& run) {
     FileSystem& fs = platform.fs;
-    if (fs.copy(run.paths.liveSystemIni(), run.paths.store("SYSTEM.INI")) != FsStatus::Ok) return;
-    if (fs.copy(run.paths.liveWinIni(), run.paths.store("WIN.INI")) != FsStatus::Ok) return;
+    for (const Bytes& name : {Bytes("SYSTEM.INI"), Bytes("WIN.INI")}) {
+        const FsStatus copied = fs.copy(run.paths.windows(name), run.paths.store(name));
+        if (copied != FsStatus::Ok) {
+            run.fail(fs, "copy " + fs.hostPath(run.paths.windows(name)).value_or(name) + " to", run.paths.store(name),
+                     copied);
+            return false;
+        }
+    }
     // Mode 2 too: the file list base must exist for the next full run.
-    if (!WriteFileList(ui, platform, run.today + ".LST")) return;
+    RunFailure listFailure;
+    if (!WriteFileList(ui, platform, run.today + ".LST", &listFailure)) {
+        if (!run.failure) run.failure = listFailure;
+        return false;
+    }
     // The copy replaces any backup of today, so none is deleted first.
-    if (!backupIniToday(ui, platform, run, IniKind::System)) return;
-    backupIniToday(ui, platform, run, IniKind::Win);
+    return backupIniToday(ui, platform, run, IniKind::System) && backupIniToday(ui, platform, run, IniKind::Win);
+}
+
+bool StartDateFileAfresh(Platform& platform, RunContext& run) {
+    DateLines fresh;
+    fresh.fill(run.today);
+    const FsStatus written = writeAllSix(platform.fs, run.dateFile, fresh);
+    if (written == FsStatus::Ok) return true;
+    run.fail(platform.fs, "write the date file", run.dateFile, written);
+    return false;
 }
 
 }  // namespace torumek

@@ -13,27 +13,48 @@ namespace {
 // One line per ordinary file: prefix + name, then its modification time.
 // The listing brings each file's time with it, so thousands of files cost
 // no lookup per name.
-bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& pattern, const Bytes& prefix) {
+// A directory that is not there adds no lines; one that cannot be read
+// whole fails the list, which would otherwise report its files deleted.
+bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, const Bytes& pattern,
+                    const Bytes& prefix, RunFailure* failure) {
+    FsStatus status = FsStatus::Ok;
+    const auto files = fs.listWithTimes(pattern, &status);
+    if (status != FsStatus::Ok && status != FsStatus::NotFound) {
+        if (failure) *failure = failureAt(fs, "read the directory", pattern.substr(0, pattern.rfind('\\') + 1), status);
+        return false;
+    }
     Bytes line;
-    for (const auto& file : fs.listWithTimes(pattern)) {
+    for (const auto& file : files) {
         line = padToNextPrintZone(prefix + file.name);
         line += file.modified;
-        if (!out.writeLine(line)) return false;
+        if (!out.writeLine(line)) {
+            if (failure) *failure = failureAt(fs, "write the file list", listPath);
+            return false;
+        }
     }
     return true;
 }
 
 }  // namespace
 
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name) {
+bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunFailure* failure) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    std::unique_ptr<LineWriter> out = fs.openWrite(paths.store(name));
-    if (!out) return false;
-    if (!writeDirectory(fs, *out, paths.windows("*.*"), "")) return false;
-    if (!writeDirectory(fs, *out, paths.system("*.*"), "SYSTEM\\")) return false;
-    if (out->commit() != FsStatus::Ok) return false;
+    const Bytes listPath = paths.store(name);
+    FsStatus status = FsStatus::Ok;
+    std::unique_ptr<LineWriter> out = fs.openWrite(listPath, &status);
+    if (!out) {
+        if (failure) *failure = failureAt(fs, "write the file list", listPath, status);
+        return false;
+    }
+    if (!writeDirectory(fs, *out, listPath, paths.windows("*.*"), "", failure)) return false;
+    if (!writeDirectory(fs, *out, listPath, paths.system("*.*"), "SYSTEM\\", failure)) return false;
+    status = out->commit();
+    if (status != FsStatus::Ok) {
+        if (failure) *failure = failureAt(fs, "write the file list", listPath, status);
+        return false;
+    }
     ui.setBusyPointer(false);
     return true;
 }

@@ -74,7 +74,9 @@ TEST(Initialise, FailuresStopWhereTheyHappenWithoutAMessage) {
         d.writeStore("DATE.BAK", kOld);
         ONEWDATE_Click(d.ui(), d.platform(), d.writer());
         EXPECT_TRUE(d.storeHas("261220.LST"));
-        EXPECT_FALSE(d.storeHas("DATE.BAK"));
+        // Nothing is deleted before its replacement is made: the earlier
+        // backup of the date file survives a copy that could not be made.
+        EXPECT_EQ(d.readStore("DATE.BAK"), kOld);
         EXPECT_FALSE(d.storeHas("DATE.DAT"));
         EXPECT_FALSE(d.ui().menuEnabled(MenuId::odateback));
         EXPECT_TRUE(d.ui().messages().empty());
@@ -86,7 +88,7 @@ TEST(Initialise, FailuresStopWhereTheyHappenWithoutAMessage) {
         d.writeStore("W261220.INI", "yesterday's\r\n");
         d.remove("WINDOWS/TORUMEK/WIN.INI");
         ONEWDATE_Click(d.ui(), d.platform(), d.writer());
-        EXPECT_FALSE(d.storeHas("W261220.INI"));
+        EXPECT_EQ(d.readStore("W261220.INI"), "yesterday's\r\n");
         EXPECT_FALSE(d.storeHas("S261220.INI"));
         EXPECT_EQ(d.listsWritten, 0);
         EXPECT_EQ(d.readStore("DATE.DAT"), kOld);

@@ -35,6 +35,10 @@ void printResults(const Controls& ui) {
 
 }  // namespace
 
+std::string failureLine(const RunFailure& failure) {
+    return "torumek: cannot " + failure.step + " " + failure.path + " (" + statusText(failure.status) + ")";
+}
+
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLineOptions o;
     bool modeSet = false;
@@ -142,13 +146,21 @@ int runHeadless(const CommandLineOptions& options) {
     NoPrograms programs;
     Platform platform{fs, clock, programs};
     HeadlessControls ui;
+    std::optional<RunFailure> failure;
     if (options.mode == CommandLineOptions::Mode::Startup) {
-        runStartupBackups(platform);
-        Form1_Activate(ui, platform, [&](int mode) { ChangeCheck(ui, platform, mode); });
+        failure = runStartupBackups(platform).failure;
+        Form1_Activate(ui, platform, [&](int mode) {
+            RunResult result = ChangeCheck(ui, platform, mode);
+            if (!failure) failure = result.failure;
+        });
     } else {
-        ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
+        failure = ChangeCheck(ui, platform, options.noDirs ? 2 : 1).failure;
     }
     printResults(ui);
+    if (failure) {
+        std::fprintf(stderr, "%s\n", failureLine(*failure).c_str());
+        return 3;
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/drive_table.h"
+#include "store/run_result.h"
 
 namespace torumek {
 
@@ -24,8 +25,12 @@ std::string usageText();
 // naming the host path when there is no such drive or it has no store.
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
 
+// The one line on stderr for a run that ended early.
+std::string failureLine(const RunFailure& failure);
+
 // Runs a headless mode (--startup, --check, --help): prints to stdout and
-// stderr, returns the exit code. 2 when the drive root or the store is missing.
+// stderr, returns the exit code. 2 when the drive root or the store is missing,
+// 3 when the run ended early (one line on stderr says where).
 int runHeadless(const CommandLineOptions& options);
 
 }  // namespace torumek
