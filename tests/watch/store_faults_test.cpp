@@ -1,0 +1,161 @@
+// A failure at any write or read step of a change check run must leave a
+// store from which the next run still reports the change: nothing the date
+// file names may be missing, no store copy may be lost.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/cp932.h"
+#include "support/faulty_file_system.h"
+#include "support/store_checks.h"
+#include "support/temp_drive.h"
+#include "watch/change_check.h"
+
+namespace torumek {
+namespace {
+
+using testing::crlf;
+using testing::dateFileFaults;
+using testing::dateFileLines;
+using testing::FaultyFileSystem;
+using testing::FsOp;
+using testing::leftTemporaryFiles;
+using testing::TempDrive;
+
+constexpr std::time_t kOldTime = 1793000000;  // November 2026
+constexpr std::time_t kNewTime = 1797500000;  // December 2026
+
+void writeLive(TempDrive& d, const std::string& rel, const std::string& bytes, std::time_t t) {
+    d.write(rel, bytes);
+    d.setMtime(rel, t);
+}
+
+// Bases made on the 1st; then WIN.INI gains a line and SYSTEM a driver.
+// The clock stands on the 20th.
+void changedSinceTheFirst(TempDrive& d) {
+    writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=yes"}), kOldTime);
+    writeLive(d, "WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}), kOldTime);
+    writeLive(d, "WINDOWS/NOTEPAD.EXE", "MZ", kOldTime);
+    writeLive(d, "WINDOWS/SYSTEM/VGA.DRV", "MZ", kOldTime);
+    d.clock().set(LocalDate{2026, 12, 1});
+    ASSERT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+    writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=yes", "Beep=no"}), kNewTime);
+    writeLive(d, "WINDOWS/SYSTEM/NEW.DRV", "MZ", kNewTime);
+    d.clock().set(LocalDate{2026, 12, 20});
+}
+
+bool holds(const TempDrive& d, const std::string& checkFile, const std::string& line) {
+    return d.readStore(checkFile).find(line) != std::string::npos;
+}
+
+// Runs the change check with the nth `op` failing.
+RunResult faultedRun(TempDrive& d, FsOp op, int nth) {
+    FaultyFileSystem faulty(d.fs());
+    faulty.failAt(op, nth);
+    Platform platform{faulty, d.clock(), d.programs()};
+    RunResult result = ChangeCheck(d.ui(), platform, 1);
+    EXPECT_EQ(faulty.fired(), nth > 0);
+    return result;
+}
+
+int stepsOf(FsOp op, void (*prepare)(TempDrive&)) {
+    TempDrive d;
+    prepare(d);
+    FaultyFileSystem faulty(d.fs());
+    Platform platform{faulty, d.clock(), d.programs()};
+    EXPECT_FALSE(ChangeCheck(d.ui(), platform, 1).failure);
+    return faulty.count(op);
+}
+
+// The store after a failed run: whole, and nothing named is missing.
+void expectSoundStore(const TempDrive& d) {
+    EXPECT_EQ(dateFileFaults(d), std::vector<std::string>{});
+    EXPECT_EQ(leftTemporaryFiles(d), std::vector<std::string>{});
+}
+
+class ChangeCheckFault : public ::testing::TestWithParam<FsOp> {};
+
+TEST_P(ChangeCheckFault, NextRunStillReportsTheChange) {
+    const FsOp op = GetParam();
+    const int steps = stepsOf(op, changedSinceTheFirst);
+    for (int nth = 1; nth <= steps; ++nth) {
+        SCOPED_TRACE(std::string(testing::fsOpName(op)) + " #" + std::to_string(nth));
+        TempDrive d;
+        changedSinceTheFirst(d);
+        const RunResult failed = faultedRun(d, op, nth);
+        EXPECT_TRUE(failed.failure.has_value());
+        expectSoundStore(d);
+        EXPECT_TRUE(d.storeHas("WIN.INI") && d.storeHas("SYSTEM.INI"));
+        const std::vector<std::string> afterFault = dateFileLines(d);
+        ASSERT_EQ(afterFault.size(), 6u);
+
+        d.clock().set(LocalDate{2026, 12, 21});
+        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+        expectSoundStore(d);
+        // SYSTEM.INI did not change: a backup of it today means the run
+        // found no bases and started again, losing the changes.
+        EXPECT_FALSE(d.storeHas("S261221.INI"));
+        const std::string addedLine = sj("追加 =") + "Beep=no";
+        const std::string addedDriver = sj("追加 =") + "SYSTEM\\NEW.DRV";
+        EXPECT_TRUE((afterFault[1] == "261220" && holds(d, "W261220.chk", addedLine)) ||
+                    holds(d, "W261221.chk", addedLine));
+        EXPECT_TRUE((afterFault[4] == "261220" && holds(d, "L261220.chk", addedDriver)) ||
+                    holds(d, "L261221.chk", addedDriver));
+    }
+}
+
+// The first run of all builds the bases; a failure in it may leave them
+// half made, but never a date file naming what is not there.
+void firstRun(TempDrive& d) {
+    writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load="}), kOldTime);
+    writeLive(d, "WINDOWS/SYSTEM.INI", crlf({"[boot]"}), kOldTime);
+    writeLive(d, "WINDOWS/SYSTEM/VGA.DRV", "MZ", kOldTime);
+    d.clock().set(LocalDate{2026, 12, 1});
+}
+
+TEST_P(ChangeCheckFault, FailedFirstRunLeavesNoDateFileNamingMissingBases) {
+    const FsOp op = GetParam();
+    const int steps = stepsOf(op, firstRun);
+    for (int nth = 1; nth <= steps; ++nth) {
+        SCOPED_TRACE(std::string(testing::fsOpName(op)) + " #" + std::to_string(nth));
+        TempDrive d;
+        firstRun(d);
+        EXPECT_TRUE(faultedRun(d, op, nth).failure.has_value());
+        expectSoundStore(d);
+
+        // The next runs build the bases and then see a change.
+        d.clock().set(LocalDate{2026, 12, 2});
+        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+        writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=no"}), kNewTime);
+        d.clock().set(LocalDate{2026, 12, 3});
+        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+        EXPECT_TRUE(holds(d, "W261203.chk", sj("追加 =") + "Beep=no"));
+        expectSoundStore(d);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, ChangeCheckFault,
+                         ::testing::Values(FsOp::Copy, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit,
+                                           FsOp::ReadLine, FsOp::List),
+                         [](const auto& info) { return std::string(testing::fsOpName(info.param)); });
+
+// A read error is not a missing or short date file: the run ends and the
+// store stays exactly as it was, where it used to start every base afresh.
+TEST(ChangeCheckReadErrors, UnreadableDateFileOrDirectoryChangesNothing) {
+    for (FsOp op : {FsOp::ReadLine, FsOp::List}) {
+        SCOPED_TRACE(testing::fsOpName(op));
+        TempDrive d;
+        changedSinceTheFirst(d);
+        const auto before = testing::storeSnapshot(d);
+        const RunResult result = faultedRun(d, op, 1);
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->path, op == FsOp::ReadLine ? d.host("WINDOWS/TORUMEK/date.dat")
+                                                             : d.host("WINDOWS"));
+        EXPECT_EQ(testing::storeSnapshot(d), before);
+        EXPECT_EQ(d.ui().caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    }
+}
+
+}  // namespace
+}  // namespace torumek
