@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -248,4 +249,40 @@ TEST(HostFileSystem, ExactNameWinsOverAnotherCase) {
         EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\a.txt", 100), std::optional<std::string>("lower"));
         EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\A.TXT", 100), std::optional<std::string>("upper"));
     }
+}
+
+// A copy is never more readable than its source (a root-only file behind a
+// link must not land world-readable in the store), yet stays ours to read
+// and replace; a rewrite keeps the mode of the file it replaces.
+TEST(HostFileSystem, CopiesKeepTheSourceModeAndRewritesTheReplacedOne) {
+    struct Case {
+        mode_t source;
+        mode_t copy;
+    };
+    for (const Case c : {Case{0600, 0600}, Case{0640, 0640}, Case{0644, 0644}, Case{0400, 0600}, Case{0755, 0755}}) {
+        SCOPED_TRACE(c.source);
+        TempDrive d;
+        d.write("secret.dat", "root only\r\n");
+        ::chmod(d.host("secret.dat").c_str(), c.source);
+        ASSERT_EQ(::symlink(d.host("secret.dat").c_str(), d.host("AUTOEXEC.BAT").c_str()), 0);
+        d.writeStore("AUTOEXEC.BAT", "before\r\n");
+        ::chmod(d.host("WINDOWS/TORUMEK/AUTOEXEC.BAT").c_str(), 0666);
+        ASSERT_EQ(d.fs().copy("C:\\AUTOEXEC.BAT", "C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"), FsStatus::Ok);
+        struct stat st {};
+        ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/AUTOEXEC.BAT").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.copy);
+        EXPECT_EQ(d.readStore("AUTOEXEC.BAT"), "root only\r\n");
+    }
+    TempDrive d;
+    d.writeStore("DATE.DAT", "old\r\n");
+    ::chmod(d.host("WINDOWS/TORUMEK/DATE.DAT").c_str(), 0640);
+    ASSERT_EQ(writeLines(d.fs(), "C:\\WINDOWS\\TORUMEK\\DATE.DAT", {"new"}), FsStatus::Ok);
+    ASSERT_EQ(writeLines(d.fs(), "C:\\WINDOWS\\TORUMEK\\NEW.LST", {"new"}), FsStatus::Ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/DATE.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/NEW.LST").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
