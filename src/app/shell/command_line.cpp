@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/shell/startup_settings.h"
+#include "app/shell/store_guard.h"
 #include "backup/startup_backups.h"
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
@@ -37,6 +38,12 @@ void printResults(const Controls& ui) {
 
 std::string failureLine(const RunFailure& failure) {
     return "torumek: cannot " + failure.step + " " + failure.path + " (" + statusText(failure.status) + ")";
+}
+
+std::string storeBusyLine(const StoreLock& lock) {
+    const std::string dir = lock.path().substr(0, lock.path().rfind('/'));
+    return "torumek: the store " + dir + " is in use by process " + std::to_string(lock.holder()) + " (waited " +
+           std::to_string(kStoreLockWait.count()) + " s)";
 }
 
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -146,6 +153,12 @@ int runHeadless(const CommandLineOptions& options) {
     NoPrograms programs;
     Platform platform{fs, clock, programs};
     HeadlessControls ui;
+    // One run at a time writes a store; the lock goes when we return.
+    const StoreLock lock = lockStore(platform);
+    if (lock.state() == StoreLock::State::Busy) {
+        std::fprintf(stderr, "%s\n", storeBusyLine(lock).c_str());
+        return 3;
+    }
     std::optional<RunFailure> failure;
     if (options.mode == CommandLineOptions::Mode::Startup) {
         failure = runStartupBackups(platform).failure;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/drive_table.h"
+#include "platform/store_lock.h"
 #include "store/run_result.h"
 
 namespace torumek {
@@ -27,6 +28,9 @@ std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::
 
 // The one line on stderr for a run that ended early.
 std::string failureLine(const RunFailure& failure);
+
+// The one line on stderr for a store another run held throughout the wait.
+std::string storeBusyLine(const StoreLock& lock);
 
 // Runs a headless mode (--startup, --check, --help): prints to stdout and
 // stderr, returns the exit code. 2 when the drive root or the store is missing,

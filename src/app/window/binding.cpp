@@ -2,6 +2,7 @@
 
 #include "app/shell/launchers.h"
 #include "app/shell/startup_settings.h"
+#include "app/shell/store_guard.h"
 #include "backup/ini_drop.h"
 #include "backup/startup_backups.h"
 #include "browser/backup_lists.h"
@@ -32,7 +33,37 @@ void BindingTable::leave(DropTarget target, Controls& ui) const {
     if (dragLeave) dragLeave(ui, target);
 }
 
+namespace {
+
+BindingTable plainBindings();
+
+// The handlers that write the store run holding its lock.
+Handler holdingStore(Handler handler) {
+    return [handler](Controls& ui, Platform& platform) { withStoreLock(ui, platform, [&] { handler(ui, platform); }); };
+}
+
+DropHandler holdingStore(DropHandler handler) {
+    return [handler](Controls& ui, Platform& platform, ListId source) {
+        withStoreLock(ui, platform, [&] { handler(ui, platform, source); });
+    };
+}
+
+}  // namespace
+
 BindingTable standardBindings() {
+    BindingTable t = plainBindings();
+    for (FormEvent event : {FormEvent::Form1_Load, FormEvent::Form1_Activate, FormEvent::GOSET_Click,
+                            FormEvent::backicon_Click, FormEvent::DIRSRECH_Click, FormEvent::Command7_Click,
+                            FormEvent::ONEWDATE_Click, FormEvent::odateback_Click})
+        t.handlers[event] = holdingStore(t.handlers[event]);
+    for (DropTarget target : {DropTarget::Image2, DropTarget::Image3, DropTarget::Label1})
+        t.drops[target] = holdingStore(t.drops[target]);
+    return t;
+}
+
+namespace {
+
+BindingTable plainBindings() {
     BindingTable t;
     t.handlers[FormEvent::Form1_Load] = [](Controls&, Platform& platform) { runStartupBackups(platform); };
     t.handlers[FormEvent::Form1_Activate] = [](Controls& ui, Platform& platform) {
@@ -69,5 +100,7 @@ BindingTable standardBindings() {
     t.dragLeave = dragLeave;
     return t;
 }
+
+}  // namespace
 
 }  // namespace torumek

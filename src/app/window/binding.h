@@ -56,6 +56,7 @@ struct BindingTable {
 };
 
 // The handlers of the program. A handler joins the window by one row here.
+// Those that write the store hold its lock while they run.
 BindingTable standardBindings();
 
 }  // namespace torumek

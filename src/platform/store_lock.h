@@ -1,0 +1,57 @@
+#pragma once
+#include <chrono>
+#include <string>
+
+namespace torumek {
+
+// An advisory lock on a store, held by a run while it writes the store, so
+// that two runs (the window's start-up check and a cron job, two cron jobs)
+// never interleave. It is a flock on the hidden file ".torumek.lock" in the
+// store directory: it goes with the open file, so it ends with its process
+// however that ends, and no program started meanwhile inherits it.
+class StoreLock {
+public:
+    enum class State {
+        Held,    // ours until this object goes
+        Busy,    // another run held it for the whole wait; holder() names it
+        Failed,  // the lock file could not be opened (a read-only store)
+    };
+
+    // Waits up to `wait` for the lock of the store directory `storeDir` (a
+    // host path). Once held, removes the temporary files that killed runs
+    // left in the store: only a holder can be sure none is being written.
+    static StoreLock acquire(const std::string& storeDir, std::chrono::milliseconds wait);
+
+    StoreLock(StoreLock&& other) noexcept;
+    StoreLock& operator=(StoreLock&&) = delete;
+    StoreLock(const StoreLock&) = delete;
+    ~StoreLock();
+
+    State state() const { return state_; }
+    long holder() const { return holder_; }  // process id, 0 when unknown
+    const std::string& path() const { return path_; }
+
+private:
+    StoreLock(State state, int fd, long holder, std::string path)
+        : state_(state), fd_(fd), holder_(holder), path_(std::move(path)) {}
+
+    State state_;
+    int fd_;
+    long holder_;
+    std::string path_;
+};
+
+// How long a run waits for the store before it gives up.
+inline constexpr std::chrono::seconds kStoreLockWait{30};
+
+// The file name of the lock in the store.
+inline constexpr const char* kStoreLockName = ".torumek.lock";
+
+// True for the name of a temporary file that a write of ours makes beside
+// its target (".torumek-" and six more characters, as mkstemp fills them).
+bool isOurTemporaryName(const std::string& name);
+
+// Removes our temporary files from a directory; returns how many.
+int removeTemporaryFiles(const std::string& dir);
+
+}  // namespace torumek

@@ -1,0 +1,92 @@
+#include "app/shell/store_guard.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/temp_drive.h"
+
+namespace torumek {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempDrive;
+
+TEST(StoreLock, SecondRunWaitsThenNamesTheHolder) {
+    TempDrive d;
+    const StoreLock first = lockStore(d.platform(), 0ms);
+    ASSERT_EQ(first.state(), StoreLock::State::Held);
+    const StoreLock second = lockStore(d.platform(), 300ms);
+    EXPECT_EQ(second.state(), StoreLock::State::Busy);
+    EXPECT_EQ(second.holder(), static_cast<long>(::getpid()));
+
+    bool ran = false;
+    withStoreLock(d.ui(), d.platform(), [&] { ran = true; }, 200ms);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(d.ui().messages().size(), 1u);
+    EXPECT_EQ(d.ui().messages()[0], (RecordedMessage{storeBusyText(::getpid()), BoxStyle::Stop, "Torumek"}));
+}
+
+TEST(StoreLock, FreeStoreRunsTheHandlerAndLetsTheNextOneIn) {
+    TempDrive d;
+    bool ran = false;
+    withStoreLock(d.ui(), d.platform(), [&] {
+        ran = true;
+        EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Busy);
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(d.ui().messages().empty());
+    EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Held);
+}
+
+// A run killed while it holds the lock does not keep the store from the
+// next run.
+TEST(StoreLock, EndsWithItsProcess) {
+    TempDrive d;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const StoreLock lock = lockStore(d.platform(), 0ms);
+        (void)!::write(ready[1], lock.state() == StoreLock::State::Held ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const StoreLock meanwhile = lockStore(d.platform(), 0ms);
+    EXPECT_EQ(meanwhile.state(), StoreLock::State::Busy);
+    EXPECT_EQ(meanwhile.holder(), static_cast<long>(child));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Held);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// Only our own temporary files go, and only once the lock is ours.
+TEST(StoreLock, HolderRemovesTemporaryFilesOfKilledRuns) {
+    TempDrive d;
+    for (const char* name : {".torumek-a1B2c3", ".torumek-zzzzzz", ".torumek-short", ".torumek-toolong1", "NEW.LST",
+                             ".other-abcdef"})
+        d.writeStore(name, "x");
+    {
+        const StoreLock first = lockStore(d.platform(), 0ms);
+        ASSERT_EQ(first.state(), StoreLock::State::Held);
+        d.writeStore(".torumek-qwerty", "being written");
+        EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Busy);
+        EXPECT_TRUE(d.storeHas(".torumek-qwerty"));
+    }
+    EXPECT_FALSE(d.storeHas(".torumek-a1B2c3"));
+    EXPECT_FALSE(d.storeHas(".torumek-zzzzzz"));
+    for (const char* kept : {".torumek-short", ".torumek-toolong1", "NEW.LST", ".other-abcdef", ".torumek-qwerty"})
+        EXPECT_TRUE(d.storeHas(kept)) << kept;
+    EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Held);
+    EXPECT_FALSE(d.storeHas(".torumek-qwerty"));
+}
+
+}  // namespace
+}  // namespace torumek
