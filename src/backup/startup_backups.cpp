@@ -16,104 +16,132 @@ constexpr int kRegDatAttempts = 3;
 
 bool ok(FsStatus s) { return s == FsStatus::Ok; }
 
-// Copies and notes a failure to write the store; a live file that is not
-// there is the rules' business, not an error of the run.
-class Copier {
-public:
-    explicit Copier(FileSystem& fs) : fs_(fs) {}
+void noteDatedCopy(RunResult& result, const Bytes& dated) {
+    for (const Bytes& made : result.datedCopies)
+        if (made == dated) return;
+    result.datedCopies.push_back(dated);
+}
 
-    bool copy(const Bytes& from, const Bytes& to) {
-        const FsStatus s = fs_.copy(from, to);
-        if (s != FsStatus::Ok && s != FsStatus::NotFound && !failure)
-            failure = failureAt(fs_, "copy " + fs_.hostPath(from).value_or(from) + " to", to, s);
-        return ok(s);
+// The live file becomes a dated copy and the new store copy. The dated copy
+// is whole before the store copy moves on, and the store copy is replaced,
+// never deleted first: a start that ends half-way leaves the old store copy,
+// so the next start sees the change again.
+bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy,
+                    RunResult& result) {
+    FsStatus status = fs.copy(live, dated);
+    if (!ok(status)) {
+        result.failCopy("making the dated copy", live, dated, status);
+        return false;
     }
-
-    // The live file becomes a dated copy and the new store copy. The dated
-    // copy is whole before the store copy moves on, and the store copy is
-    // replaced, never deleted first: a run that ends half-way leaves the
-    // old store copy, so the next start sees the change again.
-    bool keepNewVersion(const Bytes& live, const Bytes& dated, const Bytes& storeCopy) {
-        return copy(live, dated) && copy(live, storeCopy);
+    noteDatedCopy(result, dated);
+    status = fs.copy(live, storeCopy);
+    if (!ok(status)) {
+        result.failCopy("replacing the store copy", live, storeCopy, status);
+        return false;
     }
+    return true;
+}
 
-    std::optional<RunFailure> failure;
-
-private:
-    FileSystem& fs_;
-};
-
-// Failed: the store copy's time could not be read (usually no store copy),
-// which the rebuild of the store copy mends. WriteFailed: a copy of a
-// changed REG.DAT failed; rebuilding the store copy then would lose the
-// change, so the step ends and the next start sees it again.
+// Failed: a time or length could not be read (usually: no store copy yet),
+// which rebuilding the store copy mends. WriteFailed: a copy of a changed
+// REG.DAT failed; rebuilding the store copy then would hide the change from
+// every later start, so the step ends and the next start sees it again.
 enum class RegDatResult { Done, Failed, WriteFailed };
 
-RegDatResult regDatOnce(FileSystem& fs, Copier& copier, const StorePaths& paths, const Bytes& stamp) {
+// A failure here is only final once the retries are used up, so it goes to
+// `attempt`; the dated copy it made counts either way.
+RegDatResult regDatOnce(FileSystem& fs, const StorePaths& paths, const Bytes& stamp, RunResult& result,
+                        RunResult& attempt) {
     const Bytes live = paths.liveRegDat();
     const Bytes storeCopy = paths.store("REG.DAT");
     auto length = fs.fileLength(live);
-    if (!length) return RegDatResult::Failed;
+    if (!length) {
+        attempt.fail("reading the length of REG.DAT", live);
+        return RegDatResult::Failed;
+    }
     if (*length > kRegDatLengthTest) {
         auto liveTime = fs.modificationText(live);
         auto storeTime = fs.modificationText(storeCopy);
-        if (!liveTime || !storeTime) return RegDatResult::Failed;
+        if (!liveTime || !storeTime) {
+            attempt.fail("reading the time of REG.DAT", liveTime ? storeCopy : live);
+            return RegDatResult::Failed;
+        }
         if (*liveTime == *storeTime) return RegDatResult::Done;
     }
-    return copier.keepNewVersion(live, paths.store(stamp + ".reg"), storeCopy) ? RegDatResult::Done
-                                                                                : RegDatResult::WriteFailed;
+    const bool kept = keepNewVersion(fs, live, paths.store(stamp + ".reg"), storeCopy, attempt);
+    for (const Bytes& dated : attempt.datedCopies) noteDatedCopy(result, dated);
+    return kept ? RegDatResult::Done : RegDatResult::WriteFailed;
 }
 
 }  // namespace
 
 RunResult runStartupBackups(Platform& platform) {
     FileSystem& fs = platform.fs;
-    Copier copier(fs);
-    const auto done = [&] { return RunResult{copier.failure}; };
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes stamp = dateStamp(platform.clock);
+    RunResult result;
 
-    // 1, 2: first start: store copies of the two DOS files.
+    // 1, 2: first start: store copies of the two DOS files. A live file that
+    // is not there is how such a drive looks, not a failure.
     const Bytes autoexecCopy = paths.store("AUTOEXEC.BAT");
     const Bytes configCopy = paths.store("CONFIG.SYS");
-    if (!fs.canOpen(autoexecCopy)) (void)copier.copy(paths.liveAutoexec(), autoexecCopy);
+    if (!fs.canOpen(autoexecCopy)) {
+        const FsStatus copied = fs.copy(paths.liveAutoexec(), autoexecCopy);
+        if (!ok(copied) && copied != FsStatus::NotFound)
+            result.failCopy("making the store copy", paths.liveAutoexec(), autoexecCopy, copied);
+    }
     if (!fs.canOpen(configCopy)) {
         // A made store copy waits for the next start; a live CONFIG.SYS that
         // is not there (a Wine prefix has none) must not keep REG.DAT from
         // being watched.
-        if (copier.copy(paths.liveConfigSys(), configCopy)) return done();
+        const FsStatus copied = fs.copy(paths.liveConfigSys(), configCopy);
+        if (ok(copied)) return result;
+        if (copied != FsStatus::NotFound)
+            result.failCopy("making the store copy", paths.liveConfigSys(), configCopy, copied);
     }
 
     // 3: no REG.DAT, nothing more this time.
-    if (!fs.fileLength(paths.liveRegDat())) return done();
+    if (!fs.fileLength(paths.liveRegDat())) return result;
 
     // 4: REG.DAT; a failure rebuilds the store copy and tries again.
     bool regDatDone = false;
-    for (int attempt = 0; attempt < kRegDatAttempts && !regDatDone; ++attempt) {
-        const RegDatResult result = regDatOnce(fs, copier, paths, stamp);
-        if (result == RegDatResult::Done) {
+    RunResult attempt;
+    for (int attempt_no = 0; attempt_no < kRegDatAttempts && !regDatDone; ++attempt_no) {
+        attempt = RunResult();
+        const RegDatResult once = regDatOnce(fs, paths, stamp, result, attempt);
+        if (once == RegDatResult::Done) {
             regDatDone = true;
-        } else if (result == RegDatResult::WriteFailed) {
-            return done();
-        } else if (!copier.copy(paths.liveRegDat(), paths.store("REG.DAT"))) {
-            return done();
+            break;
+        }
+        if (once == RegDatResult::WriteFailed) {
+            if (attempt.failure) result.fail(attempt.failure->step, attempt.failure->path, attempt.failure->reason);
+            return result;
+        }
+        const FsStatus copied = fs.copy(paths.liveRegDat(), paths.store("REG.DAT"));
+        if (!ok(copied)) {
+            result.failCopy("making the store copy", paths.liveRegDat(), paths.store("REG.DAT"), copied);
+            return result;
         }
     }
-    if (!regDatDone) return done();
+    if (!regDatDone) {
+        if (attempt.failure) result.fail(attempt.failure->step, attempt.failure->path, attempt.failure->reason);
+        return result;
+    }
 
     // 5: AUTOEXEC.BAT by its time.
     auto liveTime = fs.modificationText(paths.liveAutoexec());
     auto copyTime = fs.modificationText(autoexecCopy);
-    if (!liveTime || !copyTime) return done();
-    if (*liveTime != *copyTime && !copier.keepNewVersion(paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy))
-        return done();
+    if (!liveTime || !copyTime) return result;
+    if (*liveTime != *copyTime &&
+        !keepNewVersion(fs, paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy, result))
+        return result;
 
     // 6: CONFIG.SYS by its length only.
     auto liveLength = fs.fileLength(paths.liveConfigSys());
     auto copyLength = fs.fileLength(configCopy);
-    if (!liveLength || !copyLength || *liveLength == *copyLength) return done();
-    (void)copier.keepNewVersion(paths.liveConfigSys(), paths.store(stamp + ".CON"), configCopy);
-    return done();
+    if (!liveLength || !copyLength || *liveLength == *copyLength) return result;
+    (void)keepNewVersion(fs, paths.liveConfigSys(), paths.store(stamp + ".CON"), configCopy, result);
+    return result;
 }
 
 }  // namespace torumek

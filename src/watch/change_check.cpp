@@ -20,23 +20,23 @@ void endRun(Controls& ui) {
     ui.setBusyPointer(false);
 }
 
-// Rebuilds the bases after a stage asked for it.
-void rebuild(Controls& ui, Platform& platform, RunContext& run, StageOutcome outcome) {
-    if (outcome == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run);
-    // Without a date file, the new one names today's bases only once they
-    // are all there.
-    if (outcome == StageOutcome::StartAfresh && ReinitialiseStore(ui, platform, run)) StartDateFileAfresh(platform, run);
+// Rebuilds the bases when a stage asked for it. Without a date file, the new
+// one names today's bases only once they are all there.
+void rebuild(Controls& ui, Platform& platform, const RunContext& run, StageOutcome outcome, RunResult& result) {
+    if (outcome != StageOutcome::Reinitialise && outcome != StageOutcome::StartAfresh) return;
+    ReinitialiseStore(ui, platform, run, result);
+    if (outcome == StageOutcome::StartAfresh && !result.failure) StartDateFileAfresh(platform, run, result);
 }
 
 // Runs the stages in order; false when the run ended early.
-bool runStages(Controls& ui, Platform& platform, RunContext& run, int mode) {
+bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& result) {
     if (mode != kIniOnlyMode) {
-        const StageOutcome directories = DirectoryStage(ui, platform, run);
-        rebuild(ui, platform, run, directories);
+        const StageOutcome directories = DirectoryStage(ui, platform, run, result);
+        rebuild(ui, platform, run, directories, result);
         if (directories != StageOutcome::Continue) return false;
     }
-    const StageOutcome inis = IniStage(ui, platform, run);
-    rebuild(ui, platform, run, inis);
+    const StageOutcome inis = IniStage(ui, platform, run, result);
+    rebuild(ui, platform, run, inis, result);
     return inis == StageOutcome::Continue;
 }
 
@@ -46,10 +46,11 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     for (LabelId label : {LabelId::Label2, LabelId::Label3, LabelId::Label4}) ui.setCaption(label, Bytes());
     showResult(ui, LabelId::Label9, kMagenta, sj("ﾘｽﾄ作成中"));
 
-    RunContext run = RunContext::fromPlatform(platform);
-    if (runStages(ui, platform, run, mode)) showResult(ui, LabelId::Label9, kMagenta, Bytes());
+    RunResult result;
+    const RunContext run = RunContext::fromPlatform(platform);
+    if (runStages(ui, platform, run, mode, result)) showResult(ui, LabelId::Label9, kMagenta, Bytes());
     endRun(ui);
-    return RunResult{run.failure};
+    return result;
 }
 
 }  // namespace torumek

@@ -7,14 +7,14 @@
 namespace torumek {
 
 // The change check run. Mode 2 leaves out the directory stage; any other
-// value is a full run (the button passes 1, the start-up 0 or 2). The
-// result says why the run ended early, if it did; a run that re-initialised
-// the store went to its end.
+// value is a full run (the button passes 1, the start-up 0 or 2). The labels
+// show the results as the window does; the returned value is for the command
+// line: the check files written, the bases made, where the run ended early.
 RunResult ChangeCheck(Controls& ui, Platform& platform, int mode);
 
 // Writes the file list of WINDOWS and WINDOWS\SYSTEM under `name` in the
-// store. False when a directory could not be read or the list could not be
-// written; `failure` then says which.
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunFailure* failure = nullptr);
+// store. False when a directory could not be read whole or the list could
+// not be written; `result` then says which.
+bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResult* result = nullptr);
 
 }  // namespace torumek

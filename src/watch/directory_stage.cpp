@@ -12,7 +12,7 @@ constexpr int kListBaseLine = 5;
 constexpr int kListFallbackLine = 6;
 }  // namespace
 
-StageOutcome DirectoryStage(Controls& ui, Platform& platform, RunContext& run) {
+StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
@@ -20,44 +20,54 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, RunContext& run) {
     const std::optional<Bytes> base =
         baseOfPair(fs, run.dateFile, kListBaseLine, kListFallbackLine, run.today, &read);
     if (!base) {
-        if (read != FsStatus::NotFound) return run.fail(fs, "read the date file", run.dateFile, read);
-        return StageOutcome::StartAfresh;
-    }
-
-    const Bytes newList = "NEW.LST";
-    RunFailure listFailure;
-    if (!WriteFileList(ui, platform, newList, &listFailure)) {
-        if (!run.failure) run.failure = listFailure;
+        // No usable date file: the bases are made afresh for today. A date
+        // file that is there but cannot be read is left as it is.
+        if (read == FsStatus::NotFound) return StageOutcome::StartAfresh;
+        result.fail("reading the date file", run.dateFile, read);
         return StageOutcome::EndRun;
     }
 
+    const Bytes newList = "NEW.LST";
+    if (!WriteFileList(ui, platform, newList, &result)) return StageOutcome::EndRun;
+
+    const Bytes baseList = run.paths.store(*base + ".LST");
     const Bytes checkFile = run.paths.store("L" + run.today + ".chk");
-    const CompareOutcome outcome = CompareFiles(ui, platform, run.paths.store(*base + ".LST"),
-                                                run.paths.store(newList), checkFile, *base, sj("追加 ="), sj("削除 ="));
+    const CompareOutcome outcome = CompareFiles(ui, platform, baseList, run.paths.store(newList), checkFile, *base,
+                                                sj("追加 ="), sj("削除 ="));
     switch (outcome) {
         case CompareOutcome::OpenFailed:
             return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
-            return run.fail(fs, "compare the file lists into", checkFile);
+            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
+            return StageOutcome::EndRun;
         case CompareOutcome::NoChange:
             showResult(ui, LabelId::Label2, kDarkBlue, sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
             break;
         case CompareOutcome::Changed:
+            result.checkFiles.push_back({checkFile, baseList, run.paths.store(newList), false});
             showResult(ui, LabelId::Label2, kMagenta, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
             break;
     }
 
     // Today's list is whole before the date file names it.
     const Bytes todaysList = run.paths.store(run.today + ".LST");
-    const FsStatus copied = fs.copy(run.paths.store(newList), todaysList);
-    if (copied != FsStatus::Ok) return run.fail(fs, "keep the file list as", todaysList, copied);
-    if (outcome == CompareOutcome::Changed) {
-        std::optional<DateLines> lines = readAllSix(fs, run.dateFile, &read);
-        if (!lines) return run.fail(fs, "read the date file", run.dateFile, read);
-        (*lines)[kListBaseLine - 1] = run.today;
-        (*lines)[kListFallbackLine - 1] = *base;
-        const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
-        if (written != FsStatus::Ok) return run.fail(fs, "rewrite the date file", run.dateFile, written);
+    const FsStatus kept = fs.copy(run.paths.store(newList), todaysList);
+    if (kept != FsStatus::Ok) {
+        result.fail("keeping the file list as today's", todaysList, kept);
+        return StageOutcome::EndRun;
+    }
+    if (outcome != CompareOutcome::Changed) return StageOutcome::Continue;
+    std::optional<DateLines> lines = readAllSix(fs, run.dateFile, &read);
+    if (!lines) {
+        result.fail("reading the date file", run.dateFile, read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
+        return StageOutcome::EndRun;
+    }
+    (*lines)[kListBaseLine - 1] = run.today;
+    (*lines)[kListFallbackLine - 1] = *base;
+    const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
+    if (written != FsStatus::Ok) {
+        result.fail("rewriting the date file", run.dateFile, written);
+        return StageOutcome::EndRun;
     }
     return StageOutcome::Continue;
 }

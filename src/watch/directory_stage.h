@@ -3,8 +3,9 @@
 
 namespace torumek {
 
-// Writes NEW.LST, compares it with the base file list, keeps NEW.LST as
-// today's file list and moves the base after a change.
-StageOutcome DirectoryStage(Controls& ui, Platform& platform, RunContext& run);
+// Writes NEW.LST, compares it with the base file list, moves the base after
+// a change and keeps NEW.LST as today's file list. The check file it writes
+// and where it stopped early go to `result`.
+StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result);
 
 }  // namespace torumek

@@ -28,23 +28,34 @@ Bytes backupText(const WatchedIni& ini, const Bytes& today) {
     return Bytes(ini.name) + sj("を") + generationBackupName(ini.kind, today) + sj("名でバックアップしました。");
 }
 
-// The store copy becomes today's generation backup; the copy replaces an
-// earlier backup of today, so nothing is deleted first.
-FsStatus copyToTodaysBackup(Platform& platform, const RunContext& run, const WatchedIni& ini) {
-    return platform.fs.copy(run.paths.store(ini.name), run.paths.store(generationBackupName(ini.kind, run.today)));
+// The store copy becomes today's generation backup. The copy replaces an
+// earlier backup of today whole, so none is deleted first.
+bool copyToTodaysBackup(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
+    const Bytes storeCopy = run.paths.store(watched(kind).name);
+    const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
+    const FsStatus copied = platform.fs.copy(storeCopy, backup);
+    if (copied == FsStatus::Ok) return true;
+    result.failCopy("making the generation backup", storeCopy, backup, copied);
+    return false;
 }
 
-StageOutcome compareIni(Controls& ui, Platform& platform, RunContext& run, const WatchedIni& ini) {
+StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini,
+                        RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
     FsStatus read = FsStatus::Ok;
     const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, ini.baseLine, ini.fallbackLine, run.today, &read);
-    if (!base) return run.fail(fs, "read the date file", run.dateFile, read);
+    if (!base) {
+        result.fail("reading the date file", run.dateFile, read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
+        return StageOutcome::EndRun;
+    }
 
     const Bytes letter(ini.letter);
+    const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
+    const Bytes storeCopy = run.paths.store(ini.name);
     const Bytes checkFile = run.paths.store(letter + run.today + ".chk");
-    const CompareOutcome outcome = CompareFiles(ui, platform, run.paths.store(generationBackupName(ini.kind, *base)),
-                                                run.paths.store(ini.name), checkFile, *base, sj("追加 ="), sj("削除 ="));
+    const CompareOutcome outcome =
+        CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
@@ -52,39 +63,40 @@ StageOutcome compareIni(Controls& ui, Platform& platform, RunContext& run, const
         case CompareOutcome::OpenFailed:
             return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
-            return run.fail(fs, "compare " + std::string(ini.name) + " into", checkFile);
+            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
+            return StageOutcome::EndRun;
         case CompareOutcome::Changed:
+            result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true});
             break;
     }
 
     // Today's backup is whole before the date file names it.
-    const FsStatus copied = copyToTodaysBackup(platform, run, ini);
-    if (copied != FsStatus::Ok)
-        return run.fail(fs, "make the backup", run.paths.store(generationBackupName(ini.kind, run.today)), copied);
+    if (!copyToTodaysBackup(platform, run, ini.kind, result)) return StageOutcome::EndRun;
     std::optional<DateLines> lines = readAllSix(fs, run.dateFile, &read);
-    if (!lines) return run.fail(fs, "read the date file", run.dateFile, read);
+    if (!lines) {
+        result.fail("reading the date file", run.dateFile, read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
+        return StageOutcome::EndRun;
+    }
     (*lines)[static_cast<std::size_t>(ini.baseLine - 1)] = run.today;
     (*lines)[static_cast<std::size_t>(ini.fallbackLine - 1)] = *base;
     const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
-    if (written != FsStatus::Ok) return run.fail(fs, "rewrite the date file", run.dateFile, written);
+    if (written != FsStatus::Ok) {
+        result.fail("rewriting the date file", run.dateFile, written);
+        return StageOutcome::EndRun;
+    }
     showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
     return StageOutcome::Continue;
 }
 
 }  // namespace
 
-bool backupIniToday(Controls& ui, Platform& platform, RunContext& run, IniKind kind) {
-    const WatchedIni& ini = watched(kind);
-    const FsStatus copied = copyToTodaysBackup(platform, run, ini);
-    if (copied != FsStatus::Ok) {
-        run.fail(platform.fs, "make the backup", run.paths.store(generationBackupName(kind, run.today)), copied);
-        return false;
-    }
-    showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
+bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
+    if (!copyToTodaysBackup(platform, run, kind, result)) return false;
+    showResult(ui, watched(kind).label, kMagenta, backupText(watched(kind), run.today));
     return true;
 }
 
-StageOutcome IniStage(Controls& ui, Platform& platform, RunContext& run) {
+StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A store copy that is not there means the store has no usable bases.
     // The copies below replace the store copies whole, so none is deleted:
@@ -94,18 +106,22 @@ StageOutcome IniStage(Controls& ui, Platform& platform, RunContext& run) {
         const Bytes storeCopy = run.paths.store(ini->name);
         if (fs.openRead(storeCopy, &status)) continue;
         if (status == FsStatus::NotFound) return StageOutcome::Reinitialise;
-        return run.fail(fs, "read the store copy", storeCopy, status);
+        result.fail("reading the store copy", storeCopy, status);
+        return StageOutcome::EndRun;
     }
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
-        const FsStatus copied = fs.copy(run.paths.windows(ini->name), run.paths.store(ini->name));
-        if (copied != FsStatus::Ok)
-            return run.fail(fs, "copy " + fs.hostPath(run.paths.windows(ini->name)).value_or(ini->name) + " to",
-                            run.paths.store(ini->name), copied);
+        const Bytes live = run.paths.windows(ini->name);
+        const Bytes storeCopy = run.paths.store(ini->name);
+        const FsStatus copied = fs.copy(live, storeCopy);
+        if (copied != FsStatus::Ok) {
+            result.failCopy("copying " + std::string(ini->name) + " into the store", live, storeCopy, copied);
+            return StageOutcome::EndRun;
+        }
     }
 
     showResult(ui, LabelId::Label9, kMagenta, sj("ﾌｧｲﾙｻｰﾁ"));
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
-        const StageOutcome outcome = compareIni(ui, platform, run, *ini);
+        const StageOutcome outcome = compareIni(ui, platform, run, *ini, result);
         if (outcome != StageOutcome::Continue) return outcome;
     }
     return StageOutcome::Continue;

@@ -6,33 +6,30 @@
 
 namespace torumek {
 
-bool ReinitialiseStore(Controls& ui, Platform& platform, RunContext& run) {
+void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
-    for (const Bytes& name : {Bytes("SYSTEM.INI"), Bytes("WIN.INI")}) {
-        const FsStatus copied = fs.copy(run.paths.windows(name), run.paths.store(name));
-        if (copied != FsStatus::Ok) {
-            run.fail(fs, "copy " + fs.hostPath(run.paths.windows(name)).value_or(name) + " to", run.paths.store(name),
-                     copied);
-            return false;
-        }
-    }
+    const Bytes systemCopy = run.paths.store("SYSTEM.INI");
+    const Bytes winCopy = run.paths.store("WIN.INI");
+    FsStatus copied = fs.copy(run.paths.liveSystemIni(), systemCopy);
+    if (copied != FsStatus::Ok)
+        return result.failCopy("copying SYSTEM.INI into the store", run.paths.liveSystemIni(), systemCopy, copied);
+    copied = fs.copy(run.paths.liveWinIni(), winCopy);
+    if (copied != FsStatus::Ok)
+        return result.failCopy("copying WIN.INI into the store", run.paths.liveWinIni(), winCopy, copied);
     // Mode 2 too: the file list base must exist for the next full run.
-    RunFailure listFailure;
-    if (!WriteFileList(ui, platform, run.today + ".LST", &listFailure)) {
-        if (!run.failure) run.failure = listFailure;
-        return false;
-    }
+    const Bytes todaysList = run.today + ".LST";
+    if (!WriteFileList(ui, platform, todaysList, &result)) return;
     // The copy replaces any backup of today, so none is deleted first.
-    return backupIniToday(ui, platform, run, IniKind::System) && backupIniToday(ui, platform, run, IniKind::Win);
+    if (!backupIniToday(ui, platform, run, IniKind::System, result)) return;
+    if (!backupIniToday(ui, platform, run, IniKind::Win, result)) return;
+    result.basesMade = run.today;
 }
 
-bool StartDateFileAfresh(Platform& platform, RunContext& run) {
+void StartDateFileAfresh(Platform& platform, const RunContext& run, RunResult& result) {
     DateLines fresh;
     fresh.fill(run.today);
     const FsStatus written = writeAllSix(platform.fs, run.dateFile, fresh);
-    if (written == FsStatus::Ok) return true;
-    run.fail(platform.fs, "write the date file", run.dateFile, written);
-    return false;
+    if (written != FsStatus::Ok) result.fail("writing a new date file", run.dateFile, written);
 }
 
 }  // namespace torumek

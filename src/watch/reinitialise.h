@@ -5,12 +5,12 @@ namespace torumek {
 
 // Rebuilds the comparison bases for today: fresh store copies of both INI
 // files, today's file list and today's generation backups. Stops at the
-// first step that fails (false, the run's failure noted); the run ends
-// either way.
-bool ReinitialiseStore(Controls& ui, Platform& platform, RunContext& run);
+// first step that fails; the run ends either way. On success `result` says
+// which day's bases were made, otherwise where it stopped.
+void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, RunResult& result);
 
 // A date file of six times today's stamp, for a store that had none. Written
 // only once the bases it names exist.
-bool StartDateFileAfresh(Platform& platform, RunContext& run);
+void StartDateFileAfresh(Platform& platform, const RunContext& run, RunResult& result);
 
 }  // namespace torumek

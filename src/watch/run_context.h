@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
@@ -8,29 +10,27 @@
 namespace torumek {
 
 // What a change check run computes once at its start.
-// How a stage hands the run back: go on, rebuild the bases, rebuild them
-// and start the date file afresh (there was none), or stop.
-enum class StageOutcome { Continue, Reinitialise, StartAfresh, EndRun };
-
-// What a change check run computes once at its start, and why it ended
-// early if it did.
 struct RunContext {
     StorePaths paths;
     Bytes dateFile;
     Bytes today;
-    std::optional<RunFailure> failure;
 
     static RunContext fromPlatform(Platform& platform) {
         const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-        return RunContext{paths, paths.dateFile(), dateStamp(platform.clock), std::nullopt};
-    }
-
-    // Notes the first failure of the run and ends it.
-    StageOutcome fail(FileSystem& fs, std::string step, const Bytes& dosPath, FsStatus status = FsStatus::Failed) {
-        if (!failure) failure = failureAt(fs, std::move(step), dosPath, status);
-        return StageOutcome::EndRun;
+        return RunContext{paths, paths.dateFile(), dateStamp(platform.clock)};
     }
 };
+
+// How a stage hands the run back: go on, rebuild the bases, rebuild them
+// and start the date file afresh (there was none), or stop.
+enum class StageOutcome { Continue, Reinitialise, StartAfresh, EndRun };
+
+// How the command line words an early end of the comparison and of a date
+// file that gives fewer lines than the step needs.
+inline constexpr const char* kAbandonedStep = "comparing into the check file";
+inline constexpr const char* kAbandonedReason =
+    "abandoned (more than 1499 added or 999 deleted lines, or a read or write error)";
+inline constexpr const char* kShortDateFile = "missing, unreadable or too short";
 
 // Sets a label's text together with its colour.
 inline void showResult(Controls& ui, LabelId label, Rgb color, const Bytes& text) {

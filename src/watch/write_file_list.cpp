@@ -16,11 +16,11 @@ namespace {
 // A directory that is not there adds no lines; one that cannot be read
 // whole fails the list, which would otherwise report its files deleted.
 bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, const Bytes& pattern,
-                    const Bytes& prefix, RunFailure* failure) {
+                    const Bytes& prefix, RunResult* result) {
     FsStatus status = FsStatus::Ok;
     const auto files = fs.listWithTimes(pattern, &status);
     if (status != FsStatus::Ok && status != FsStatus::NotFound) {
-        if (failure) *failure = failureAt(fs, "read the directory", pattern.substr(0, pattern.rfind('\\') + 1), status);
+        if (result) result->fail("reading the directory", pattern.substr(0, pattern.rfind('\\') + 1), status);
         return false;
     }
     Bytes line;
@@ -28,7 +28,7 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
         line = padToNextPrintZone(prefix + file.name);
         line += file.modified;
         if (!out.writeLine(line)) {
-            if (failure) *failure = failureAt(fs, "write the file list", listPath);
+            if (result) result->fail("writing the file list", listPath, FsStatus::Failed);
             return false;
         }
     }
@@ -37,7 +37,7 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
 
 }  // namespace
 
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunFailure* failure) {
+bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResult* result) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
@@ -45,14 +45,14 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunFailu
     FsStatus status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(listPath, &status);
     if (!out) {
-        if (failure) *failure = failureAt(fs, "write the file list", listPath, status);
+        if (result) result->fail("writing the file list", listPath, status);
         return false;
     }
-    if (!writeDirectory(fs, *out, listPath, paths.windows("*.*"), "", failure)) return false;
-    if (!writeDirectory(fs, *out, listPath, paths.system("*.*"), "SYSTEM\\", failure)) return false;
+    if (!writeDirectory(fs, *out, listPath, paths.windows("*.*"), "", result)) return false;
+    if (!writeDirectory(fs, *out, listPath, paths.system("*.*"), "SYSTEM\\", result)) return false;
     status = out->commit();
     if (status != FsStatus::Ok) {
-        if (failure) *failure = failureAt(fs, "write the file list", listPath, status);
+        if (result) result->fail("writing the file list", listPath, status);
         return false;
     }
     ui.setBusyPointer(false);

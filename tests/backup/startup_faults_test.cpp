@@ -45,7 +45,7 @@ TEST(StartupBackupFaults, NextStartMakesTheDatedCopiesAllTheSame) {
         [&](TempDrive& d) {
             // The run says which copy failed, for the command line.
             ASSERT_TRUE(failed.failure.has_value());
-            EXPECT_NE(failed.failure->path.find(d.host("WINDOWS/TORUMEK/")), std::string::npos);
+            EXPECT_EQ(failed.failure->path.rfind("C:\\WINDOWS\\TORUMEK\\", 0), 0u) << failed.failure->path;
             EXPECT_EQ(testing::leftTemporaryFiles(d), std::vector<std::string>{});
             EXPECT_FALSE(runStartupBackups(d.platform()).failure);
             EXPECT_EQ(testing::storeSnapshot(d), expected);

@@ -150,8 +150,7 @@ TEST(ChangeCheckReadErrors, UnreadableDateFileOrDirectoryChangesNothing) {
         const auto before = testing::storeSnapshot(d);
         const RunResult result = faultedRun(d, op, 1);
         ASSERT_TRUE(result.failure.has_value());
-        EXPECT_EQ(result.failure->path, op == FsOp::ReadLine ? d.host("WINDOWS/TORUMEK/date.dat")
-                                                             : d.host("WINDOWS"));
+        EXPECT_EQ(result.failure->path, op == FsOp::ReadLine ? "C:\\windows\\torumek\\date.dat" : "C:\\WINDOWS\\");
         EXPECT_EQ(testing::storeSnapshot(d), before);
         EXPECT_EQ(d.ui().caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
     }

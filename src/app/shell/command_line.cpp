@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/shell/exit_status.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
 #include "backup/startup_backups.h"
@@ -34,17 +35,15 @@ void printResults(const Controls& ui) {
     }
 }
 
+// One line: the step, the host path it worked on, and why.
+void printFailure(FileSystem& fs, const RunFailure& failure) {
+    std::string line = "torumek: " + failure.step;
+    if (!failure.path.empty()) line += ": " + fs.hostPath(failure.path).value_or(cp932ToUtf8Lossy(failure.path));
+    if (!failure.reason.empty()) line += ": " + failure.reason;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
-
-std::string failureLine(const RunFailure& failure) {
-    return "torumek: cannot " + failure.step + " " + failure.path + " (" + statusText(failure.status) + ")";
-}
-
-std::string storeBusyLine(const StoreLock& lock) {
-    const std::string dir = lock.path().substr(0, lock.path().rfind('/'));
-    return "torumek: the store " + dir + " is in use by process " + std::to_string(lock.holder()) + " (waited " +
-           std::to_string(kStoreLockWait.count()) + " s)";
-}
 
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLineOptions o;
@@ -153,28 +152,25 @@ int runHeadless(const CommandLineOptions& options) {
     NoPrograms programs;
     Platform platform{fs, clock, programs};
     HeadlessControls ui;
+    RunResult result;
     // One run at a time writes a store; the lock goes when we return.
     const StoreLock lock = lockStore(platform);
     if (lock.state() == StoreLock::State::Busy) {
-        std::fprintf(stderr, "%s\n", storeBusyLine(lock).c_str());
-        return 3;
+        result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
+                    "held by another run (process " + std::to_string(lock.holder()) + ") for " +
+                        std::to_string(kStoreLockWait.count()) + " s");
+        printFailure(fs, *result.failure);
+        return exitStatusFor(result);
     }
-    std::optional<RunFailure> failure;
     if (options.mode == CommandLineOptions::Mode::Startup) {
-        failure = runStartupBackups(platform).failure;
-        Form1_Activate(ui, platform, [&](int mode) {
-            RunResult result = ChangeCheck(ui, platform, mode);
-            if (!failure) failure = result.failure;
-        });
+        result = runStartupBackups(platform);
+        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
     } else {
-        failure = ChangeCheck(ui, platform, options.noDirs ? 2 : 1).failure;
+        result = ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
     }
     printResults(ui);
-    if (failure) {
-        std::fprintf(stderr, "%s\n", failureLine(*failure).c_str());
-        return 3;
-    }
-    return 0;
+    if (result.failure) printFailure(fs, *result.failure);
+    return exitStatusFor(result);
 }
 
 }  // namespace torumek

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/drive_table.h"
-#include "platform/store_lock.h"
 #include "store/run_result.h"
 
 namespace torumek {
@@ -25,12 +24,6 @@ std::string usageText();
 // current directory that holds WINDOWS. nullopt with a one-line message
 // naming the host path when there is no such drive or it has no store.
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
-
-// The one line on stderr for a run that ended early.
-std::string failureLine(const RunFailure& failure);
-
-// The one line on stderr for a store another run held throughout the wait.
-std::string storeBusyLine(const StoreLock& lock);
 
 // Runs a headless mode (--startup, --check, --help): prints to stdout and
 // stderr, returns the exit code. 2 when the drive root or the store is missing,
