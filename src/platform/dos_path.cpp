@@ -23,6 +23,9 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
         unsigned char c = static_cast<unsigned char>(path[i]);
         any = true;
         if (isCp932LeadByte(c) && i + 1 < path.size()) {
+            // A lead byte takes the next byte only when it can end a
+            // character: "\x81/" must not hide a "/" in a component.
+            if (!isCp932TrailByte(static_cast<unsigned char>(path[i + 1]))) return std::nullopt;
             current += path[i];
             current += path[++i];
             continue;
@@ -35,6 +38,26 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
         current += static_cast<char>(c);
     }
     if (any && !finish(true)) return std::nullopt;
+    return out;
+}
+
+Bytes listableName(std::string_view name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    Bytes out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (isCp932LeadByte(c) && i + 1 < name.size() && isCp932TrailByte(static_cast<unsigned char>(name[i + 1]))) {
+            out += name[i];
+            out += name[++i];
+        } else if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') {
+            out += '/';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "platform/cp932.h"
+#include "platform/dos_path.h"
 #include "store/store_paths.h"
 #include "watch/change_check.h"
 #include "watch/print_zone.h"
@@ -25,7 +26,7 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
     }
     Bytes line;
     for (const auto& file : files) {
-        line = padToNextPrintZone(prefix + file.name);
+        line = padToNextPrintZone(prefix + listableName(file.name));
         line += file.modified;
         if (!out.writeLine(line)) {
             if (result) result->fail("writing the file list", listPath, FsStatus::Failed);

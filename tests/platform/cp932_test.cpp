@@ -43,6 +43,29 @@ TEST(DosPath, ParsesComponentsAndKeepsDoubleByteBackslashes) {
     EXPECT_EQ(dir->components.size(), 2u);
 }
 
+// A lead byte takes only a byte that can end a character, so no "/" or NUL
+// hides inside one, as a date file line "\x81/sub" once tried.
+TEST(DosPath, LeadByteNeverSwallowsASlashOrControlByte) {
+    for (const char* bad : {"C:\\WINDOWS\\TORUMEK\\\x81/sub.LST", "C:\\WINDOWS\\\x81\x0A.EXE",
+                            "C:\\WINDOWS\\\xE0\x20.EXE"})
+        EXPECT_FALSE(parseDosPath(bad)) << bad;
+    EXPECT_TRUE(parseDosPath("C:\\WINDOWS\\\x81\x40.EXE"));
+}
+
+TEST(DosPath, ListableNamesHoldNoLineEndOrSeparator) {
+    struct Case {
+        std::string name, listed;
+    };
+    for (const Case& c : {Case{"WIN.INI", "WIN.INI"}, Case{"A\r\nB.EXE", "A/0D/0AB.EXE"},
+                          Case{"SYSTEM\\K.EXE", "SYSTEM/5CK.EXE"}, Case{"T\tAB", "T/09AB"},
+                          Case{sj("ソフト.TXT"), sj("ソフト.TXT")}, Case{"\x81\n", "\x81/0A"}}) {
+        EXPECT_EQ(listableName(c.name), c.listed) << c.name;
+        if (c.name != c.listed) {
+            EXPECT_FALSE(parseDosPath("C:\\WINDOWS\\" + listableName(c.name)));
+        }
+    }
+}
+
 TEST(DriveTable, RootFromWineDriveFolderOrNearestWindows) {
     torumek::testing::TempDrive d;
     EXPECT_EQ(driveLetterForRoot("/home/u/.wine/drive_d"), 'D');

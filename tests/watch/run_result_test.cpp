@@ -2,6 +2,7 @@
 // it wrote, the bases it made and where it ended early.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -26,10 +27,19 @@ struct RunCase {
     std::string failedPath;               // DOS path of the failure
 };
 
+// One time for every live file, so that an edit of WIN.INI alone leaves
+// the file list as it was, however long the runs take.
+constexpr std::time_t kLiveTime = 1793000000;
+
+void writeLive(TempDrive& d, const std::string& rel, const std::string& bytes) {
+    d.write(rel, bytes);
+    d.setMtime(rel, kLiveTime);
+}
+
 void writeLiveDrive(TempDrive& d) {
-    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load="}));
-    d.write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
-    d.write("WINDOWS/SYSTEM/VGA.DRV", "MZ");
+    writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load="}));
+    writeLive(d, "WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
+    writeLive(d, "WINDOWS/SYSTEM/VGA.DRV", "MZ");
 }
 
 std::vector<std::string> storeNames(const RunResult& r) {
@@ -65,7 +75,7 @@ TEST_P(RunResultTest, SaysWhatTheRunDid) {
 
 const RunCase kCases[] = {
     {"NothingChanged", nullptr, 1, RunResult::Outcome::NoChange, {}, "", "", ""},
-    {"WinIniChanged", [](TempDrive& d) { d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"})); }, 1,
+    {"WinIniChanged", [](TempDrive& d) { writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"})); }, 1,
      RunResult::Outcome::Changed, {"W261220.chk"}, "", "", ""},
     {"FileAddedAndSystemIniChanged",
      [](TempDrive& d) {
@@ -86,7 +96,7 @@ const RunCase kCases[] = {
      "copying WIN.INI into the store", "C:\\WINDOWS\\WIN.INI"},
     {"ReadOnlyDateFileAfterAChange",
      [](TempDrive& d) {
-         d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
+         writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
          d.setReadOnly("WINDOWS/TORUMEK/date.dat");
      },
      2, RunResult::Outcome::EndedEarly, {"W261220.chk"}, "", "rewriting the date file",
@@ -105,7 +115,7 @@ TEST(RunResultCheckFiles, NameTheFilesTheyCompare) {
     ChangeCheck(d.ui(), d.platform(), 1);
     d.clock().set(LocalDate{2026, 12, 20});
     d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
-    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
+    writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
     const RunResult r = ChangeCheck(d.ui(), d.platform(), 1);
     ASSERT_EQ(r.checkFiles.size(), 2u);
     EXPECT_EQ(r.checkFiles[0].base, "C:\\WINDOWS\\TORUMEK\\261201.LST");

@@ -63,8 +63,10 @@ private:
     // Store names, upper-cased: the store does not go by case.
     QStringList storeFiles() const {
         QStringList out;
+        // Hidden host files (the store's lock) are no store files.
         for (const auto& e : std::filesystem::directory_iterator(drive_->host("WINDOWS/TORUMEK")))
-            out << QString::fromStdString(e.path().filename().string()).toUpper();
+            if (e.path().filename().string()[0] != '.')
+                out << QString::fromStdString(e.path().filename().string()).toUpper();
         out.sort();
         return out;
     }
