@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -33,7 +34,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    if (options->mode != CommandLineOptions::Mode::Window) return runHeadless(*options);
+    if (options->mode != CommandLineOptions::Mode::Window) {
+        // Every text of ours goes through the converter; the window says
+        // this in a box of its own.
+        if (const auto fault = cp932ConverterFault()) {
+            std::fprintf(stderr, "torumek: %s\n", fault->c_str());
+            return 2;
+        }
+        return runHeadless(*options);
+    }
 
     for (const std::string& program : windowProgramCandidates()) {
         if (::access(program.c_str(), X_OK) != 0) continue;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "platform/platform.h"
@@ -42,6 +44,12 @@ int main(int argc, char** argv) {
     // only the program name.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // Every text of the window goes through the converter.
+    if (const auto fault = cp932ConverterFault()) {
+        std::fprintf(stderr, "torumek: %s\n", fault->c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*fault));
+        return 2;
+    }
     installFontSubstitutions();
     Form1 form(platform, standardBindings());
     form.show();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace torumek {
 
@@ -102,8 +103,27 @@ std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
     return out;
 }
 
+std::optional<std::string> cp932ConverterFault() {
+    for (auto [to, from] : {std::pair{"CP932", "UTF-8"}, std::pair{"UTF-8", "CP932"}}) {
+        Converter c(to, from);
+        if (!c.ok()) return std::string("cannot open the CP932 text converter (iconv): ") + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
 Bytes sj(std::string_view utf8) {
-    auto r = utf8ToCp932(utf8);
+    if (isAscii(utf8)) return Bytes(utf8);
+    Converter c("CP932", "UTF-8");
+    if (!c.ok()) {
+        // Not our fault and nothing to go on with: no text of ours can be
+        // shown or written. Say so in one line rather than abort.
+        const int err = errno;
+        std::fprintf(stderr, "torumek: cannot open the CP932 text converter (iconv): %s\n", std::strerror(err));
+        std::exit(2);
+    }
+    Bytes converted;
+    std::optional<Bytes> r;
+    if (c.convert(utf8, converted)) r = std::move(converted);
     if (!r) {
         std::fprintf(stderr, "torumek: text without a CP932 form: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
         std::abort();

@@ -7,8 +7,14 @@
 namespace torumek {
 
 // A UTF-8 literal of ours as CP932 bytes. Aborts on text that has no CP932
-// form: that is a programming error, never input.
+// form: that is a programming error, never input. When the converter itself
+// cannot be opened (its module missing, no file descriptor left) it says so
+// in one line on stderr and exits with status 2.
 Bytes sj(std::string_view utf8);
+
+// Why the CP932 converter cannot be opened, or nullopt when it can. The
+// programs ask before they start, so that the window can say it in a box.
+std::optional<std::string> cp932ConverterFault();
 
 // CP932 to UTF-8 for display and terminals. Bytes that are not valid CP932
 // become U+FFFD; never use the result as data.

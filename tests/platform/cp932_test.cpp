@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
@@ -76,4 +78,26 @@ TEST(DriveTable, RootFromWineDriveFolderOrNearestWindows) {
     EXPECT_EQ(t->roots.at('C'), d.root());
     EXPECT_EQ(t->currentSubdir, "WINDOWS\\SYSTEM");
     EXPECT_FALSE(driveTableFromDirectory("/proc/self"));
+}
+
+// With no file descriptor left, the converter's module cannot be loaded: one
+// line and status 2, never an abort. The check runs in a fresh process (the
+// module stays loaded once any test has used it).
+TEST(Cp932DeathTest, ConverterThatCannotBeOpenedEndsWithStatusTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto exhaustDescriptors = [] {
+        struct rlimit limit {64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+    };
+    EXPECT_EXIT(
+        {
+            exhaustDescriptors();
+            const auto fault = cp932ConverterFault();
+            if (!fault || fault->find("CP932") == std::string::npos) std::_Exit(9);
+            sj("表");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(2), "^torumek: cannot open the CP932 text converter \\(iconv\\): .*\n$");
 }
