@@ -1,6 +1,6 @@
 #include "browser/dropped_file.h"
 
-#include "browser/cp932_text.h"
+#include "platform/cp932_text.h"
 
 namespace torumek {
 
