@@ -25,9 +25,6 @@ std::optional<DosPath> parseDosPath(std::string_view path);
 // names no file when it is dropped on a target. Other names pass unchanged.
 Bytes listableName(std::string_view name);
 
-// ASCII letters folded to upper case; double-byte characters left whole.
-Bytes dosUpper(std::string_view name);
-
 // DOS wildcard match of a file name: "*" and "?" within the name part and
 // within the extension part; "*.*" matches everything. Without regard to case.
 bool dosWildcardMatch(std::string_view pattern, std::string_view name);
