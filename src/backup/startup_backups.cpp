@@ -85,12 +85,23 @@ RunResult runStartupBackups(Platform& platform) {
     // is not there is how such a drive looks, not a failure.
     const Bytes autoexecCopy = paths.store("AUTOEXEC.BAT");
     const Bytes configCopy = paths.store("CONFIG.SYS");
-    if (!fs.canOpen(autoexecCopy)) {
+    // A store copy that is there but cannot be read is not replaced by the
+    // live file: that would hide the change it may hold from every start.
+    FsStatus there = FsStatus::Ok;
+    if (!fs.openRead(autoexecCopy, &there) && there != FsStatus::NotFound) {
+        result.fail("reading the store copy", autoexecCopy, there);
+        return result;
+    }
+    if (there == FsStatus::NotFound) {
         const FsStatus copied = fs.copy(paths.liveAutoexec(), autoexecCopy);
         if (!ok(copied) && copied != FsStatus::NotFound)
             result.failCopy("making the store copy", paths.liveAutoexec(), autoexecCopy, copied);
     }
-    if (!fs.canOpen(configCopy)) {
+    if (!fs.openRead(configCopy, &there) && there != FsStatus::NotFound) {
+        result.fail("reading the store copy", configCopy, there);
+        return result;
+    }
+    if (there == FsStatus::NotFound) {
         // A made store copy waits for the next start; a live CONFIG.SYS that
         // is not there (a Wine prefix has none) must not keep REG.DAT from
         // being watched.

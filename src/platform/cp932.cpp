@@ -121,7 +121,9 @@ Bytes sj(std::string_view utf8) {
         // shown or written. Say so in one line rather than abort.
         const int err = errno;
         std::fprintf(stderr, "torumek: cannot open the CP932 text converter (iconv): %s\n", std::strerror(err));
-        std::exit(2);
+        // Mid-run, with nothing sound to unwind to: out now, output flushed.
+        std::fflush(nullptr);
+        std::_Exit(2);
     }
     Bytes converted;
     std::optional<Bytes> r;
