@@ -1,8 +1,6 @@
 #include "app/shell/check_file_lines.h"
 
-#include <algorithm>
-#include <set>
-#include <utility>
+#include <string_view>
 
 #include "platform/cp932.h"
 #include "watch/print_zone.h"
@@ -11,34 +9,47 @@ namespace torumek {
 
 namespace {
 
-// The section header a line is, "[windows]" of " [windows] ; comment".
-std::optional<Bytes> sectionHeader(const Bytes& line) {
+// Where the section header in a line ends, "[windows]" of " [windows] ; x";
+// npos when the line is no header.
+std::size_t headerEnd(std::string_view line) {
     const std::size_t start = line.find_first_not_of(" \t");
-    if (start == Bytes::npos || line[start] != '[') return std::nullopt;
+    if (start == std::string_view::npos || line[start] != '[') return std::string_view::npos;
     const std::size_t end = line.find(']', start);
-    if (end == Bytes::npos) return std::nullopt;
-    return line.substr(start, end - start + 1);
+    return end == std::string_view::npos ? end : end + 1;
+}
+
+std::string_view sectionHeader(std::string_view line) {
+    const std::size_t end = headerEnd(line);
+    if (end == std::string_view::npos) return {};
+    const std::size_t start = line.find('[');
+    return line.substr(start, end - start);
 }
 
 // A file's lines with the section each stands in.
-struct SectionedLines {
-    std::vector<Bytes> lines;
-    std::vector<Bytes> sections;  // "" before the first header
-    std::set<std::pair<Bytes, Bytes>> pairs;
-    std::size_t next = 0;  // where the next search in file order begins
-
-    explicit SectionedLines(const std::optional<std::vector<Bytes>>& file) {
-        if (!file) return;
-        lines = *file;
-        Bytes section;
-        for (const Bytes& line : lines) {
-            if (auto header = sectionHeader(line)) section = *header;
-            sections.push_back(section);
-            pairs.emplace(section, line);
+class SectionedLines {
+public:
+    explicit SectionedLines(const std::optional<std::vector<Bytes>>& file) : lines_(file ? &*file : nullptr) {
+        if (!lines_) return;
+        std::size_t header = kNone;
+        headerOf_.reserve(lines_->size());
+        for (std::size_t i = 0; i < lines_->size(); ++i) {
+            if (headerEnd((*lines_)[i]) != std::string_view::npos) header = i;
+            headerOf_.push_back(header);
         }
     }
 
-    bool has(const Bytes& section, const Bytes& line) const { return pairs.count({section, line}) != 0; }
+    const Bytes& line(std::size_t i) const { return (*lines_)[i]; }
+    // "" before the first header.
+    std::string_view section(std::size_t i) const {
+        return headerOf_[i] == kNone ? std::string_view() : sectionHeader((*lines_)[headerOf_[i]]);
+    }
+
+    bool has(std::string_view section, const Bytes& text) const {
+        if (!lines_) return false;
+        for (std::size_t i = 0; i < lines_->size(); ++i)
+            if ((*lines_)[i] == text && this->section(i) == section) return true;
+        return false;
+    }
 
     // Where a reported line stands: the first line for which `matches` holds,
     // at or after the last one found (the report keeps file order), then
@@ -47,16 +58,23 @@ struct SectionedLines {
     // the base did not have there, a deleted one what the current file lacks.
     template <typename Match>
     std::optional<std::size_t> find(const Match& matches, const SectionedLines& other) {
+        if (!lines_) return std::nullopt;
         for (int pass = 0; pass < 4; ++pass) {
             const bool notInOther = pass < 2;
-            for (std::size_t i = pass % 2 == 0 ? next : 0; i < lines.size(); ++i) {
-                if (!matches(lines[i]) || (notInOther && other.has(sections[i], lines[i]))) continue;
-                next = i + 1;
+            for (std::size_t i = pass % 2 == 0 ? next_ : 0; i < lines_->size(); ++i) {
+                if (!matches((*lines_)[i]) || (notInOther && other.has(section(i), (*lines_)[i]))) continue;
+                next_ = i + 1;
                 return i;
             }
         }
         return std::nullopt;
     }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::vector<Bytes>* lines_;
+    std::vector<std::size_t> headerOf_;
+    std::size_t next_ = 0;  // where the next search in file order begins
 };
 
 bool startsWith(const Bytes& s, const Bytes& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -66,8 +84,7 @@ bool endsWith(const Bytes& s, const Bytes& suffix) {
 
 // The text without a fill of ideographic spaces and the blanks of the
 // print zone before it.
-Bytes withoutFill(Bytes text) {
-    const Bytes ideographicSpace = sj("　");
+Bytes withoutFill(Bytes text, const Bytes& ideographicSpace) {
     if (!endsWith(text, ideographicSpace)) return text;
     while (endsWith(text, ideographicSpace)) text.resize(text.size() - ideographicSpace.size());
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -96,41 +113,51 @@ std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
     const Bytes added = sj("追加 =");
     const Bytes updated = sj("更新 =");
     const Bytes deleted = sj("削除 =");
-    const Bytes updatedEnd = sj("　");
+    const Bytes ideographicSpace = sj("　");
     const bool sectioned = base || current;
     SectionedLines baseLines(base);
     SectionedLines currentLines(current);
 
     std::vector<Bytes> out;
+    out.reserve(checkFile.size());
     for (std::size_t n = 0; n < checkFile.size(); ++n) {
         const Bytes& line = checkFile[n];
         if (n == 0) {
-            out.push_back(withoutFill(line));
+            out.push_back(withoutFill(line, ideographicSpace));
             continue;
         }
-        std::optional<Bytes> section;
+        std::optional<std::size_t> at;
+        const SectionedLines* from = &currentLines;
         Bytes shown = line;
-        if (startsWith(line, updated) && endsWith(line, updatedEnd)) {
-            shown = withoutFill(line);
-            if (sectioned) {
-                const auto at = currentLines.find(
-                    [&](const Bytes& l) { return padToNextPrintZone(updated + l) + updatedEnd == line; }, baseLines);
-                if (at) {
-                    section = currentLines.sections[*at];
-                    // The line as read, with any blanks it ends in.
-                    shown = updated + currentLines.lines[*at];
-                }
-            }
+        if (startsWith(line, updated) && endsWith(line, ideographicSpace)) {
+            shown = withoutFill(line, ideographicSpace);
+            // Written as the tag and the line, blanks to the next print zone,
+            // one ideographic space.
+            const std::string_view padded(line.data(), line.size() - ideographicSpace.size());
+            auto matches = [&](const Bytes& l) {
+                const std::size_t length = updated.size() + l.size();
+                return padded.size() == length + kPrintZoneWidth - length % kPrintZoneWidth &&
+                       padded.compare(updated.size(), l.size(), l) == 0 &&
+                       padded.find_first_not_of(' ', length) == std::string_view::npos;
+            };
+            if (sectioned) at = currentLines.find(matches, baseLines);
+            // The line as read, with any blanks it ends in.
+            if (at) shown = updated + currentLines.line(*at);
         } else if (sectioned && startsWith(line, added)) {
-            const auto at = currentLines.find([&](const Bytes& l) { return added + l == line; }, baseLines);
-            if (at) section = currentLines.sections[*at];
+            at = currentLines.find([&](const Bytes& l) { return line.compare(added.size(), Bytes::npos, l) == 0; },
+                                   baseLines);
         } else if (sectioned && startsWith(line, deleted)) {
-            const auto at = baseLines.find([&](const Bytes& l) { return deleted + l == line; }, currentLines);
-            if (at) section = baseLines.sections[*at];
+            from = &baseLines;
+            at = baseLines.find([&](const Bytes& l) { return line.compare(deleted.size(), Bytes::npos, l) == 0; },
+                                currentLines);
         }
-        const Bytes text = shown.substr(std::min(shown.size(), added.size()));
-        if (section && !section->empty() && !sectionHeader(text)) shown = *section + " " + shown;
-        out.push_back(shown);
+        if (at) {
+            const std::string_view section = from->section(*at);
+            // A header line stands for its own section.
+            if (!section.empty() && headerEnd(from->line(*at)) == std::string_view::npos)
+                shown = Bytes(section) + " " + shown;
+        }
+        out.push_back(std::move(shown));
     }
     return out;
 }

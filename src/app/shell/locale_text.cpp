@@ -22,9 +22,19 @@ std::string requestedLocale() {
     return {};
 }
 
-bool isUtf8Name(std::string name) {
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return name == "UTF-8" || name == "UTF8";
+bool isUtf8Name(std::string_view name) {
+    std::string folded;
+    for (char c : name)
+        if (c != '-') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return folded == "utf8";
+}
+
+// The character set a locale name spells out, "UTF-8" of "ja_JP.UTF-8@x".
+std::string_view namedCharset(std::string_view locale) {
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view rest = locale.substr(dot + 1);
+    return rest.substr(0, rest.find('@'));
 }
 
 // Length of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
@@ -72,6 +82,8 @@ void LocaleText::IconvClose::operator()(void* cd) const {
 LocaleText LocaleText::fromEnvironment() {
     const std::string requested = requestedLocale();
     if (requested.empty() || requested == "C" || requested == "POSIX") return LocaleText("");
+    // Loading a locale takes longer than the rest of the report.
+    if (isUtf8Name(namedCharset(requested))) return LocaleText("");
     locale_t loc = ::newlocale(LC_CTYPE_MASK, requested.c_str(), static_cast<locale_t>(nullptr));
     if (loc == static_cast<locale_t>(nullptr)) return LocaleText("");
     const std::string charset = ::nl_langinfo_l(CODESET, loc);
