@@ -84,10 +84,13 @@ LocaleText LocaleText::fromEnvironment() {
     if (requested.empty() || requested == "C" || requested == "POSIX") return LocaleText("");
     // Loading a locale takes longer than the rest of the report.
     if (isUtf8Name(namedCharset(requested))) return LocaleText("");
-    locale_t loc = ::newlocale(LC_CTYPE_MASK, requested.c_str(), static_cast<locale_t>(nullptr));
-    if (loc == static_cast<locale_t>(nullptr)) return LocaleText("");
-    const std::string charset = ::nl_langinfo_l(CODESET, loc);
-    ::freelocale(loc);
+    // Only long enough to read its character set: newlocale() would do
+    // without, but loses memory when LOCPATH is set.
+    const char* current = ::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current ? current : "C";
+    if (!::setlocale(LC_CTYPE, "")) return LocaleText("");
+    const std::string charset = ::nl_langinfo(CODESET);
+    ::setlocale(LC_CTYPE, previous.c_str());
     return LocaleText(charset);
 }
 

@@ -8,8 +8,8 @@
 namespace torumek {
 
 // Text for the terminal in the character set of the user's locale, as
-// LC_ALL, LC_CTYPE or LANG name it. The process's own locale stays "C", so
-// that nothing else (the case rules of DOS names) changes with it.
+// LC_ALL, LC_CTYPE or LANG name it. The process's own locale goes back to
+// what it was, so that nothing else (the case rules of DOS names) changes.
 class LocaleText {
 public:
     // The environment's locale; UTF-8 when it names none, or C or POSIX,
