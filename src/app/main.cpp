@@ -9,6 +9,8 @@
 
 #include "app/shell/command_line.h"
 #include "platform/cp932.h"
+#include "app/shell/display_check.h"
+#include "app/shell/headless_run.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n%s\n", error.c_str(), usageHint().c_str());
         return 2;
     }
     if (options->mode != CommandLineOptions::Mode::Window) {
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runHeadless(*options);
+    }
+    // Said here, in one line, before Qt is started and aborts with its own.
+    if (const auto noDisplay = noDisplayMessage()) {
+        std::fprintf(stderr, "%s\n", noDisplay->c_str());
+        return 2;
     }
 
     for (const std::string& program : windowProgramCandidates()) {
