@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/shell/exit_status.h"
@@ -13,6 +14,7 @@
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
+#include "platform/wine_prefix.h"
 #include "store/store_paths.h"
 #include "watch/change_check.h"
 
@@ -94,9 +96,11 @@ std::string usageText() {
            "reports what changed in them and in the WINDOWS and SYSTEM directories.\n"
            "\n"
            "  (no mode)     open the window\n"
-           "  --root DIR    DIR is the root of the drive (C:\\); without it, the nearest\n"
-           "                folder at or above the current one that holds WINDOWS\n"
-           "                (a Wine prefix's drive_x gives the letter X)\n"
+           "  --root DIR    DIR is the root of the drive (C:\\), or a Wine prefix folder\n"
+           "                (holding drive_c and system.reg), whose drive_c is the drive;\n"
+           "                without it, the nearest folder at or above the current one\n"
+           "                that holds WINDOWS (a Wine prefix's drive_x gives the letter\n"
+           "                X), else $WINEPREFIX/drive_c, else ~/.wine/drive_c\n"
            "  --startup     no window: the start-up backups, then the start-up settings\n"
            "                (the flag files decide whether the change check runs)\n"
            "  --check       no window: the change check, as the window's button runs it\n"
@@ -120,7 +124,13 @@ std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::
         std::string cwd = currentHostDirectory();
         drives = driveTableFromDirectory(cwd);
         if (!drives) {
-            error = "torumek: no drive root (a folder holding WINDOWS) at or above " + cwd;
+            // Outside every drive: the Wine prefix the user works with.
+            if (auto wine = defaultWineDrive(std::getenv("WINEPREFIX"), std::getenv("HOME")))
+                drives = driveTableForRoot(*wine);
+        }
+        if (!drives) {
+            error = "torumek: no drive root (a folder holding WINDOWS) at or above " + cwd +
+                    ", and no Wine prefix ($WINEPREFIX or ~/.wine)";
             return std::nullopt;
         }
     }
