@@ -35,6 +35,7 @@ TEST(BackupLists, EmptyStoreGivesEachRowsTitleEntriesAndMessage) {
         {"Command6", Command6_Click, "ﾌｧｲﾙ比較内容", {}, "チェックファイルはありません。"},
         {"Command8", Command8_Click, nullptr, {"AUTOEXEC.BAT"}, "日付バックアップファイルはありません。"},
         {"Command9", Command9_Click, nullptr, {"CONFIG.SYS"}, "日付バックアップファイルはありません。"},
+        {"CREGCHK", CREGCHK_Click, "REGISTRY比較内容", {}, "チェックファイルはありません。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +89,7 @@ TEST(BackupLists, ThreeMatchingFilesGiveThreeItemsInHostOrder) {
         {"Command3", Command3_Click, "*.LST", {"261201.LST", "NEW.LST", "261202.lst"}, ""},
         {"Command6", Command6_Click, "L*.CHK", {"L261201.chk", "L261202.chk", "L261203.CHK"}, ""},
         {"Command8", Command8_Click, "*.AUT", {"261201.AUT", "261202.AUT", "261203.AUT"}, "AUTOEXEC.BAT"},
+        {"CREGCHK", CREGCHK_Click, "R*.CHK", {"R261201.CHK", "R261202.chk", "r261203.CHK"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
