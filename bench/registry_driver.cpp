@@ -5,9 +5,7 @@
 //                                  several times, prints the best times and
 //                                  peak memory of each
 //   bench_registry BASE CURRENT    compares two files and prints the report
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,30 +17,29 @@
 #include <string>
 #include <vector>
 
-#include "watch/registry_compare.h"
+#include "platform/host_file_system.h"
+#include "store/registry_names.h"
+#include "store/run_result.h"
+#include "watch/registry_stage.h"
 
 namespace {
 
-std::string readAll(const char* path) {
-    std::string out;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) std::exit(2);
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n <= 0) std::exit(2);
-        got += static_cast<size_t>(n);
+// Reads and compares the two files the way the change check does, through
+// the host file system, and prints the report as the check file holds it.
+int compareFiles(const std::string& base, const std::string& current) {
+    using namespace torumek;
+    const std::filesystem::path basePath = std::filesystem::absolute(base);
+    const std::filesystem::path currentPath = std::filesystem::absolute(current);
+    if (basePath.parent_path() != currentPath.parent_path()) {
+        std::fprintf(stderr, "bench_registry: the two files must lie in one folder\n");
+        return 2;
     }
-    ::close(fd);
-    return out;
-}
-
-int compareFiles(const char* base, const char* current) {
-    const std::string a = readAll(base), b = readAll(current);
-    torumek::RegistryReport report;
-    torumek::compareRegistry(a, b, "HKEY_LOCAL_MACHINE", report);
+    HostFileSystem fs(driveTableForRoot(basePath.parent_path().string()));
+    RegistryReport report;
+    RunResult result;
+    if (!compareRegistryFiles(fs, "C:\\" + basePath.filename().string(), "C:\\" + currentPath.filename().string(),
+                              kRegistryFiles[0], report, result))
+        return 2;
     std::string out;
     for (const auto& l : report.addedOrUpdated) out += l + "\r\n";
     for (const auto& l : report.deleted) out += l + "\r\n";

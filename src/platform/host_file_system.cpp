@@ -522,6 +522,8 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
     std::optional<std::string> out;
     if (static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
         std::string data;
+        // One allocation of the right size: a registry file is megabytes.
+        data.reserve(static_cast<size_t>(st.st_size));
         char buf[kBufferSize];
         while (true) {
             ssize_t n = ::read(fd, buf, sizeof buf);

@@ -31,7 +31,7 @@ std::string joinedData(std::string_view data) {
     std::string out;
     out.reserve(data.size());
     size_t i = 0;
-    char c;
+    char c = 0;
     while (nextJoined(data, i, c)) out += c;
     return out;
 }
@@ -40,7 +40,7 @@ bool sameData(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (registry_detail::isString(a) || registry_detail::isString(b)) return false;
     size_t i = 0, j = 0;
-    char ca, cb;
+    char ca = 0, cb = 0;
     while (true) {
         const bool moreA = nextJoined(a, i, ca);
         const bool moreB = nextJoined(b, j, cb);

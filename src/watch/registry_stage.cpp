@@ -105,7 +105,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         result.fail("writing the check file", checkFile, status);
         return;
     }
-    result.checkFiles.push_back({checkFile, changed.front().base, changed.front().live, true});
+    // Its lines carry their whole key path: the report needs no sections.
+    result.checkFiles.push_back({checkFile, changed.front().base, changed.front().live, false});
 
     // Only now that the report is whole do the changed files become the base.
     for (const ChangedFile& c : changed) {
