@@ -298,7 +298,7 @@ struct HostFileSystem::Impl {
     void redirectSystemDirectory(DosPath& path, const std::string& rootHost) {
         auto system = drives.systemDirectories.find(path.drive);
         if (system == drives.systemDirectories.end() || path.components.size() < 2) return;
-        if (dosUpper(path.components[0]) != "WINDOWS" || dosUpper(path.components[1]) != "SYSTEM") return;
+        if (upperAscii(path.components[0]) != "WINDOWS" || upperAscii(path.components[1]) != "SYSTEM") return;
         const Listing* root = listing(rootHost, false);
         if (!root) return;
         auto windows = root->names.find("WINDOWS");
