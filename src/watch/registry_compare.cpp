@@ -24,16 +24,18 @@ std::uint64_t identity(std::uint64_t keyHash, const RegistryEntry& e) {
 class KeyHasher {
 public:
     std::uint64_t operator()(const RegistryEntry& e) {
-        if (e.key.data() != last_.data() || e.key.size() != last_.size()) {
-            last_ = e.key;
+        if (!known_ || e.key != last_) {
+            last_.assign(e.key);
             hash_ = hashOf(e.key);
+            known_ = true;
         }
         return identity(hash_, e);
     }
 
 private:
-    std::string_view last_{"", 0};
+    std::string last_;
     std::uint64_t hash_ = 0;
+    bool known_ = false;
 };
 
 bool sameIdentity(const RegistryEntry& a, const RegistryEntry& b) {
@@ -160,12 +162,17 @@ Bytes reportText(std::string_view hive, const RegistryEntry& e) {
 
 }  // namespace
 
-void compareRegistry(std::string_view base, std::string_view current, std::string_view hive, RegistryReport& report) {
+namespace {
+
+// Matches each current entry against the base, then lists what the base
+// had that the current file lacks.
+template <class ForEachCurrent>
+void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::string_view hive, RegistryReport& report) {
     // Files of more than 4 GB are no registry Wine writes; offsets are 32-bit.
     if (base.size() > 0xFFFFFFF0u) base = base.substr(0, 0xFFFFFFF0u);
     BaseEntries index(base);
     const CheckFileTexts texts;
-    forEachRegistryEntry(current, [&](const RegistryEntry& e) {
+    forEachCurrent([&](const RegistryEntry& e) {
         const long b = index.match(e);
         if (b < 0) {
             report.addedOrUpdated.push_back(texts.added + reportText(hive, e));
@@ -180,6 +187,19 @@ void compareRegistry(std::string_view base, std::string_view current, std::strin
     // Old versions of updated values go with the deletions, in base order.
     for (size_t i = 0; i < index.size(); ++i)
         if (!index.matched(i) || index.updated(i)) report.deleted.push_back(texts.deleted + reportText(hive, index.entry(i)));
+}
+
+}  // namespace
+
+void compareRegistry(std::string_view base, std::string_view current, std::string_view hive, RegistryReport& report) {
+    compareWith(
+        base, [&](const auto& visit) { forEachRegistryEntry(current, visit); }, hive, report);
+}
+
+void compareRegistry(std::string_view base, const std::function<bool(std::string&)>& nextCurrentLine,
+                     std::string_view hive, RegistryReport& report) {
+    compareWith(
+        base, [&](const auto& visit) { forEachRegistryEntryOfLines(nextCurrentLine, visit); }, hive, report);
 }
 
 }  // namespace torumek

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +25,10 @@ struct RegistryReport {
 // ("HKEY_LOCAL_MACHINE") is put before every key path. Appends to `report`;
 // there is no limit on how many lines it may take.
 void compareRegistry(std::string_view base, std::string_view current, std::string_view hive, RegistryReport& report);
+
+// The same with the current file read line by line, so that only the base
+// is held whole: next(line) gives each line, false at the end.
+void compareRegistry(std::string_view base, const std::function<bool(std::string&)>& nextCurrentLine,
+                     std::string_view hive, RegistryReport& report);
 
 }  // namespace torumek

@@ -101,6 +101,47 @@ void forEachRegistryEntry(std::string_view text, Visit visit) {
     }
 }
 
+// The same entries from a file read line by line: next(line) gives each line
+// without its end and false at the end. Only the entry being visited is held,
+// never the file: views point into buffers that the next line reuses.
+template <class NextLine, class Visit>
+void forEachRegistryEntryOfLines(NextLine next, Visit visit) {
+    using namespace registry_detail;
+    std::string line, key, name, data;
+    bool inKey = false;
+    while (next(line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const size_t close = closingPosition(line, 1, ']');
+            key.assign(line, 1, close == std::string::npos ? std::string::npos : close - 2);
+            inKey = true;
+            visit(RegistryEntry{RegistryEntry::Kind::Key, key, {}, {}});
+            continue;
+        }
+        if (!inKey || line.compare(0, 6, "#time=") == 0) continue;
+
+        size_t nameEnd = line[0] == '"' ? closingPosition(line, 1, '"') : line.find('=');
+        if (nameEnd == std::string::npos) nameEnd = line.size();
+        const size_t dataStart = nameEnd < line.size() && line[nameEnd] == '=' ? nameEnd + 1 : nameEnd;
+        const std::string_view lineView(line);
+        if (isString(lineView.substr(dataStart)) || line.back() != '\\') {
+            visit(RegistryEntry{RegistryEntry::Kind::Value, key, lineView.substr(0, nameEnd), lineView.substr(dataStart)});
+            continue;
+        }
+        // Continued lines, kept as written so that they compare as the
+        // whole-text form does.
+        name.assign(line, 0, nameEnd);
+        data.assign(line, dataStart);
+        while (!data.empty() && data.back() == '\\' && next(line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            data += '\n';
+            data += line;
+        }
+        visit(RegistryEntry{RegistryEntry::Kind::Value, key, name, data});
+    }
+}
+
 // A value's data with its continuations joined: the "\" at the end of a
 // line and the blanks that open the next one taken out.
 std::string joinedData(std::string_view data);

@@ -52,12 +52,17 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
         result.fail("reading the registry base", basePath);
         return false;
     }
-    const std::optional<std::string> current = fs.readBytes(currentPath, kMaxRegistryBytes);
+    FsStatus status = FsStatus::Ok;
+    std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
     if (!current) {
+        result.fail("reading the registry file", currentPath, status);
+        return false;
+    }
+    compareRegistry(*base, [&](std::string& line) { return current->next(line); }, file.hive, report);
+    if (current->failed()) {
         result.fail("reading the registry file", currentPath);
         return false;
     }
-    compareRegistry(*base, *current, file.hive, report);
     return true;
 }
 

@@ -94,6 +94,26 @@ TEST_P(RegistryCompareTest, ReportsValuesAndKeys) {
     EXPECT_EQ(report.deleted, c.deleted);
 }
 
+// The current file read line by line, as the change check reads it, gives
+// the same report.
+TEST_P(RegistryCompareTest, ReportsTheSameFromLines) {
+    const RegistryCase& c = GetParam();
+    const std::string current = kHead + c.current;
+    size_t pos = 0;
+    auto next = [&](std::string& line) {
+        if (pos >= current.size()) return false;
+        size_t end = current.find('\n', pos);
+        if (end == std::string::npos) end = current.size();
+        line.assign(current, pos, end - pos);
+        pos = end + 1;
+        return true;
+    };
+    RegistryReport report;
+    compareRegistry(kHead + c.base, next, "HKEY_LOCAL_MACHINE", report);
+    EXPECT_EQ(report.addedOrUpdated, c.addedOrUpdated);
+    EXPECT_EQ(report.deleted, c.deleted);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryCompareTest, ::testing::ValuesIn(registryCases()),
                          [](const auto& info) { return info.param.name; });
 
