@@ -203,6 +203,12 @@ TEST_F(RealWinePrefix, RegistryImportAndSystemFileShowInTheNextCheckAndOnceOnly)
         << registry;
     const std::string files = store("L" + stamp + ".chk");
     EXPECT_NE(files.find(sj("追加 =") + "SYSTEM\\tmtest.dll"), std::string::npos) << files;
+    // The report names both check files with their lines.
+    EXPECT_NE(changed.output.find("R" + stamp + ".CHK\n"), std::string::npos) << changed.output;
+    EXPECT_NE(changed.output.find("[HKEY_LOCAL_MACHINE\\\\Software\\\\TorumekTest] \"Installed\"=\"yes\""),
+              std::string::npos)
+        << changed.output;
+    EXPECT_NE(changed.output.find("SYSTEM\\tmtest.dll"), std::string::npos) << changed.output;
 
     // Nothing done since: no change, and the prefix is found through
     // WINEPREFIX from a folder that lies in no drive.
