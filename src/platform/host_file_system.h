@@ -14,6 +14,7 @@ public:
     ~HostFileSystem() override;
 
     Bytes currentDirectory() const override;
+    std::optional<char> winePrefixDrive() const override;
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;

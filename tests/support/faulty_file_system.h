@@ -33,6 +33,7 @@ public:
     bool fired() const { return fired_; }
 
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
+    std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override { return inner_.canOpen(dosPath); }
