@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -32,6 +33,13 @@ public:
     virtual std::uint64_t tell() const = 0;
     // Continue reading at an offset that tell() returned.
     virtual bool seek(std::uint64_t offset) = 0;
+
+    // The unread bytes the reader holds, reading more when it holds none;
+    // empty at the end of the file or on a read error. A reader without a
+    // buffer of its own gives nothing, and callers go on with next().
+    virtual std::string_view peek() { return {}; }
+    // Passes over the first `n` bytes of what peek() gave.
+    virtual void consume(std::size_t n) { static_cast<void>(n); }
 };
 
 // Writes a text file line by line with CR LF ends. Lines go to a temporary

@@ -84,11 +84,23 @@ public:
     std::uint64_t tell() const override { return bufStart_ + pos_; }
 
     bool seek(std::uint64_t offset) override {
+        // Going back within what is buffered needs no read.
+        if (offset >= bufStart_ && offset <= bufStart_ + len_) {
+            pos_ = static_cast<size_t>(offset - bufStart_);
+            return true;
+        }
         if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
         bufStart_ = offset;
         pos_ = len_ = 0;
         return true;
     }
+
+    std::string_view peek() override {
+        if (pos_ == len_ && !fill()) return {};
+        return std::string_view(buf_.data() + pos_, len_ - pos_);
+    }
+
+    void consume(std::size_t n) override { pos_ += n; }
 
 private:
     bool fill() {
