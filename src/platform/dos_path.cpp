@@ -38,7 +38,10 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
     return out;
 }
 
-Bytes dosUpper(std::string_view name) {
+namespace {
+
+template <class Fold>
+Bytes foldAscii(std::string_view name, Fold fold) {
     Bytes out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
@@ -47,10 +50,20 @@ Bytes dosUpper(std::string_view name) {
             out += name[i];
             out += name[++i];
         } else {
-            out += static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+            out += static_cast<char>(c < 0x80 ? fold(c) : c);
         }
     }
     return out;
+}
+
+}  // namespace
+
+Bytes dosUpper(std::string_view name) {
+    return foldAscii(name, [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+}
+
+Bytes dosLower(std::string_view name) {
+    return foldAscii(name, [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,14 @@ public:
         Bytes modified;  // as modificationText()
     };
     virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) = 0;
+    // The files of listWithTimes(), one at a time, in the same order, so
+    // that a directory of any size costs no memory; stops when `visit`
+    // returns false, and then returns false itself.
+    virtual bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit) {
+        for (const ListedFile& file : listWithTimes(dosPattern))
+            if (!visit(file)) return false;
+        return true;
+    }
 
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;

@@ -16,6 +16,7 @@ public:
     Bytes currentDirectory() const override;
     std::vector<Bytes> list(const Bytes& dosPattern) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) override;
+    bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
