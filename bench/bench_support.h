@@ -34,6 +34,7 @@ private:
 };
 
 void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);  // "" when it cannot be read
 void makeDirs(const std::string& path);
 // Empty files NAME0.EXT .. NAME(count-1).EXT, in that order.
 void makeFiles(const std::string& dir, const std::string& stem, const std::string& ext, long count);
