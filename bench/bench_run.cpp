@@ -94,7 +94,7 @@ std::string verdict(double value, double target) {
 }
 
 void header() {
-    std::printf("| figure | ours | plain tool | ratio | spread | cpu ratio | target | | load |\n");
+    std::printf("| figure | ours | plain tool | ratio | spread | cpu ratio | target | result | load |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
 }
 
