@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/time_text.h"
@@ -226,7 +227,7 @@ struct HostFileSystem::Impl {
         while (dirent* e = ::readdir(d)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
             // The first of several names that differ only in case wins.
-            l.names.emplace(dosUpper(hostNameToCp932(e->d_name)), e->d_name);
+            l.names.emplace(upperAscii(hostNameToCp932(e->d_name)), e->d_name);
             l.exact.insert(e->d_name);
         }
         ::closedir(d);
@@ -255,7 +256,7 @@ struct HostFileSystem::Impl {
             if (!careful) {
                 auto cached = listings.find(host);
                 if (cached != listings.end()) {
-                    auto hit = cached->second.names.find(dosUpper(parts[i]));
+                    auto hit = cached->second.names.find(upperAscii(parts[i]));
                     if (hit != cached->second.names.end() && !cached->second.exact.count(exact)) exact = hit->second;
                 }
                 host += "/" + exact;
@@ -265,7 +266,7 @@ struct HostFileSystem::Impl {
             bool exists = ::lstat((host + "/" + exact).c_str(), &st) == 0;
             // Names on DOS drives are mostly all upper or all lower case:
             // those are tried before a big directory is read whole.
-            for (const Bytes& folded : {dosUpper(parts[i]), dosLower(parts[i])}) {
+            for (const Bytes& folded : {upperAscii(parts[i]), lowerAscii(parts[i])}) {
                 if (exists) break;
                 std::string name = cp932ToHostName(folded);
                 if (name != exact && ::lstat((host + "/" + name).c_str(), &st) == 0) {
@@ -275,7 +276,7 @@ struct HostFileSystem::Impl {
             }
             if (!exists) {
                 if (const Listing* l = listing(host, false)) {
-                    auto hit = l->names.find(dosUpper(parts[i]));
+                    auto hit = l->names.find(upperAscii(parts[i]));
                     if (hit != l->names.end()) {
                         exact = hit->second;
                         exists = true;

@@ -46,6 +46,39 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 std::string padded(const std::string& s) { return s + std::string(14 - s.size() % 14, ' '); }
 
+// Start offsets of the CP932 characters of a text: a lead byte with a byte
+// after it starts a character of two bytes.
+std::vector<std::size_t> characterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        i += lead && i + 1 < text.size() ? 2 : 1;
+    }
+    return starts;
+}
+
+// Up to three characters past the first full stop, or the first three
+// characters.
+std::string updateKey(const std::string& line) {
+    const std::vector<std::size_t> starts = characterStarts(line);
+    std::size_t first = 0;
+    for (std::size_t c = 0; c < starts.size(); ++c)
+        if (line[starts[c]] == '.') {
+            first = c + 1;
+            break;
+        }
+    const std::size_t endChar = first + 3;
+    return line.substr(0, endChar < starts.size() ? starts[endChar] : line.size());
+}
+
+bool containsOnBoundary(const std::string& text, const std::string& key) {
+    for (std::size_t start : characterStarts(text))
+        if (text.compare(start, key.size(), key) == 0) return true;
+    return key.empty();
+}
+
 ModelResult model(const std::string& baseText, const std::string& currentText) {
     const std::vector<std::string> base = splitLines(baseText);
     const std::vector<std::string> current = splitLines(currentText);
@@ -96,12 +129,11 @@ ModelResult model(const std::string& baseText, const std::string& currentText) {
             moved[same] = true;
             continue;
         }
-        const std::size_t dot = line.find('.');
-        const std::string key = line.substr(0, dot == std::string::npos ? 3 : dot + 4);
+        const std::string key = updateKey(line);
         bool updated = false;
         for (std::size_t k = 1; k <= deleted.size() && !updated; ++k) {
             if (k > 1000) return abandoned;
-            updated = !moved[k] && deleted[k - 1].find(key) != std::string::npos;
+            updated = !moved[k] && containsOnBoundary(deleted[k - 1], key);
         }
         out += (updated ? padded(sj("更新 =") + line) + "\x81\x40" : sj("追加 =") + line) + "\r\n";
     }
@@ -130,8 +162,11 @@ struct Shape {
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
 
 std::string lineText(std::mt19937& rng, const Shape& shape) {
-    const int pick = static_cast<int>(rng() % static_cast<unsigned>(shape.distinct + 3));
+    const int pick = static_cast<int>(rng() % static_cast<unsigned>(shape.distinct + 4));
     if (pick == shape.distinct) return "";
+    // Double-byte text around the full stop, where keys counted in bytes
+    // and in characters differ.
+    if (pick == shape.distinct + 3) return sj(rng() % 2 ? "設定.値ア" : "表示.値イ") + std::to_string(rng() % 3);
     if (pick == shape.distinct + 1) return "PROG" + std::to_string(rng() % 7) + ".EXE   1993/03/10 03:0" + std::to_string(rng() % 3);
     if (pick == shape.distinct + 2) return sj("キー") + "=" + std::to_string(rng() % 5);
     std::string text = "Entry" + std::to_string(pick) + "=value";
