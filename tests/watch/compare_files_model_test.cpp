@@ -157,6 +157,9 @@ struct Shape {
     int longLineChance;  // one line in this many is longer than a read buffer (0: never)
     int seeds;
     bool overCapacity = false;  // some pairs must exceed the lists' capacity
+    // Only insertions: in a long file, a deleted or changed line early on
+    // leaves more lines pending than the lists hold.
+    bool insertsOnly = false;
 };
 
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
@@ -207,7 +210,7 @@ TEST_P(CompareFilesModel, SameOutcomeAndCheckFileAsTheModel) {
         const int edits = shape.edits ? static_cast<int>(rng() % static_cast<unsigned>(shape.edits + 1)) : 0;
         for (int e = 0; e < edits; ++e) {
             const std::size_t where = current.empty() ? 0 : rng() % (current.size() + 1);
-            switch (rng() % 4) {
+            switch (shape.insertsOnly ? 0 : rng() % 4) {
                 case 0: current.insert(current.begin() + static_cast<long>(where), lineText(rng, shape)); break;
                 case 1:
                     if (where < current.size()) current.erase(current.begin() + static_cast<long>(where));
@@ -264,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"many_edits", 200, 50, 60, 0, 80},
                       Shape{"long_lines_across_buffers", 30, 6, 3, 8, 40},
                       Shape{"identical_large", 40000, 5000, 0, 0, 3},
-                      Shape{"few_edits_large", 40000, 1000000, 5, 0, 6},
+                      Shape{"few_edits_large", 40000, 1000000, 5, 0, 6, false, true},
                       Shape{"over_capacity", 3000, 50, 2, 0, 6, true}),
     [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
