@@ -2,7 +2,7 @@
 // process beside the plain tool doing the same work, in alternation, over
 // several rounds; a figure passes when the median of its per-round ratios
 // keeps its target. Usage:
-//   bench_run --torumek PATH --compare PATH [--rounds N] [--quick]
+//   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
 // --quick leaves out the 200,000-file drive.
 #include <unistd.h>
 
@@ -27,6 +27,7 @@ namespace {
 struct Options {
     std::string torumek;
     std::string compare;
+    std::string registry;
     int rounds = 7;
     bool quick = false;
 };
@@ -185,6 +186,26 @@ void compareFigures(const Options& o) {
     timeRow("`CompareFiles`, 200,000 lines and 500 inserted", "`diff`", s, 1.0);
 }
 
+// The registry stage's comparison of two system.reg files of a prefix's
+// size against diff on the same files, in time and in peak memory.
+void registryFigures(const Options& o) {
+    bench::TempDir dir("registry");
+    const std::string base = dir.path() + "/base.reg";
+    const std::string current = dir.path() + "/current.reg";
+    expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
+    const Samples s = measure(
+        o.rounds,
+        [&] {
+            const Cost c = bench::run({o.registry, base, current});
+            expectStatus(c, {1}, "the registry comparison");
+            return c;
+        },
+        [&] { return bench::run({"diff", base, current}); });
+    timeRow("registry comparison, two 44,000-line system.reg, 500 values changed", "`diff`", s, 1.0);
+    memoryRow("peak memory of the registry comparison", "`diff`", bench::median(s.oursRss), bench::median(s.plainRss),
+              s.rssRatio, 1.0);
+}
+
 // A drive with `windowsFiles` files in WINDOWS (WIN.INI, SYSTEM.INI and
 // REG.DAT among them) and `systemFiles` in SYSTEM, AUTOEXEC.BAT and
 // CONFIG.SYS at its root, and an empty store.
@@ -295,10 +316,12 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--torumek" && i + 1 < argc) o.torumek = fs::absolute(argv[++i]).string();
         else if (a == "--compare" && i + 1 < argc) o.compare = fs::absolute(argv[++i]).string();
+        else if (a == "--registry" && i + 1 < argc) o.registry = fs::absolute(argv[++i]).string();
         else if (a == "--rounds" && i + 1 < argc) o.rounds = std::atoi(argv[++i]);
         else if (a == "--quick") o.quick = true;
         else {
-            std::fprintf(stderr, "usage: bench_run --torumek PATH --compare PATH [--rounds N] [--quick]\n");
+            std::fprintf(stderr,
+                         "usage: bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]\n");
             return 2;
         }
     }
@@ -317,6 +340,7 @@ int main(int argc, char** argv) {
                     ::sysconf(_SC_NPROCESSORS_ONLN), bench::loadAverage().c_str(), o.rounds);
         header();
         compareFigures(o);
+        if (!o.registry.empty()) registryFigures(o);
         const Samples small = checkFigure(o, "check20k", 14000, 6000);
         timeRow("`--check`, drive of 20,000 files (adds only)", "`find` + `diff`", small, 0.8);
         if (!o.quick) {
