@@ -45,14 +45,14 @@ int compareFiles(const std::string& base, const std::string& current) {
 void makePair(const std::string& dir) {
     std::string base = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n\n";
     std::string current = base;
-    int lines = 5, values = 0, changed = 0;
+    int lines = 5, changed = 0;
     for (int k = 0; lines < 44000; ++k) {
         const bool touch = changed < 500 && k % 11 == 0;
         const std::string key = "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(100000 + k) + "-0000-0000}\\\\InprocServer32] ";
         base += key + "1797740845\n#time=1dd9040cf29fa70\n";
         current += key + (touch ? "1797749999\n#time=1dd90ffffffffff\n" : "1797740845\n#time=1dd9040cf29fa70\n");
         lines += 2;
-        for (int v = 0; v < 4 && lines < 44000; ++v, ++values) {
+        for (int v = 0; v < 4 && lines < 44000; ++v) {
             std::string name = "\"Value" + std::to_string(v) + "\"=";
             std::string data;
             if (v == 3) {
@@ -77,7 +77,6 @@ void makePair(const std::string& dir) {
     }
     std::ofstream(dir + "/base.reg", std::ios::binary) << base;
     std::ofstream(dir + "/current.reg", std::ios::binary) << current;
-    std::fprintf(stderr, "registry pair: %d lines, %d values, %d changed\n", lines, values, changed);
 }
 
 }  // namespace
