@@ -17,6 +17,8 @@ public:
     std::optional<char> winePrefixDrive() const override;
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
+    bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
+                         FsStatus* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;

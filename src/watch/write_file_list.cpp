@@ -13,25 +13,32 @@ namespace {
 
 // One line per ordinary file: prefix + name, then its modification time.
 // The listing brings each file's time with it, so thousands of files cost
-// no lookup per name.
-// A directory that is not there adds no lines; one that cannot be read
-// whole fails the list, which would otherwise report its files deleted.
+// no lookup per name, and hands the files over one by one, so they cost no
+// memory. A directory that is not there adds no lines; one that cannot be
+// read whole fails the list, which would otherwise report its files deleted.
 bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, const Bytes& pattern,
                     const Bytes& prefix, RunResult* result) {
+    Bytes line;
+    bool written = true;
     FsStatus status = FsStatus::Ok;
-    const auto files = fs.listWithTimes(pattern, &status);
-    if (status != FsStatus::Ok && status != FsStatus::NotFound) {
-        if (result) result->fail("reading the directory", pattern.substr(0, pattern.rfind('\\') + 1), status);
+    const bool whole = fs.forEachWithTime(
+        pattern,
+        [&](const FileSystem::ListedFile& file) {
+            line.assign(prefix);
+            line += listableName(file.name);
+            padInPlaceToNextPrintZone(line);
+            line += file.modified;
+            written = out.writeLine(line);
+            return written;
+        },
+        &status);
+    if (!written) {
+        if (result) result->fail("writing the file list", listPath, FsStatus::Failed);
         return false;
     }
-    Bytes line;
-    for (const auto& file : files) {
-        line = padToNextPrintZone(prefix + listableName(file.name));
-        line += file.modified;
-        if (!out.writeLine(line)) {
-            if (result) result->fail("writing the file list", listPath, FsStatus::Failed);
-            return false;
-        }
+    if (!whole || (status != FsStatus::Ok && status != FsStatus::NotFound)) {
+        if (result) result->fail("reading the directory", pattern.substr(0, pattern.rfind('\\') + 1), status);
+        return false;
     }
     return true;
 }
