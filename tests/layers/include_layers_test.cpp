@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +69,25 @@ std::string includeFault(const std::string& file, const std::string& header, boo
     return {};
 }
 
+struct Include {
+    std::string header;
+    bool quoted;
+};
+
+// The header an #include line names; nullopt for any other line.
+std::optional<Include> includeOn(const std::string& line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return std::nullopt;
+    const char close = line[i] == '"' ? '"' : '>';
+    const std::size_t end = line.find(close, i + 1);
+    if (end == std::string::npos) return std::nullopt;
+    return Include{line.substr(i + 1, end - i - 1), close == '"'};
+}
+
 struct IncludeCase {
     const char* name;
     const char* file;
@@ -121,6 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"FileOutsideEveryLayer", "misc/helper.cpp", "platform/bytes.h", true, false}),
     [](const ::testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });
 
+TEST(IncludeLine, ReadsBothFormsAndNothingElse) {
+    EXPECT_EQ(includeOn("#include \"store/date_file.h\"")->header, "store/date_file.h");
+    EXPECT_TRUE(includeOn("  #  include \"a.h\"")->quoted);
+    EXPECT_FALSE(includeOn("#include <vector>")->quoted);
+    EXPECT_FALSE(includeOn("// #include \"watch/change_check.h\""));
+    EXPECT_FALSE(includeOn("#pragma once"));
+}
+
 TEST(SourceTree, EveryIncludeRunsDownward) {
     const fs::path src = TORUMEK_SOURCE_DIR;
     std::set<std::string> files;
@@ -129,7 +156,6 @@ TEST(SourceTree, EveryIncludeRunsDownward) {
     // A wrong folder would find nothing and pass.
     ASSERT_TRUE(files.count("watch/change_check.h")) << src;
 
-    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> faults;
     for (const std::string& file : files) {
         const std::string ext = fs::path(file).extension().string();
@@ -137,11 +163,12 @@ TEST(SourceTree, EveryIncludeRunsDownward) {
         std::ifstream in(src / file);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string fault =
-                includeFault(file, m[2], m[1] == "\"", [&](const std::string& p) { return files.count(p) > 0; });
-            if (!fault.empty()) faults.push_back(file + ":" + std::to_string(number) + ": " + m[2].str() + ": " + fault);
+            const std::optional<Include> include = includeOn(line);
+            if (!include) continue;
+            const std::string fault = includeFault(file, include->header, include->quoted,
+                                                   [&](const std::string& p) { return files.count(p) > 0; });
+            if (!fault.empty())
+                faults.push_back(file + ":" + std::to_string(number) + ": " + include->header + ": " + fault);
         }
     }
     std::string report;
