@@ -19,6 +19,7 @@
 #include "store/store_paths.h"
 #include "watch/change_check.h"
 #include "watch/compare_files.h"
+#include "watch/write_file_list.h"
 
 namespace fs = std::filesystem;
 using namespace torumek;

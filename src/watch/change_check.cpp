@@ -10,8 +10,6 @@ namespace torumek {
 
 namespace {
 
-constexpr int kIniOnlyMode = 2;
-
 // Every run ends here, early or not: the lists are emptied and the normal
 // pointer returns. An early end leaves the status line as it stood.
 void endRun(Controls& ui) {
@@ -22,7 +20,7 @@ void endRun(Controls& ui) {
 
 // Runs the stages in order; false when the run ended early.
 bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode) {
-    if (mode != kIniOnlyMode) {
+    if (mode != CheckMode::IniOnly) {
         const StageOutcome directories = DirectoryStage(ui, platform, run);
         if (directories == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run);
         if (directories != StageOutcome::Continue) return false;

@@ -5,12 +5,14 @@
 
 namespace torumek {
 
-// The change check run. Mode 2 leaves out the directory stage; any other
-// value is a full run (the button passes 1, the start-up 0 or 2).
-void ChangeCheck(Controls& ui, Platform& platform, int mode);
+// The modes of a change check run. Only IniOnly leaves out the directory
+// stage; the other two are the same full run.
+struct CheckMode {
+    static constexpr int Startup = 0;   // at start
+    static constexpr int OnDemand = 1;  // the button Command7, and --check
+    static constexpr int IniOnly = 2;   // at start with SRH, and --check --no-dirs
+};
 
-// Writes the file list of WINDOWS and WINDOWS\SYSTEM under `name` in the
-// store. False when the list could not be written.
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name);
+void ChangeCheck(Controls& ui, Platform& platform, int mode);
 
 }  // namespace torumek

@@ -10,15 +10,13 @@ namespace {
 
 struct WatchedIni {
     IniKind kind;
+    WatchedKind watched;
     const char* name;
-    const char* letter;
-    int baseLine;
-    int fallbackLine;
     LabelId label;
 };
 
-constexpr WatchedIni kSystemIni{IniKind::System, "SYSTEM.INI", "S", 1, 3, LabelId::Label3};
-constexpr WatchedIni kWinIni{IniKind::Win, "WIN.INI", "W", 2, 4, LabelId::Label4};
+constexpr WatchedIni kSystemIni{IniKind::System, WatchedKind::SystemIni, "SYSTEM.INI", LabelId::Label3};
+constexpr WatchedIni kWinIni{IniKind::Win, WatchedKind::WinIni, "WIN.INI", LabelId::Label4};
 
 const WatchedIni& watched(IniKind kind) { return kind == IniKind::System ? kSystemIni : kWinIni; }
 
@@ -38,13 +36,12 @@ bool replaceTodaysBackup(Controls& ui, Platform& platform, const RunContext& run
 StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
-    const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, ini.baseLine, ini.fallbackLine, run.today);
+    const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.watched, run.today);
     if (!base) return StageOutcome::EndRun;
 
-    const Bytes letter(ini.letter);
     const CompareOutcome outcome =
         CompareFiles(ui, platform, run.paths.store(generationBackupName(ini.kind, *base)), run.paths.store(ini.name),
-                     run.paths.store(letter + run.today + ".chk"), *base, sj("追加 ="), sj("削除 ="));
+                     run.paths.store(checkFileName(ini.watched, run.today)), *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
@@ -57,11 +54,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
             break;
     }
 
-    std::optional<DateLines> lines = readAllSix(fs, run.dateFile);
-    if (!lines) return StageOutcome::EndRun;
-    (*lines)[static_cast<std::size_t>(ini.baseLine - 1)] = run.today;
-    (*lines)[static_cast<std::size_t>(ini.fallbackLine - 1)] = *base;
-    if (writeAllSix(fs, run.dateFile, *lines) != FsStatus::Ok) return StageOutcome::EndRun;
+    if (moveBase(fs, run.dateFile, ini.watched, run.today, *base) != FsStatus::Ok) return StageOutcome::EndRun;
     return replaceTodaysBackup(ui, platform, run, ini) ? StageOutcome::Continue : StageOutcome::EndRun;
 }
 

@@ -146,7 +146,7 @@ int runHeadless(const CommandLineOptions& options) {
         runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { ChangeCheck(ui, platform, mode); });
     } else {
-        ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
+        ChangeCheck(ui, platform, options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand);
     }
     printResults(ui);
     return 0;
