@@ -76,7 +76,7 @@ void Image3_DragDrop(Controls& ui, Platform& platform) {
 
     // A date file that cannot be read whole is left as it is rather than
     // rewritten with holes.
-    if (setBase(platform.fs, paths.dateFile(), kind, stamp) != FsStatus::Ok) return refuse(ui);
+    if (!setBase(platform.fs, paths.dateFile(), kind, stamp).ok()) return refuse(ui);
     ui.messageBox(sj("設定しました。"), BoxStyle::Information, "Torumek");
 }
 

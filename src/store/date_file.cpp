@@ -9,11 +9,11 @@ Bytes& lineOf(DateLines& lines, int number) { return lines[static_cast<size_t>(n
 // A writer that changes a pair reads all six lines first; lines after the
 // sixth are not kept.
 template <class Change>
-FsStatus rewrite(FileSystem& fs, const Bytes& path, Change change) {
+PairRewrite rewrite(FileSystem& fs, const Bytes& path, Change change) {
     std::optional<DateLines> lines = readAllSix(fs, path);
-    if (!lines) return FsStatus::Failed;
+    if (!lines) return PairRewrite{true, FsStatus::Ok};
     change(*lines);
-    return writeAllSix(fs, path, *lines);
+    return PairRewrite{false, writeAllSix(fs, path, *lines)};
 }
 
 }  // namespace
@@ -74,7 +74,8 @@ FsStatus writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines) 
     return writeLines(fs, path, std::vector<Bytes>(lines.begin(), lines.end()));
 }
 
-FsStatus moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today, const Bytes& comparedBase) {
+PairRewrite moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,
+                     const Bytes& comparedBase) {
     const BasePair pair = basePairOf(kind);
     return rewrite(fs, path, [&](DateLines& lines) {
         lineOf(lines, pair.base) = today;
@@ -82,7 +83,7 @@ FsStatus moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Byt
     });
 }
 
-FsStatus setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp) {
+PairRewrite setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp) {
     const BasePair pair = basePairOf(kind);
     return rewrite(fs, path, [&](DateLines& lines) {
         lineOf(lines, pair.base) = stamp;

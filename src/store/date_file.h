@@ -37,13 +37,21 @@ std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path);
 // Writes the file anew (through a temporary file) as exactly six lines.
 FsStatus writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines);
 
+// How the rewrite of a pair went: the six lines could not be read (and
+// nothing was written), or what writing them gave.
+struct PairRewrite {
+    bool unreadable = false;
+    FsStatus written = FsStatus::Ok;
+    bool ok() const { return !unreadable && written == FsStatus::Ok; }
+};
+
 // After a change: the pair becomes today's stamp and the base that was
 // compared against; the other four lines are written back as they were.
-// Failed when the six lines cannot be read.
-FsStatus moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today, const Bytes& comparedBase);
+PairRewrite moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,
+                     const Bytes& comparedBase);
 
 // A base chosen by hand: the stamp goes into both lines of the pair.
-FsStatus setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp);
+PairRewrite setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp);
 
 // Every base and every previous base becomes this stamp.
 FsStatus setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp);

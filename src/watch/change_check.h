@@ -2,6 +2,7 @@
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "store/run_result.h"
 
 namespace torumek {
 
@@ -13,6 +14,9 @@ struct CheckMode {
     static constexpr int IniOnly = 2;   // at start with SRH, and --check --no-dirs
 };
 
-void ChangeCheck(Controls& ui, Platform& platform, int mode);
+// The change check run. The labels show the results as the window does; the
+// returned value is for the command line: the check files written, the bases
+// made, where the run ended early.
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode);
 
 }  // namespace torumek

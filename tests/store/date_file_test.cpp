@@ -135,17 +135,17 @@ TEST_P(DatePair, WritersKeepTheOtherLines) {
     ASSERT_TRUE(pair);
     EXPECT_EQ((*pair)[0] + " " + (*pair)[1], c.pair);
 
-    ASSERT_EQ(moveBase(d.fs(), kDate, c.kind, "261220", "261130"), FsStatus::Ok);
+    ASSERT_TRUE(moveBase(d.fs(), kDate, c.kind, "261220", "261130").ok());
     EXPECT_EQ(d.readStore("DATE.DAT"), dateText(c.moved));
 
     d.writeStore("DATE.DAT", dateText(kSeven));
-    ASSERT_EQ(setBase(d.fs(), kDate, c.kind, "261111"), FsStatus::Ok);
+    ASSERT_TRUE(setBase(d.fs(), kDate, c.kind, "261111").ok());
     EXPECT_EQ(d.readStore("DATE.DAT"), dateText(c.set));
 
     const std::string five = dateText("261201 261202 261203 261204 261205");
     d.writeStore("DATE.DAT", five);
-    EXPECT_NE(moveBase(d.fs(), kDate, c.kind, "261220", "261130"), FsStatus::Ok);
-    EXPECT_NE(setBase(d.fs(), kDate, c.kind, "261111"), FsStatus::Ok);
+    EXPECT_TRUE(moveBase(d.fs(), kDate, c.kind, "261220", "261130").unreadable);
+    EXPECT_TRUE(setBase(d.fs(), kDate, c.kind, "261111").unreadable);
     EXPECT_EQ(d.readStore("DATE.DAT"), five);
 }
 
