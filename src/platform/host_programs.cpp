@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 
 extern char** environ;
 
@@ -26,6 +27,18 @@ std::string lowerAscii(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// The program file a command line names, as the usage count knows it: the
+// last component of its path, upper-cased, ".EXE" when it has no extension.
+// "REGEDIT.EXE" and "C:\WINDOWS\regedit.exe" are copies of one program.
+Bytes programFileOf(const Bytes& program) {
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < program.size(); pos += cp932CharacterLength(program, pos))
+        if (program[pos] == '\\' || program[pos] == '/' || program[pos] == ':') start = pos + 1;
+    Bytes file = upperAscii(program.substr(start));
+    if (!containsText(file, ".")) file += ".EXE";
+    return file;
 }
 
 bool isRegularFile(const std::string& hostPath) {
@@ -186,7 +199,7 @@ std::optional<ProcessHandle> HostPrograms::start(const CommandLine& command, int
     if (rc != 0) return std::nullopt;
 
     const int id = nextId_++;
-    children_[id] = Child{lowerAscii(command.program), pid, openPidfd(pid), true};
+    children_[id] = Child{programFileOf(command.program), pid, openPidfd(pid), true};
     return ProcessHandle{id};
 }
 

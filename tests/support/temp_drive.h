@@ -21,6 +21,8 @@ public:
 
     std::vector<CommandLine> started;
     std::vector<int> styles;
+    // Every start asked for, also those that failStarts refused.
+    std::vector<CommandLine> attempted;
     bool failStarts = false;
 };
 
