@@ -246,12 +246,13 @@ struct HostFileSystem::Impl {
     }
 
     // The host path of the drive root of a DOS path, and its components.
-    FsStatus driveRoot(const Bytes& dosPath, std::string& host, std::vector<Bytes>& parts) const {
+    FsStatus driveRoot(const Bytes& dosPath, std::string& host, std::vector<Bytes>& parts) {
         auto parsed = parseDosPath(dosPath);
         if (!parsed) return FsStatus::BadPath;
         auto root = drives.roots.find(parsed->drive);
         if (root == drives.roots.end()) return FsStatus::BadPath;
         host = root->second;
+        redirectSystemDirectory(*parsed, root->second);
         parts = std::move(parsed->components);
         return FsStatus::Ok;
     }
@@ -260,7 +261,7 @@ struct HostFileSystem::Impl {
     // the disk not at all, so a loop over thousands of files costs one
     // system call each; callers fall back to resolveCareful() when the path
     // it gives does not exist.
-    FsStatus resolveQuick(const Bytes& dosPath, std::string& host) const {
+    FsStatus resolveQuick(const Bytes& dosPath, std::string& host) {
         std::vector<Bytes> parts;
         if (FsStatus s = driveRoot(dosPath, host, parts); s != FsStatus::Ok) return s;
         for (const Bytes& part : parts) {
@@ -304,6 +305,21 @@ struct HostFileSystem::Impl {
             if (last && leafExists) *leafExists = exists;
         }
         return missingDir ? FsStatus::NotFound : FsStatus::Ok;
+    }
+
+    // On a Wine prefix's drive, WINDOWS\SYSTEM names the prefix's system
+    // directory as long as no folder of that name exists.
+    void redirectSystemDirectory(DosPath& path, const std::string& rootHost) {
+        auto system = drives.systemDirectories.find(path.drive);
+        if (system == drives.systemDirectories.end() || path.components.size() < 2) return;
+        if (upperAscii(path.components[0]) != "WINDOWS" || upperAscii(path.components[1]) != "SYSTEM") return;
+        const Listing* root = listing(rootHost);
+        if (!root) return;
+        auto windows = root->names.find("WINDOWS");
+        if (windows == root->names.end()) return;
+        const Listing* inWindows = listing(rootHost + "/" + windows->second);
+        if (inWindows && inWindows->names.count("SYSTEM")) return;
+        path.components[1] = hostNameToCp932(system->second);
     }
 
     // Runs `op` on the quick path, and once more on the careful path when
@@ -371,6 +387,8 @@ HostFileSystem::HostFileSystem(DriveTable drives) : impl_(std::make_unique<Impl>
 }
 
 HostFileSystem::~HostFileSystem() = default;
+
+std::optional<char> HostFileSystem::winePrefixDrive() const { return impl_->drives.winePrefixDrive; }
 
 Bytes HostFileSystem::currentDirectory() const {
     Bytes cwd;
@@ -517,6 +535,8 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
     std::optional<std::string> out;
     if (static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
         std::string data;
+        // One allocation of the right size: a registry file is megabytes.
+        data.reserve(static_cast<size_t>(st.st_size));
         char buf[kBufferSize];
         while (true) {
             ssize_t n = ::read(fd, buf, sizeof buf);
