@@ -11,8 +11,6 @@ namespace torumek {
 
 namespace {
 
-constexpr int kIniOnlyMode = 2;
-
 // Every run ends here, early or not: the lists are emptied and the normal
 // pointer returns. An early end leaves the status line as it stood.
 void endRun(Controls& ui) {
@@ -31,7 +29,7 @@ void rebuild(Controls& ui, Platform& platform, const RunContext& run, StageOutco
 
 // Runs the stages in order; false when the run ended early.
 bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& result) {
-    if (mode != kIniOnlyMode) {
+    if (mode != CheckMode::IniOnly) {
         const StageOutcome directories = DirectoryStage(ui, platform, run, result);
         rebuild(ui, platform, run, directories, result);
         if (directories != StageOutcome::Continue) return false;

@@ -10,15 +10,13 @@ namespace {
 
 struct WatchedIni {
     IniKind kind;
+    WatchedKind watched;
     const char* name;
-    const char* letter;
-    int baseLine;
-    int fallbackLine;
     LabelId label;
 };
 
-constexpr WatchedIni kSystemIni{IniKind::System, "SYSTEM.INI", "S", 1, 3, LabelId::Label3};
-constexpr WatchedIni kWinIni{IniKind::Win, "WIN.INI", "W", 2, 4, LabelId::Label4};
+constexpr WatchedIni kSystemIni{IniKind::System, WatchedKind::SystemIni, "SYSTEM.INI", LabelId::Label3};
+constexpr WatchedIni kWinIni{IniKind::Win, WatchedKind::WinIni, "WIN.INI", LabelId::Label4};
 
 const WatchedIni& watched(IniKind kind) { return kind == IniKind::System ? kSystemIni : kWinIni; }
 
@@ -28,8 +26,7 @@ Bytes backupText(const WatchedIni& ini, const Bytes& today) {
     return Bytes(ini.name) + sj("を") + generationBackupName(ini.kind, today) + sj("名でバックアップしました。");
 }
 
-// The store copy becomes today's generation backup. The copy replaces an
-// earlier backup of today whole, so none is deleted first.
+// The backup step after a change: an earlier backup of today is replaced.
 bool copyToTodaysBackup(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
     const Bytes storeCopy = run.paths.store(watched(kind).name);
     const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
@@ -44,16 +41,16 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
     FsStatus read = FsStatus::Ok;
-    const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, ini.baseLine, ini.fallbackLine, run.today, &read);
+    const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.watched, run.today, &read);
     if (!base) {
-        result.fail("reading the date file", run.dateFile, read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
+        result.fail("reading the date file", run.dateFile,
+                    read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
         return StageOutcome::EndRun;
     }
 
-    const Bytes letter(ini.letter);
     const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
     const Bytes storeCopy = run.paths.store(ini.name);
-    const Bytes checkFile = run.paths.store(letter + run.today + ".chk");
+    const Bytes checkFile = run.paths.store(checkFileName(ini.watched, run.today));
     const CompareOutcome outcome =
         CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
@@ -70,20 +67,11 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
             break;
     }
 
-    // Today's backup is whole before the date file names it.
+    // Today's backup is whole before the date file names it; the copy
+    // replaces an earlier backup of today, so none is deleted first.
     if (!copyToTodaysBackup(platform, run, ini.kind, result)) return StageOutcome::EndRun;
-    std::optional<DateLines> lines = readAllSix(fs, run.dateFile, &read);
-    if (!lines) {
-        result.fail("reading the date file", run.dateFile, read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
+    if (!dateFileRewritten(moveBase(fs, run.dateFile, ini.watched, run.today, *base), run, result))
         return StageOutcome::EndRun;
-    }
-    (*lines)[static_cast<std::size_t>(ini.baseLine - 1)] = run.today;
-    (*lines)[static_cast<std::size_t>(ini.fallbackLine - 1)] = *base;
-    const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
-    if (written != FsStatus::Ok) {
-        result.fail("rewriting the date file", run.dateFile, written);
-        return StageOutcome::EndRun;
-    }
     showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
     return StageOutcome::Continue;
 }

@@ -1,8 +1,8 @@
 #include "watch/reinitialise.h"
 
 #include "store/date_file.h"
-#include "watch/change_check.h"
 #include "watch/ini_stage.h"
+#include "watch/write_file_list.h"
 
 namespace torumek {
 
@@ -17,7 +17,7 @@ void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, 
     if (copied != FsStatus::Ok)
         return result.failCopy("copying WIN.INI into the store", run.paths.liveWinIni(), winCopy, copied);
     // Mode 2 too: the file list base must exist for the next full run.
-    const Bytes todaysList = run.today + ".LST";
+    const Bytes todaysList = fileListName(run.today);
     if (!WriteFileList(ui, platform, todaysList, &result)) return;
     // The copy replaces any backup of today, so none is deleted first.
     if (!backupIniToday(ui, platform, run, IniKind::System, result)) return;
@@ -26,9 +26,7 @@ void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, 
 }
 
 void StartDateFileAfresh(Platform& platform, const RunContext& run, RunResult& result) {
-    DateLines fresh;
-    fresh.fill(run.today);
-    const FsStatus written = writeAllSix(platform.fs, run.dateFile, fresh);
+    const FsStatus written = setAllSix(platform.fs, run.dateFile, run.today);
     if (written != FsStatus::Ok) result.fail("writing a new date file", run.dateFile, written);
 }
 

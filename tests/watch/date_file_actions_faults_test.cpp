@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
-#include "store/date_file_actions.h"
 #include "support/fault_steps.h"
 #include "support/store_checks.h"
-#include "watch/change_check.h"
+#include "watch/date_file_actions.h"
 
 namespace torumek {
 namespace {
@@ -28,9 +27,7 @@ void storeOfTheFirst(TempDrive& d) {
     d.writeStore("DATE.DAT", kOld);
 }
 
-void initialise(TempDrive& d, Platform& p) {
-    ONEWDATE_Click(d.ui(), p, [&](const Bytes& name) { return WriteFileList(d.ui(), p, name); });
-}
+void initialise(TempDrive& d, Platform& p) { ONEWDATE_Click(d.ui(), p); }
 
 class InitialiseFault : public ::testing::TestWithParam<FsOp> {};
 
