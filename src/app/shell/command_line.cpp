@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/shell/startup_settings.h"
+#include "app/shell/store_setup.h"
 #include "backup/startup_backups.h"
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
@@ -98,7 +99,7 @@ std::string usageText() {
            "drive or the store is missing.\n";
 }
 
-std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error) {
     std::optional<DriveTable> drives;
     if (options.root) {
         struct stat st {};
@@ -115,11 +116,14 @@ std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::
             return std::nullopt;
         }
     }
-    HostFileSystem fs(*drives);
-    StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    std::string store = fs.hostPath(paths.storeDir()).value_or(paths.storeDir());
-    struct stat st {};
-    if (::stat(store.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return drives;
+}
+
+std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+    std::optional<DriveTable> drives = findDrive(options, error);
+    if (!drives) return std::nullopt;
+    if (!hasStore(*drives)) {
+        const std::string store = storeHostPath(*drives);
         error = "torumek: store directory not found: " + store + " (create it to start keeping backups)";
         return std::nullopt;
     }

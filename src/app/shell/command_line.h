@@ -19,6 +19,11 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
 
 std::string usageText();
 
+// The drive the options name, store or not: --root DIR, or the nearest
+// ancestor of the current directory that holds WINDOWS. nullopt with a
+// one-line message naming the host path when there is none.
+std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error);
+
 // The drive the options name: --root DIR, or the nearest ancestor of the
 // current directory that holds WINDOWS. nullopt with a one-line message
 // naming the host path when there is no such drive or it has no store.
