@@ -132,6 +132,7 @@ void QtControls::setCaption(LabelId id, const Bytes& text) {
         const QFontMetrics metrics = l->fontMetrics();
         l->resize(metrics.horizontalAdvance(l->text()), std::max(l->height(), metrics.height()));
     }
+    showProgress();
 }
 
 Bytes QtControls::caption(LabelId id) const { return captions_.at(id); }
@@ -187,6 +188,15 @@ void QtControls::setBusyPointer(bool busy) {
     if (busy == busyPointer()) return;
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
+    showProgress();
+}
+
+void QtControls::showProgress() {
+    // A handler runs to its end on this thread. Where it reports progress the
+    // window repaints (a status text, an uncovered part), but input waits in
+    // the queue until the handler has returned, as it always has.
+    if (!handlerRunning_ || !w_.form->isVisible()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool QtControls::busyPointer() const {
