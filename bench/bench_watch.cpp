@@ -192,7 +192,8 @@ void benchWholeCheck(const std::string& checkProgram) {
     const bench::Pair t = bench::bestOfBoth(
         kRounds,
         [&] {
-            if (bench::runChild(check).status != 0) throw std::runtime_error("--check failed");
+            // 1: the run went to its end and reported the changes.
+            if (bench::runChild(check).status != 1) throw std::runtime_error("--check failed");
         },
         [&] {
             bench::runChild(find, dir.path() + "/new.find");

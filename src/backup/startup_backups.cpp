@@ -16,72 +16,125 @@ constexpr int kRegDatAttempts = 3;
 
 bool ok(FsStatus s) { return s == FsStatus::Ok; }
 
+void noteDatedCopy(RunResult& result, const Bytes& dated) {
+    for (const Bytes& made : result.datedCopies)
+        if (made == dated) return;
+    result.datedCopies.push_back(dated);
+}
+
 // The live file becomes a dated copy and the new store copy.
-bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy) {
-    return ok(fs.copy(live, dated)) && ok(fs.remove(storeCopy)) && ok(fs.copy(live, storeCopy));
+bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy,
+                    RunResult& result) {
+    FsStatus status = fs.copy(live, dated);
+    if (!ok(status)) {
+        result.failCopy("making the dated copy", live, dated, status);
+        return false;
+    }
+    noteDatedCopy(result, dated);
+    status = fs.remove(storeCopy);
+    if (!ok(status)) {
+        result.fail("deleting the store copy", storeCopy, status);
+        return false;
+    }
+    status = fs.copy(live, storeCopy);
+    if (!ok(status)) {
+        result.failCopy("replacing the store copy", live, storeCopy, status);
+        return false;
+    }
+    return true;
 }
 
 enum class RegDatResult { Done, Failed };
 
-RegDatResult regDatOnce(FileSystem& fs, const StorePaths& paths, const Bytes& stamp) {
+// A failure here is only final once the retries are used up, so it goes to
+// `attempt`; the dated copy it made counts either way.
+RegDatResult regDatOnce(FileSystem& fs, const StorePaths& paths, const Bytes& stamp, RunResult& result,
+                        RunResult& attempt) {
     const Bytes live = paths.liveRegDat();
     const Bytes storeCopy = paths.store("REG.DAT");
     auto length = fs.fileLength(live);
-    if (!length) return RegDatResult::Failed;
+    if (!length) {
+        attempt.fail("reading the length of REG.DAT", live);
+        return RegDatResult::Failed;
+    }
     if (*length > kRegDatLengthTest) {
         auto liveTime = fs.modificationText(live);
         auto storeTime = fs.modificationText(storeCopy);
-        if (!liveTime || !storeTime) return RegDatResult::Failed;
+        if (!liveTime || !storeTime) {
+            attempt.fail("reading the time of REG.DAT", liveTime ? storeCopy : live);
+            return RegDatResult::Failed;
+        }
         if (*liveTime == *storeTime) return RegDatResult::Done;
     }
-    return keepNewVersion(fs, live, paths.store(stamp + ".reg"), storeCopy) ? RegDatResult::Done
-                                                                             : RegDatResult::Failed;
+    const bool kept = keepNewVersion(fs, live, paths.store(stamp + ".reg"), storeCopy, attempt);
+    for (const Bytes& dated : attempt.datedCopies) noteDatedCopy(result, dated);
+    return kept ? RegDatResult::Done : RegDatResult::Failed;
 }
 
 }  // namespace
 
-void runStartupBackups(Platform& platform) {
+RunResult runStartupBackups(Platform& platform) {
     FileSystem& fs = platform.fs;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes stamp = dateStamp(platform.clock);
+    RunResult result;
 
-    // 1, 2: first start: store copies of the two DOS files.
+    // 1, 2: first start: store copies of the two DOS files. A live file that
+    // is not there is how such a drive looks, not a failure.
     const Bytes autoexecCopy = paths.store("AUTOEXEC.BAT");
     const Bytes configCopy = paths.store("CONFIG.SYS");
-    if (!fs.canOpen(autoexecCopy)) (void)fs.copy(paths.liveAutoexec(), autoexecCopy);
+    if (!fs.canOpen(autoexecCopy)) {
+        const FsStatus copied = fs.copy(paths.liveAutoexec(), autoexecCopy);
+        if (!ok(copied) && copied != FsStatus::NotFound)
+            result.failCopy("making the store copy", paths.liveAutoexec(), autoexecCopy, copied);
+    }
     if (!fs.canOpen(configCopy)) {
         // A made store copy waits for the next start; a live CONFIG.SYS that
         // is not there (a Wine prefix has none) must not keep REG.DAT from
         // being watched.
-        if (ok(fs.copy(paths.liveConfigSys(), configCopy))) return;
+        const FsStatus copied = fs.copy(paths.liveConfigSys(), configCopy);
+        if (ok(copied)) return result;
+        if (copied != FsStatus::NotFound)
+            result.failCopy("making the store copy", paths.liveConfigSys(), configCopy, copied);
     }
 
     // 3: no REG.DAT, nothing more this time.
-    if (!fs.fileLength(paths.liveRegDat())) return;
+    if (!fs.fileLength(paths.liveRegDat())) return result;
 
     // 4: REG.DAT; a failure rebuilds the store copy and tries again.
     bool regDatDone = false;
-    for (int attempt = 0; attempt < kRegDatAttempts && !regDatDone; ++attempt) {
-        if (regDatOnce(fs, paths, stamp) == RegDatResult::Done) {
+    RunResult attempt;
+    for (int attempt_no = 0; attempt_no < kRegDatAttempts && !regDatDone; ++attempt_no) {
+        attempt = RunResult();
+        if (regDatOnce(fs, paths, stamp, result, attempt) == RegDatResult::Done) {
             regDatDone = true;
-        } else if (!ok(fs.copy(paths.liveRegDat(), paths.store("REG.DAT")))) {
-            return;
+            break;
+        }
+        const FsStatus copied = fs.copy(paths.liveRegDat(), paths.store("REG.DAT"));
+        if (!ok(copied)) {
+            result.failCopy("making the store copy", paths.liveRegDat(), paths.store("REG.DAT"), copied);
+            return result;
         }
     }
-    if (!regDatDone) return;
+    if (!regDatDone) {
+        if (attempt.failure) result.fail(attempt.failure->step, attempt.failure->path, attempt.failure->reason);
+        return result;
+    }
 
     // 5: AUTOEXEC.BAT by its time.
     auto liveTime = fs.modificationText(paths.liveAutoexec());
     auto copyTime = fs.modificationText(autoexecCopy);
-    if (!liveTime || !copyTime) return;
-    if (*liveTime != *copyTime && !keepNewVersion(fs, paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy))
-        return;
+    if (!liveTime || !copyTime) return result;
+    if (*liveTime != *copyTime &&
+        !keepNewVersion(fs, paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy, result))
+        return result;
 
     // 6: CONFIG.SYS by its length only.
     auto liveLength = fs.fileLength(paths.liveConfigSys());
     auto copyLength = fs.fileLength(configCopy);
-    if (!liveLength || !copyLength || *liveLength == *copyLength) return;
-    (void)keepNewVersion(fs, paths.liveConfigSys(), paths.store(stamp + ".CON"), configCopy);
+    if (!liveLength || !copyLength || *liveLength == *copyLength) return result;
+    (void)keepNewVersion(fs, paths.liveConfigSys(), paths.store(stamp + ".CON"), configCopy, result);
+    return result;
 }
 
 }  // namespace torumek

@@ -21,26 +21,28 @@ void endRun(Controls& ui) {
 }
 
 // Runs the stages in order; false when the run ended early.
-bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode) {
+bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& result) {
     if (mode != kIniOnlyMode) {
-        const StageOutcome directories = DirectoryStage(ui, platform, run);
-        if (directories == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run);
+        const StageOutcome directories = DirectoryStage(ui, platform, run, result);
+        if (directories == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run, result);
         if (directories != StageOutcome::Continue) return false;
     }
-    const StageOutcome inis = IniStage(ui, platform, run);
-    if (inis == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run);
+    const StageOutcome inis = IniStage(ui, platform, run, result);
+    if (inis == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run, result);
     return inis == StageOutcome::Continue;
 }
 
 }  // namespace
 
-void ChangeCheck(Controls& ui, Platform& platform, int mode) {
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     for (LabelId label : {LabelId::Label2, LabelId::Label3, LabelId::Label4}) ui.setCaption(label, Bytes());
     showResult(ui, LabelId::Label9, kMagenta, sj("ﾘｽﾄ作成中"));
 
+    RunResult result;
     const RunContext run = RunContext::fromPlatform(platform);
-    if (runStages(ui, platform, run, mode)) showResult(ui, LabelId::Label9, kMagenta, Bytes());
+    if (runStages(ui, platform, run, mode, result)) showResult(ui, LabelId::Label9, kMagenta, Bytes());
     endRun(ui);
+    return result;
 }
 
 }  // namespace torumek

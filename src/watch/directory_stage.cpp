@@ -12,7 +12,7 @@ constexpr int kListBaseLine = 5;
 constexpr int kListFallbackLine = 6;
 }  // namespace
 
-StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run) {
+StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
@@ -21,37 +21,58 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
         // No usable date file: start it afresh with today as every base.
         DateLines fresh;
         fresh.fill(run.today);
-        if (writeAllSix(fs, run.dateFile, fresh) != FsStatus::Ok) return StageOutcome::EndRun;
+        const FsStatus written = writeAllSix(fs, run.dateFile, fresh);
+        if (written != FsStatus::Ok) {
+            result.fail("writing a new date file", run.dateFile, written);
+            return StageOutcome::EndRun;
+        }
         return StageOutcome::Reinitialise;
     }
 
     const Bytes newList = "NEW.LST";
-    if (!WriteFileList(ui, platform, newList)) return StageOutcome::EndRun;
+    if (!WriteFileList(ui, platform, newList)) {
+        result.fail("writing the file list", run.paths.store(newList));
+        return StageOutcome::EndRun;
+    }
 
-    const CompareOutcome outcome =
-        CompareFiles(ui, platform, run.paths.store(*base + ".LST"), run.paths.store(newList),
-                     run.paths.store("L" + run.today + ".chk"), *base, sj("追加 ="), sj("削除 ="));
+    const Bytes baseList = run.paths.store(*base + ".LST");
+    const Bytes checkFile = run.paths.store("L" + run.today + ".chk");
+    const CompareOutcome outcome = CompareFiles(ui, platform, baseList, run.paths.store(newList), checkFile, *base,
+                                                sj("追加 ="), sj("削除 ="));
     switch (outcome) {
         case CompareOutcome::OpenFailed:
             return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
+            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
             return StageOutcome::EndRun;
         case CompareOutcome::NoChange:
             showResult(ui, LabelId::Label2, kDarkBlue, sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
             break;
         case CompareOutcome::Changed: {
+            result.checkFiles.push_back({checkFile, baseList, run.paths.store(newList), false});
             showResult(ui, LabelId::Label2, kMagenta, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
             std::optional<DateLines> lines = readAllSix(fs, run.dateFile);
-            if (!lines) return StageOutcome::EndRun;
+            if (!lines) {
+                result.fail("reading the date file", run.dateFile, kShortDateFile);
+                return StageOutcome::EndRun;
+            }
             (*lines)[kListBaseLine - 1] = run.today;
             (*lines)[kListFallbackLine - 1] = *base;
-            if (writeAllSix(fs, run.dateFile, *lines) != FsStatus::Ok) return StageOutcome::EndRun;
+            const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
+            if (written != FsStatus::Ok) {
+                result.fail("rewriting the date file", run.dateFile, written);
+                return StageOutcome::EndRun;
+            }
             break;
         }
     }
 
-    if (fs.copy(run.paths.store(newList), run.paths.store(run.today + ".LST")) != FsStatus::Ok)
+    const Bytes todaysList = run.paths.store(run.today + ".LST");
+    const FsStatus kept = fs.copy(run.paths.store(newList), todaysList);
+    if (kept != FsStatus::Ok) {
+        result.fail("keeping the file list as today's", todaysList, kept);
         return StageOutcome::EndRun;
+    }
     return StageOutcome::Continue;
 }
 

@@ -29,22 +29,33 @@ Bytes backupText(const WatchedIni& ini, const Bytes& today) {
 }
 
 // The backup step after a change: an earlier backup of today is replaced.
-bool replaceTodaysBackup(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini) {
-    const FsStatus removed = platform.fs.remove(run.paths.store(generationBackupName(ini.kind, run.today)));
-    if (removed != FsStatus::Ok && removed != FsStatus::NotFound) return false;
-    return backupIniToday(ui, platform, run, ini.kind);
+bool replaceTodaysBackup(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini,
+                         RunResult& result) {
+    const Bytes backup = run.paths.store(generationBackupName(ini.kind, run.today));
+    const FsStatus removed = platform.fs.remove(backup);
+    if (removed != FsStatus::Ok && removed != FsStatus::NotFound) {
+        result.fail("deleting today's generation backup", backup, removed);
+        return false;
+    }
+    return backupIniToday(ui, platform, run, ini.kind, result);
 }
 
-StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini) {
+StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini,
+                        RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
     const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, ini.baseLine, ini.fallbackLine, run.today);
-    if (!base) return StageOutcome::EndRun;
+    if (!base) {
+        result.fail("reading the date file", run.dateFile, kShortDateFile);
+        return StageOutcome::EndRun;
+    }
 
     const Bytes letter(ini.letter);
+    const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
+    const Bytes storeCopy = run.paths.store(ini.name);
+    const Bytes checkFile = run.paths.store(letter + run.today + ".chk");
     const CompareOutcome outcome =
-        CompareFiles(ui, platform, run.paths.store(generationBackupName(ini.kind, *base)), run.paths.store(ini.name),
-                     run.paths.store(letter + run.today + ".chk"), *base, sj("追加 ="), sj("削除 ="));
+        CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
@@ -52,43 +63,62 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
         case CompareOutcome::OpenFailed:
             return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
+            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
             return StageOutcome::EndRun;
         case CompareOutcome::Changed:
+            result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true});
             break;
     }
 
     std::optional<DateLines> lines = readAllSix(fs, run.dateFile);
-    if (!lines) return StageOutcome::EndRun;
+    if (!lines) {
+        result.fail("reading the date file", run.dateFile, kShortDateFile);
+        return StageOutcome::EndRun;
+    }
     (*lines)[static_cast<std::size_t>(ini.baseLine - 1)] = run.today;
     (*lines)[static_cast<std::size_t>(ini.fallbackLine - 1)] = *base;
-    if (writeAllSix(fs, run.dateFile, *lines) != FsStatus::Ok) return StageOutcome::EndRun;
-    return replaceTodaysBackup(ui, platform, run, ini) ? StageOutcome::Continue : StageOutcome::EndRun;
+    const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
+    if (written != FsStatus::Ok) {
+        result.fail("rewriting the date file", run.dateFile, written);
+        return StageOutcome::EndRun;
+    }
+    return replaceTodaysBackup(ui, platform, run, ini, result) ? StageOutcome::Continue : StageOutcome::EndRun;
 }
 
 }  // namespace
 
-bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, IniKind kind) {
+bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
     const WatchedIni& ini = watched(kind);
-    if (platform.fs.copy(run.paths.store(ini.name), run.paths.store(generationBackupName(kind, run.today))) !=
-        FsStatus::Ok)
+    const Bytes storeCopy = run.paths.store(ini.name);
+    const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
+    const FsStatus copied = platform.fs.copy(storeCopy, backup);
+    if (copied != FsStatus::Ok) {
+        result.failCopy("making the generation backup", storeCopy, backup, copied);
         return false;
+    }
     showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
     return true;
 }
 
-StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run) {
+StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A store copy that cannot be deleted (usually one that does not exist
     // yet) means the store has no usable bases.
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni})
         if (fs.remove(run.paths.store(ini->name)) != FsStatus::Ok) return StageOutcome::Reinitialise;
-    for (const WatchedIni* ini : {&kSystemIni, &kWinIni})
-        if (fs.copy(run.paths.windows(ini->name), run.paths.store(ini->name)) != FsStatus::Ok)
+    for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
+        const Bytes live = run.paths.windows(ini->name);
+        const Bytes storeCopy = run.paths.store(ini->name);
+        const FsStatus copied = fs.copy(live, storeCopy);
+        if (copied != FsStatus::Ok) {
+            result.failCopy("copying " + std::string(ini->name) + " into the store", live, storeCopy, copied);
             return StageOutcome::EndRun;
+        }
+    }
 
     showResult(ui, LabelId::Label9, kMagenta, sj("ﾌｧｲﾙｻｰﾁ"));
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
-        const StageOutcome outcome = compareIni(ui, platform, run, *ini);
+        const StageOutcome outcome = compareIni(ui, platform, run, *ini, result);
         if (outcome != StageOutcome::Continue) return outcome;
     }
     return StageOutcome::Continue;

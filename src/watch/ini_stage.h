@@ -6,11 +6,11 @@ namespace torumek {
 
 // Refreshes the store copies of SYSTEM.INI and WIN.INI, compares each with
 // its base generation backup and, after a change, makes today's backup and
-// moves the base.
-StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run);
+// moves the base. Check files and an early end go to `result`.
+StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result);
 
 // Copies the store copy to today's generation backup and says so on the
-// file's label. False when the copy fails.
-bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, IniKind kind);
+// file's label. False, with the failure in `result`, when the copy fails.
+bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, IniKind kind, RunResult& result);
 
 }  // namespace torumek

@@ -5,7 +5,8 @@ namespace torumek {
 
 // Rebuilds the comparison bases for today: fresh store copies of both INI
 // files, today's file list and today's generation backups. Stops at the
-// first step that fails; the run ends either way.
-void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run);
+// first step that fails; the run ends either way. On success `result` says
+// which day's bases were made, otherwise where it stopped.
+void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, RunResult& result);
 
 }  // namespace torumek

@@ -1,7 +1,10 @@
 #pragma once
+#include <string>
+
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "store/run_result.h"
 #include "store/store_paths.h"
 
 namespace torumek {
@@ -20,6 +23,13 @@ struct RunContext {
 
 // How a stage hands the run back: go on, rebuild the bases, or stop.
 enum class StageOutcome { Continue, Reinitialise, EndRun };
+
+// How the command line words an early end of the comparison and of a date
+// file that gives fewer lines than the step needs.
+inline constexpr const char* kAbandonedStep = "comparing into the check file";
+inline constexpr const char* kAbandonedReason =
+    "abandoned (more than 1499 added or 999 deleted lines, or a read or write error)";
+inline constexpr const char* kShortDateFile = "missing, unreadable or too short";
 
 // Sets a label's text together with its colour.
 inline void showResult(Controls& ui, LabelId label, Rgb color, const Bytes& text) {

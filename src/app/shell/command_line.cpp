@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/shell/exit_status.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_setup.h"
 #include "backup/startup_backups.h"
@@ -32,6 +33,14 @@ void printResults(const Controls& ui) {
         Bytes text = ui.caption(id);
         if (!text.empty()) std::printf("%s\n", cp932ToUtf8Lossy(text).c_str());
     }
+}
+
+// One line: the step, the host path it worked on, and why.
+void printFailure(FileSystem& fs, const RunFailure& failure) {
+    std::string line = "torumek: " + failure.step;
+    if (!failure.path.empty()) line += ": " + fs.hostPath(failure.path).value_or(cp932ToUtf8Lossy(failure.path));
+    if (!failure.reason.empty()) line += ": " + failure.reason;
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -146,14 +155,16 @@ int runHeadless(const CommandLineOptions& options) {
     NoPrograms programs;
     Platform platform{fs, clock, programs};
     HeadlessControls ui;
+    RunResult result;
     if (options.mode == CommandLineOptions::Mode::Startup) {
-        runStartupBackups(platform);
-        Form1_Activate(ui, platform, [&](int mode) { ChangeCheck(ui, platform, mode); });
+        result = runStartupBackups(platform);
+        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
     } else {
-        ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
+        result = ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
     }
     printResults(ui);
-    return 0;
+    if (result.failure) printFailure(fs, *result.failure);
+    return exitStatusFor(result);
 }
 
 }  // namespace torumek

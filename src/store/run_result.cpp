@@ -1,0 +1,47 @@
+#include "store/run_result.h"
+
+namespace torumek {
+
+RunResult::Outcome RunResult::outcome() const {
+    if (failure) return Outcome::EndedEarly;
+    if (!checkFiles.empty() || !datedCopies.empty()) return Outcome::Changed;
+    return Outcome::NoChange;
+}
+
+void RunResult::fail(std::string step, Bytes path, std::string reason) {
+    if (failure) return;
+    failure = RunFailure{std::move(step), std::move(path), std::move(reason)};
+}
+
+void RunResult::fail(std::string step, Bytes path, FsStatus status) {
+    fail(std::move(step), std::move(path), fsStatusText(status));
+}
+
+void RunResult::failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status) {
+    fail(std::move(step), status == FsStatus::NotFound ? from : to, status);
+}
+
+void RunResult::append(RunResult later) {
+    for (WrittenCheckFile& f : later.checkFiles) checkFiles.push_back(std::move(f));
+    for (Bytes& d : later.datedCopies) datedCopies.push_back(std::move(d));
+    if (later.basesMade) basesMade = std::move(later.basesMade);
+    if (later.failure && !failure) failure = std::move(later.failure);
+}
+
+std::string fsStatusText(FsStatus status) {
+    switch (status) {
+        case FsStatus::Ok:
+            return "no error";
+        case FsStatus::NotFound:
+            return "not found";
+        case FsStatus::ReadOnly:
+            return "read-only";
+        case FsStatus::BadPath:
+            return "not a valid path on the drive";
+        case FsStatus::Failed:
+            break;
+    }
+    return "cannot be read or written";
+}
+
+}  // namespace torumek

@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/file_system.h"
+
+namespace torumek {
+
+// Where a run stopped before its end: what it was doing and the file it was
+// working on. The window shows nothing of it (each handler keeps its own
+// failure rule); the command line prints it and exits 3.
+struct RunFailure {
+    std::string step;    // what the run was doing: "rewriting the date file"
+    Bytes path;          // DOS path of that file; empty when none applies
+    std::string reason;  // "read-only", "held by another run (process 42)"; may be empty
+};
+
+// A check file a run wrote, with the two files it compared, so that a report
+// can tell where each of its lines stands.
+struct WrittenCheckFile {
+    Bytes path;
+    Bytes base;
+    Bytes current;
+    bool sectioned = false;  // lines belong to "[section]"s (INI and registry files)
+};
+
+// What a change check run or the start-up backups did to the store, for the
+// command line. All paths are DOS paths.
+struct RunResult {
+    enum class Outcome { NoChange, Changed, EndedEarly };
+
+    std::vector<WrittenCheckFile> checkFiles;  // in the order written
+    std::vector<Bytes> datedCopies;            // in the order made
+    std::optional<Bytes> basesMade;            // stamp of the bases a re-initialisation made
+    std::optional<RunFailure> failure;         // set when the run ended early
+
+    // An early end wins over everything written before it; a change is a
+    // check file or a dated copy.
+    Outcome outcome() const;
+
+    // Records the early end; the first one is kept, since nothing runs after it.
+    void fail(std::string step, Bytes path, std::string reason = {});
+    // fail() with the reason a file operation gave.
+    void fail(std::string step, Bytes path, FsStatus status);
+    // A failed copy names the file that was missing, or else the one it wrote.
+    void failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status);
+
+    // What `later` did, after this: --startup runs the backups, then the check.
+    void append(RunResult later);
+};
+
+// Short English words for a failed file operation: "not found", "read-only"...
+std::string fsStatusText(FsStatus status);
+
+}  // namespace torumek

@@ -1,0 +1,135 @@
+// What a change check run hands back to the command line: the check files
+// it wrote, the bases it made and where it ended early.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/cp932.h"
+#include "support/temp_drive.h"
+#include "watch/change_check.h"
+
+namespace torumek {
+namespace {
+
+using testing::crlf;
+using testing::TempDrive;
+
+struct RunCase {
+    const char* name;
+    std::function<void(TempDrive&)> prepare;  // after a first run on the 1st; today is the 20th
+    int mode;
+    RunResult::Outcome outcome;
+    std::vector<std::string> checkFiles;  // store names, in order
+    std::string basesMade;                // "" when none
+    std::string failedStep;               // "" when the run went to its end
+    std::string failedPath;               // DOS path of the failure
+};
+
+void writeLiveDrive(TempDrive& d) {
+    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load="}));
+    d.write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
+    d.write("WINDOWS/SYSTEM/VGA.DRV", "MZ");
+}
+
+std::vector<std::string> storeNames(const RunResult& r) {
+    std::vector<std::string> names;
+    for (const WrittenCheckFile& f : r.checkFiles) names.push_back(f.path.substr(f.path.rfind('\\') + 1));
+    return names;
+}
+
+class RunResultTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunResultTest, SaysWhatTheRunDid) {
+    const RunCase& c = GetParam();
+    TempDrive d;
+    writeLiveDrive(d);
+    d.clock().set(LocalDate{2026, 12, 1});
+    const RunResult first = ChangeCheck(d.ui(), d.platform(), 1);
+    ASSERT_EQ(first.outcome(), RunResult::Outcome::NoChange);
+    ASSERT_EQ(first.basesMade.value_or(""), "261201");
+    d.clock().set(LocalDate{2026, 12, 20});
+    if (c.prepare) c.prepare(d);
+
+    const RunResult r = ChangeCheck(d.ui(), d.platform(), c.mode);
+    EXPECT_EQ(r.outcome(), c.outcome);
+    EXPECT_EQ(storeNames(r), c.checkFiles);
+    EXPECT_EQ(r.basesMade.value_or(""), c.basesMade);
+    ASSERT_EQ(r.failure.has_value(), !c.failedStep.empty());
+    if (r.failure) {
+        EXPECT_EQ(r.failure->step, c.failedStep);
+        EXPECT_EQ(r.failure->path, c.failedPath);
+        EXPECT_FALSE(r.failure->reason.empty());
+    }
+}
+
+const RunCase kCases[] = {
+    {"NothingChanged", nullptr, 1, RunResult::Outcome::NoChange, {}, "", "", ""},
+    {"WinIniChanged", [](TempDrive& d) { d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"})); }, 1,
+     RunResult::Outcome::Changed, {"W261220.chk"}, "", "", ""},
+    {"FileAddedAndSystemIniChanged",
+     [](TempDrive& d) {
+         d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
+         d.write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=winfile.exe"}));
+     },
+     1, RunResult::Outcome::Changed, {"L261220.chk", "S261220.chk"}, "", "", ""},
+    {"ModeTwoLeavesTheFileListOut", [](TempDrive& d) { d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ"); }, 2,
+     RunResult::Outcome::NoChange, {}, "", "", ""},
+    {"BaseDeletedMakesTheBasesAgain", [](TempDrive& d) { d.remove("WINDOWS/TORUMEK/W261201.INI"); }, 2,
+     RunResult::Outcome::NoChange, {}, "261220", "", ""},
+    {"AbandonedAtCapacity",
+     [](TempDrive& d) {
+         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+     },
+     1, RunResult::Outcome::EndedEarly, {}, "", "comparing into the check file", "C:\\WINDOWS\\TORUMEK\\L261220.chk"},
+    {"NoLiveWinIni", [](TempDrive& d) { d.remove("WINDOWS/WIN.INI"); }, 2, RunResult::Outcome::EndedEarly, {}, "",
+     "copying WIN.INI into the store", "C:\\WINDOWS\\WIN.INI"},
+    {"ReadOnlyDateFileAfterAChange",
+     [](TempDrive& d) {
+         d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
+         d.setReadOnly("WINDOWS/TORUMEK/date.dat");
+     },
+     2, RunResult::Outcome::EndedEarly, {"W261220.chk"}, "", "rewriting the date file",
+     "C:\\windows\\torumek\\date.dat"},
+    {"ShortDateFileInModeTwo", [](TempDrive& d) { d.write("WINDOWS/TORUMEK/date.dat", crlf({"261201"})); }, 2,
+     RunResult::Outcome::EndedEarly, {}, "", "reading the date file", "C:\\windows\\torumek\\date.dat"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunResultTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(RunResultCheckFiles, NameTheFilesTheyCompare) {
+    TempDrive d;
+    writeLiveDrive(d);
+    d.clock().set(LocalDate{2026, 12, 1});
+    ChangeCheck(d.ui(), d.platform(), 1);
+    d.clock().set(LocalDate{2026, 12, 20});
+    d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
+    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
+    const RunResult r = ChangeCheck(d.ui(), d.platform(), 1);
+    ASSERT_EQ(r.checkFiles.size(), 2u);
+    EXPECT_EQ(r.checkFiles[0].base, "C:\\WINDOWS\\TORUMEK\\261201.LST");
+    EXPECT_EQ(r.checkFiles[0].current, "C:\\WINDOWS\\TORUMEK\\NEW.LST");
+    EXPECT_FALSE(r.checkFiles[0].sectioned);
+    EXPECT_EQ(r.checkFiles[1].base, "C:\\WINDOWS\\TORUMEK\\W261201.INI");
+    EXPECT_EQ(r.checkFiles[1].current, "C:\\WINDOWS\\TORUMEK\\WIN.INI");
+    EXPECT_TRUE(r.checkFiles[1].sectioned);
+}
+
+TEST(RunResultMerge, KeepsTheFirstFailureAndEveryFile) {
+    RunResult backups;
+    backups.datedCopies.push_back("C:\\WINDOWS\\TORUMEK\\261220.AUT");
+    backups.fail("making the dated copy", "C:\\WINDOWS\\TORUMEK\\261220.CON", FsStatus::ReadOnly);
+    RunResult check;
+    check.checkFiles.push_back({"C:\\WINDOWS\\TORUMEK\\W261220.chk", "b", "c", true});
+    check.fail("rewriting the date file", "C:\\windows\\torumek\\date.dat", FsStatus::Failed);
+    backups.append(check);
+    EXPECT_EQ(backups.outcome(), RunResult::Outcome::EndedEarly);
+    EXPECT_EQ(backups.failure->step, "making the dated copy");
+    EXPECT_EQ(backups.failure->reason, "read-only");
+    EXPECT_EQ(backups.checkFiles.size(), 1u);
+    EXPECT_EQ(backups.datedCopies.size(), 1u);
+}
+
+}  // namespace
+}  // namespace torumek
