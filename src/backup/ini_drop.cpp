@@ -1,8 +1,7 @@
 #include "backup/ini_drop.h"
 
-#include <cctype>
-
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 #include "store/date_file.h"
 #include "store/store_paths.h"
 
@@ -10,21 +9,21 @@ namespace torumek {
 
 namespace {
 
-bool contains(const Bytes& s, const char* part) { return s.find(part) != Bytes::npos; }
+// Store names are matched without regard to case: a store shared with a
+// program under Wine can hold "new.lst" or "w261201.ini".
+bool contains(const Bytes& name, std::string_view upperPart) { return containsText(upperAscii(name), upperPart); }
 
-Bytes upperExtension(const Bytes& name) {
-    Bytes ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
+bool beginsWithLetter(const Bytes& name, std::string_view upperLetter) { return beginsWith(upperAscii(name), upperLetter); }
+
+Bytes upperExtension(const Bytes& name) { return upperAscii(lastCharacters(name, 3)); }
 
 void refuse(Controls& ui) { ui.messageBox(sj("設定出来ません。"), BoxStyle::Stop, "Torumek"); }
 
 }  // namespace
 
 Bytes stampOfDroppedName(const Bytes& name) {
-    if (!name.empty() && (name[0] == 'S' || name[0] == 'W')) return name.substr(1, 6);
-    return name.substr(0, 6);
+    if (beginsWithLetter(name, "S") || beginsWithLetter(name, "W")) return charactersAt(name, 1, 6);
+    return charactersAt(name, 0, 6);
 }
 
 void Label1_DragDrop(Controls& ui, Platform& platform) {
@@ -63,7 +62,7 @@ void Image3_DragDrop(Controls& ui, Platform& platform) {
         if (contains(name, "NEW")) return refuse(ui);
         first = 5, second = 6;
     } else if (ext == "INI") {
-        if (!name.empty() && name[0] == 'W') {
+        if (beginsWithLetter(name, "W")) {
             if (contains(name, "WIN")) return refuse(ui);
             first = 2, second = 4;
         } else {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "browser/cp932_text.h"
+#include "platform/cp932_text.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "store/store_paths.h"

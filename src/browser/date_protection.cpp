@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "browser/cp932_text.h"
+#include "platform/cp932_text.h"
 #include "store/date_file.h"
 
 namespace torumek {

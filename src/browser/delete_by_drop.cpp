@@ -33,13 +33,9 @@ void showKept(Controls& ui) {
 
 void Image2_DragDrop(Controls& ui, Platform& platform, ListId source) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const DropResult dropped = readDroppedFile(ui, paths, source);
-    if (dropped.reading == DropReading::Nothing) return;
-    if (dropped.reading == DropReading::Refused) {
-        showGone(ui);
-        return;
-    }
-    const DroppedFile& file = dropped.file;
+    const std::optional<DroppedFile> dropped = readDroppedFile(ui, paths, source);
+    if (!dropped) return;
+    const DroppedFile& file = *dropped;
 
     // Without a readable date file a base cannot be told apart: keep the file.
     if (file.from == DroppedFile::From::Store && protectionOf(platform.fs, paths, file.name) != Protection::Free) {
@@ -48,7 +44,12 @@ void Image2_DragDrop(Controls& ui, Platform& platform, ListId source) {
     }
 
     if (isDeletable(file.extension)) {
-        FsStatus status = platform.fs.remove(file.firstPath);
+        // A name that would leave its directory names no file that is there.
+        if (!file.firstPath) {
+            showGone(ui);
+            return;
+        }
+        FsStatus status = platform.fs.remove(*file.firstPath);
         if (status == FsStatus::NotFound && file.secondPath) status = platform.fs.remove(*file.secondPath);
         if (status == FsStatus::NotFound) {
             showGone(ui);

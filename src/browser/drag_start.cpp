@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "browser/cp932_text.h"
+#include "platform/cp932_text.h"
 #include "platform/cp932.h"
 
 namespace torumek {

@@ -1,6 +1,6 @@
 #include "browser/dropped_file.h"
 
-#include "browser/cp932_text.h"
+#include "platform/cp932_text.h"
 
 namespace torumek {
 
@@ -29,39 +29,31 @@ bool isPlainFileName(const Bytes& name) {
     return true;
 }
 
-DropResult readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source) {
-    DropResult result;
+std::optional<DroppedFile> readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source) {
     const Bytes selected = ui.selectedText(source);
-    if (selected.empty()) return result;
+    if (selected.empty()) return std::nullopt;
 
-    DroppedFile& file = result.file;
+    DroppedFile file;
     if (source == ListId::List1) {
         file.from = DroppedFile::From::Store;
         file.name = selected;
-        if (!isPlainFileName(file.name)) {
-            result.reading = DropReading::Refused;
-            return result;
-        }
-        file.firstPath = paths.store(file.name);
+        if (isPlainFileName(file.name)) file.firstPath = paths.store(file.name);
     } else {
         file.from = DroppedFile::From::Windows;
         const std::optional<Bytes> name = nameInCheckLine(selected);
-        if (!name) return result;
+        if (!name) return std::nullopt;
         file.name = *name;
         // Only a file directly in WINDOWS or directly in WINDOWS\SYSTEM.
         const bool inSystem = hasSystemPrefix(file.name);
-        if (!isPlainFileName(inSystem ? file.name.substr(kSystemPrefix.size()) : file.name)) {
-            result.reading = DropReading::Refused;
-            return result;
+        if (isPlainFileName(inSystem ? file.name.substr(kSystemPrefix.size()) : file.name)) {
+            file.firstPath = paths.windows(file.name);
+            // With the prefix the first path is already the system directory;
+            // a second try there would reach SYSTEM\SYSTEM.
+            if (!inSystem) file.secondPath = paths.system(file.name);
         }
-        file.firstPath = paths.windows(file.name);
-        // With the prefix the first path is already the system directory; a
-        // second try there would reach SYSTEM\SYSTEM.
-        if (!inSystem) file.secondPath = paths.system(file.name);
     }
     file.extension = upperAscii(lastCharacters(file.name, 3));
-    result.reading = DropReading::Ok;
-    return result;
+    return file;
 }
 
 }  // namespace torumek

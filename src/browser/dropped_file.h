@@ -15,25 +15,17 @@ struct DroppedFile {
     Bytes name;
     // The last three characters of the name, upper-cased.
     Bytes extension;
-    Bytes firstPath;
+    // nullopt for a name that would reach outside its directory: the name
+    // and extension rules still apply to it, but no path is built from it.
+    std::optional<Bytes> firstPath;
     // Only for a name from a check-file line without the "SYSTEM\" prefix:
     // the system directory, tried when the file is not at the first path.
     std::optional<Bytes> secondPath;
 };
 
-enum class DropReading {
-    Ok,
-    Nothing,  // no selected item, or a line that names no file
-    Refused,  // a name that would reach outside its directory
-};
-
-struct DropResult {
-    DropReading reading = DropReading::Nothing;
-    DroppedFile file;
-};
-
-// Works the dropped file out from the selected item of the source list.
-DropResult readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source);
+// Works the dropped file out from the selected item of the source list;
+// nullopt without a selected item or for a line that names no file.
+std::optional<DroppedFile> readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source);
 
 // The name a check-file line carries: from just after its first "=" to the
 // third character after its first "."; nullopt without either.

@@ -29,12 +29,19 @@ constexpr std::array<OpenRow, 15> kOpenTable = {{
 
 constexpr int kNormalWindow = 1;
 
-enum class Outcome { Opened, Missing, CannotStart, Failed };
+enum class Outcome { Opened, Missing, Failed };
 
 const OpenRow* findRow(const Bytes& extension) {
     for (const OpenRow& row : kOpenTable)
         if (row.extension == extension) return &row;
     return nullptr;
+}
+
+// Only a file that is not there counts as missing; one that cannot be read
+// or started is a failure of its own.
+bool isMissing(FileSystem& fs, const Bytes& path) {
+    FsStatus status = FsStatus::Ok;
+    return !fs.openRead(path, &status) && status == FsStatus::NotFound;
 }
 
 Outcome startTool(Platform& platform, const char* tool, const Bytes& path) {
@@ -48,11 +55,10 @@ Outcome openAt(Controls& ui, Platform& platform, OpenWith action, const Bytes& p
         case OpenWith::Write: return startTool(platform, "WRITE", path);
         case OpenWith::Help: return startTool(platform, "WinHelp", path);
         case OpenWith::Program:
-            if (!platform.fs.canOpen(path)) return Outcome::Missing;
-            return platform.programs.start(CommandLine{path, ""}, kNormalWindow) ? Outcome::Opened
-                                                                                 : Outcome::CannotStart;
+            if (isMissing(platform.fs, path)) return Outcome::Missing;
+            return platform.programs.start(CommandLine{path, ""}, kNormalWindow) ? Outcome::Opened : Outcome::Failed;
         case OpenWith::Picture: {
-            if (!platform.fs.canOpen(path)) return Outcome::Missing;
+            if (isMissing(platform.fs, path)) return Outcome::Missing;
             const auto bytes = platform.fs.readBytes(path, kMaxPictureFileBytes);
             if (!bytes) return Outcome::Failed;
             const auto picture = decodePicture(*bytes);
@@ -68,34 +74,33 @@ Outcome openAt(Controls& ui, Platform& platform, OpenWith action, const Bytes& p
 
 void Image1_DragDrop(Controls& ui, Platform& platform, ListId source) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const DropResult dropped = readDroppedFile(ui, paths, source);
-    if (dropped.reading != DropReading::Ok) return;
-    const DroppedFile& file = dropped.file;
+    const std::optional<DroppedFile> file = readDroppedFile(ui, paths, source);
+    if (!file) return;
 
-    Bytes path = file.firstPath;
+    std::optional<Bytes> path = file->firstPath;
     bool secondTried = false;
     for (;;) {
         ui.clearPicture();
-        const OpenRow* row = findRow(file.extension);
-        const Outcome outcome = row ? openAt(ui, platform, row->action, path) : Outcome::Failed;
+        const OpenRow* row = findRow(file->extension);
+        if (!row) break;
+        // A name that would leave its directory names no file there: given
+        // up quietly, as one that is in neither directory.
+        if (!path) return;
+        const Outcome outcome = openAt(ui, platform, row->action, *path);
         if (outcome == Outcome::Opened) return;
-
-        // A named Windows file that is not there (or whose program would not
-        // start there) is looked for in the system directory, then given up
-        // quietly. A store file has no second place.
-        const bool retry = file.from == DroppedFile::From::Windows &&
-                           (outcome == Outcome::Missing || outcome == Outcome::CannotStart);
-        if (retry) {
-            if (!secondTried && file.secondPath) {
-                path = *file.secondPath;
+        // A named Windows file that is not there is looked for in the system
+        // directory, then given up quietly. A store file has no second place.
+        if (outcome == Outcome::Missing && file->from == DroppedFile::From::Windows) {
+            if (!secondTried && file->secondPath) {
+                path = file->secondPath;
                 secondTried = true;
                 continue;
             }
             return;
         }
-        ui.messageBox(sj("ファイルが開けません"), BoxStyle::Stop, "Torumek");
-        return;
+        break;
     }
+    ui.messageBox(sj("ファイルが開けません"), BoxStyle::Stop, "Torumek");
 }
 
 }  // namespace torumek

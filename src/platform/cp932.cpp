@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/cp932_text.h"
+
 namespace torumek {
 
 namespace {
@@ -122,7 +124,7 @@ void forEachCp932Character(std::string_view cp932, OnChar onChar) {
     size_t i = 0;
     while (i < cp932.size()) {
         unsigned char b = static_cast<unsigned char>(cp932[i]);
-        size_t len = (isCp932LeadByte(b) && i + 1 < cp932.size()) ? 2 : 1;
+        size_t len = cp932CharacterLength(cp932, i);
         std::string_view ch = cp932.substr(i, len);
         if (b < 0x80) {
             onChar(ch, &ch);

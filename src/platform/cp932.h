@@ -24,9 +24,4 @@ std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 Bytes hostNameToCp932(std::string_view hostName);
 std::string cp932ToHostName(std::string_view cp932);
 
-// True when b starts a double-byte CP932 character.
-inline bool isCp932LeadByte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 }  // namespace torumek

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/cp932.h"
+#include "platform/cp932_text.h"
 
 namespace torumek {
 
@@ -22,7 +22,7 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
     for (size_t i = 3; i < path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
         any = true;
-        if (isCp932LeadByte(c) && i + 1 < path.size()) {
+        if (cp932CharacterLength(path, i) == 2) {
             current += path[i];
             current += path[++i];
             continue;
@@ -35,21 +35,6 @@ std::optional<DosPath> parseDosPath(std::string_view path) {
         current += static_cast<char>(c);
     }
     if (any && !finish(true)) return std::nullopt;
-    return out;
-}
-
-Bytes dosUpper(std::string_view name) {
-    Bytes out;
-    out.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (isCp932LeadByte(c) && i + 1 < name.size()) {
-            out += name[i];
-            out += name[++i];
-        } else {
-            out += static_cast<char>(c < 0x80 ? std::toupper(c) : c);
-        }
-    }
     return out;
 }
 
@@ -86,7 +71,7 @@ void splitAtLastDot(std::string_view s, std::string_view& base, std::string_view
 }  // namespace
 
 bool dosWildcardMatch(std::string_view pattern, std::string_view name) {
-    Bytes pat = dosUpper(pattern), nm = dosUpper(name);
+    Bytes pat = upperAscii(pattern), nm = upperAscii(name);
     if (pat == "*.*" || pat == "*") return true;
     std::string_view pb, pe, nb, ne;
     bool pDot, nDot;

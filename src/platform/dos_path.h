@@ -18,9 +18,6 @@ struct DosPath {
 // names a directory (no last component).
 std::optional<DosPath> parseDosPath(std::string_view path);
 
-// ASCII letters folded to upper case; double-byte characters left whole.
-Bytes dosUpper(std::string_view name);
-
 // DOS wildcard match of a file name: "*" and "?" within the name part and
 // within the extension part; "*.*" matches everything. Without regard to case.
 bool dosWildcardMatch(std::string_view pattern, std::string_view name);

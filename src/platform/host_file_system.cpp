@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 #include "platform/dos_path.h"
 
 namespace torumek {
@@ -237,7 +238,7 @@ struct HostFileSystem::Impl {
         while (dirent* e = ::readdir(d)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
             // The first of several names that differ only in case wins.
-            l.names.emplace(dosUpper(hostNameToCp932(e->d_name)), e->d_name);
+            l.names.emplace(upperAscii(hostNameToCp932(e->d_name)), e->d_name);
             l.exact.insert(e->d_name);
         }
         ::closedir(d);
@@ -266,7 +267,7 @@ struct HostFileSystem::Impl {
             if (!careful) {
                 auto cached = listings.find(host);
                 if (cached != listings.end()) {
-                    auto hit = cached->second.names.find(dosUpper(parts[i]));
+                    auto hit = cached->second.names.find(upperAscii(parts[i]));
                     if (hit != cached->second.names.end() && !cached->second.exact.count(exact)) exact = hit->second;
                 }
                 host += "/" + exact;
@@ -276,7 +277,7 @@ struct HostFileSystem::Impl {
             bool exists = ::lstat((host + "/" + exact).c_str(), &st) == 0;
             if (!exists) {
                 if (const Listing* l = listing(host, false)) {
-                    auto hit = l->names.find(dosUpper(parts[i]));
+                    auto hit = l->names.find(upperAscii(parts[i]));
                     if (hit != l->names.end()) {
                         exact = hit->second;
                         exists = true;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 
 extern char** environ;
 
@@ -26,6 +27,18 @@ std::string lowerAscii(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// The program file a command line names, as the usage count knows it: the
+// last component of its path, upper-cased, ".EXE" when it has no extension.
+// "REGEDIT.EXE" and "C:\WINDOWS\regedit.exe" are copies of one program.
+Bytes programFileOf(const Bytes& program) {
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < program.size(); pos += cp932CharacterLength(program, pos))
+        if (program[pos] == '\\' || program[pos] == '/' || program[pos] == ':') start = pos + 1;
+    Bytes file = upperAscii(program.substr(start));
+    if (!containsText(file, ".")) file += ".EXE";
+    return file;
 }
 
 bool isRegularFile(const std::string& hostPath) {
@@ -140,7 +153,7 @@ std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const Comm
         if (std::optional<std::string> wine = lookup_("wine")) {
             // Wine's viewer would only say the file is missing; without the
             // file the start fails, so the caller can offer the manual.
-            if (lowerAscii(command.program) == "winhelp" && !documentHostPath(command.argument)) return std::nullopt;
+            if (programFileOf(command.program) == "WINHELP.EXE" && !documentHostPath(command.argument)) return std::nullopt;
             HostCommand c{*wine, {"wine", cp932ToHostName(command.program)}, prefix};
             if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(command.argument));
             return c;
@@ -160,7 +173,7 @@ std::optional<ProcessHandle> HostPrograms::start(const CommandLine& command, int
     reap();
     std::optional<HostCommand> host = hostCommandFor(command);
     if (!host) return std::nullopt;
-    return spawn(std::move(*host), lowerAscii(command.program));
+    return spawn(std::move(*host), programFileOf(command.program));
 }
 
 bool HostPrograms::openManual() {

@@ -35,10 +35,10 @@ public:
     HostPrograms& operator=(const HostPrograms&) = delete;
 
     std::optional<ProcessHandle> start(const CommandLine& command, int windowStyle) override;
-    // This object's started processes of the same program name (without
-    // regard to case) that still run.
+    // This object's started processes of the same program file (the last
+    // component of the program's path, without regard to case) that still run.
     int moduleUsage(ProcessHandle) override;
-    // A pidfd of one still running process of that program name (its own
+    // A pidfd of one still running process of that program file (its own
     // while it runs), -1 when none runs. It may differ from one call to the
     // next and is closed once that process has been reaped, so a wait asks
     // again on every turn.
@@ -49,7 +49,7 @@ public:
 
 private:
     struct Child {
-        std::string module;  // the program name in lower case
+        Bytes module;  // the program file, upper-cased
         int pid = -1;
         int pidfd = -1;
         bool running = false;

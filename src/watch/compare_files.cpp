@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 #include "watch/print_zone.h"
 
 namespace torumek {
@@ -42,11 +43,12 @@ private:
 };
 
 // The part of an added line that marks it as a new version of a deleted
-// one: up to three bytes past its first ".", or its first three bytes.
+// one: up to three characters past its first ".", or its first three
+// characters; counted as the name of a dragged line is.
 Bytes updateKey(const Bytes& line) {
-    const std::size_t dot = line.find('.');
-    const std::size_t length = dot == Bytes::npos ? 3 : dot + 4;
-    return line.substr(0, length);
+    const std::size_t dot = findText(line, ".");
+    const std::size_t end = dot == Bytes::npos ? skipCharacters(line, 0, 3) : skipCharacters(line, dot + 1, 3);
+    return line.substr(0, end);
 }
 
 enum class MatchResult { Done, Abandoned };
@@ -129,7 +131,7 @@ WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionL
         for (int k = 1; k <= deleted.count() && !updated; ++k) {
             const std::optional<bool> mark = moved.get(k);
             if (!mark) return WriteResult::Abandoned;
-            if (!*mark && deleted.at(k).find(key) != Bytes::npos) updated = true;
+            if (!*mark && containsText(deleted.at(k), key)) updated = true;
         }
         const Bytes text = updated ? padToNextPrintZone(updatedTag + line) + updatedEnd : addedTag + line;
         if (!out.writeLine(text)) return WriteResult::Abandoned;

@@ -2,6 +2,7 @@
 
 #include "backup/ini_drop.h"
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 using namespace torumek;
@@ -48,17 +49,29 @@ TEST(BackUpNow, CopiesTheStoreCopyUnderTodaysStampTwiceADay) {
     EXPECT_EQ(d.readStore("S261220.INI"), "[boot]\r\nshell=progman.exe\r\n");
 }
 
-TEST(BackUpNow, OnlyTheTwoExactNamesAreAccepted) {
-    for (const char* name : {"W261201.INI", "win.ini", "NEW.LST", ""}) {
-        DropDrive d;
-        d.select(name);
-        Label1_DragDrop(d.ui(), d.platform());
-        EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("SYSTEM.INI,　WIN.INI,　以外は無効です。"), BoxStyle::Stop, "Torumek"}))
-            << name;
-        EXPECT_FALSE(d.storeHas("W261220.INI"));
-        EXPECT_EQ(d.ui().count(ListId::List1), 1);
-    }
+struct RejectedItem {
+    const char* label;
+    const char* name;
+};
+
+void PrintTo(const RejectedItem& c, std::ostream* os) { *os << c.label; }
+
+class BackUpNowRejects : public ::testing::TestWithParam<RejectedItem> {};
+
+TEST_P(BackUpNowRejects, OnlyTheTwoExactNamesAreAccepted) {
+    DropDrive d;
+    d.select(GetParam().name);
+    Label1_DragDrop(d.ui(), d.platform());
+    EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("SYSTEM.INI,　WIN.INI,　以外は無効です。"), BoxStyle::Stop, "Torumek"}));
+    EXPECT_FALSE(d.storeHas("W261220.INI"));
+    EXPECT_EQ(d.ui().count(ListId::List1), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Items, BackUpNowRejects,
+                         ::testing::Values(RejectedItem{"GenerationBackup", "W261201.INI"},
+                                           RejectedItem{"LowerCaseStoreCopy", "win.ini"},
+                                           RejectedItem{"FileList", "NEW.LST"}, RejectedItem{"NoSelection", ""}),
+                         torumek::testing::rowLabel<RejectedItem>);
 
 TEST(BackUpNow, FailedCopyAddsNoEntryAndTellsTheUser) {
     DropDrive d;
@@ -70,42 +83,59 @@ TEST(BackUpNow, FailedCopyAddsNoEntryAndTellsTheUser) {
     EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("バックアップ出来ませんでした。"), BoxStyle::Stop, "Torumek"}));
 }
 
-TEST(SetBase, RewritesOnlyThePairOfTheDroppedKind) {
-    struct Case {
-        const char* name;
-        std::string expected;
-    };
-    std::vector<Case> cases = {
-        {"S261111.INI", crlf({"261111", "261202", "261111", "261204", "261205", "261206"})},
-        {"W261111.INI", crlf({"261201", "261111", "261203", "261111", "261205", "261206"})},
-        {"261111.LST", crlf({"261201", "261202", "261203", "261204", "261111", "261111"})},
-        {"W261220.INI", crlf({"261201", "261220", "261203", "261220", "261205", "261206"})},
+struct SetBaseCase {
+    const char* label;
+    const char* name;      // UTF-8
+    std::string expected;  // the date file afterwards; empty: refused
+};
+
+void PrintTo(const SetBaseCase& c, std::ostream* os) { *os << c.label; }
+
+class SetBase : public ::testing::TestWithParam<SetBaseCase> {};
+
+TEST_P(SetBase, RewritesOnlyThePairOfTheDroppedKindOrRefuses) {
+    const SetBaseCase& c = GetParam();
+    DropDrive d;
+    d.writeStore("DATE.DAT", kSix + "261299\r\n");  // a seventh line is not kept
+    d.ui().setPicture(Picture{1, 1, {0xFFFFFFFF}});
+    d.select(sj(c.name));
+    Image3_DragDrop(d.ui(), d.platform());
+    EXPECT_FALSE(d.ui().hasPicture());
+    if (c.expected.empty()) {
+        EXPECT_EQ(d.readStore("DATE.DAT"), kSix + "261299\r\n");
+        EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("設定出来ません。"), BoxStyle::Stop, "Torumek"}));
+    } else {
+        EXPECT_EQ(d.readStore("DATE.DAT"), c.expected);
+        EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("設定しました。"), BoxStyle::Information, "Torumek"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SetBase,
+    ::testing::Values(
+        SetBaseCase{"SystemBackup", "S261111.INI", crlf({"261111", "261202", "261111", "261204", "261205", "261206"})},
+        SetBaseCase{"WinBackup", "W261111.INI", crlf({"261201", "261111", "261203", "261111", "261205", "261206"})},
+        SetBaseCase{"FileList", "261111.LST", crlf({"261201", "261202", "261203", "261204", "261111", "261111"})},
+        SetBaseCase{"TodaysBackup", "W261220.INI", crlf({"261201", "261220", "261203", "261220", "261205", "261206"})},
         // Neither W nor S: taken as a SYSTEM.INI backup, first six characters.
-        {"X261111.INI", crlf({"X26111", "261202", "X26111", "261204", "261205", "261206"})},
-    };
-    for (const auto& c : cases) {
-        DropDrive d;
-        d.writeStore("DATE.DAT", kSix + "261299\r\n");  // a seventh line is not kept
-        d.select(c.name);
-        Image3_DragDrop(d.ui(), d.platform());
-        EXPECT_EQ(d.readStore("DATE.DAT"), c.expected) << c.name;
-        EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("設定しました。"), BoxStyle::Information, "Torumek"})) << c.name;
-    }
-}
+        SetBaseCase{"NeitherWNorS", "X261111.INI", crlf({"X26111", "261202", "X26111", "261204", "261205", "261206"})},
+        // The stamp is six characters, not six bytes.
+        SetBaseCase{"MultibyteStamp", "Sあいう.INI",
+                    crlf({sj("あいう.IN"), "261202", sj("あいう.IN"), "261204", "261205", "261206"})},
+        SetBaseCase{"MultibyteListStamp", "あいうえおか.LST",
+                    crlf({"261201", "261202", "261203", "261204", sj("あいうえおか"), sj("あいうえおか")})},
+        // Store names match without regard to case.
+        SetBaseCase{"LowerCaseWIniName", "w261111.ini", crlf({"261201", "261111", "261203", "261111", "261205", "261206"})},
+        SetBaseCase{"LowerCaseSIniName", "s261111.ini", crlf({"261111", "261202", "261111", "261204", "261205", "261206"})},
+        SetBaseCase{"LowerCaseFileList", "261111.lst", crlf({"261201", "261202", "261203", "261204", "261111", "261111"})},
+        SetBaseCase{"StoreCopyWinIni", "WIN.INI", ""}, SetBaseCase{"StoreCopySystemIni", "SYSTEM.INI", ""},
+        SetBaseCase{"CurrentList", "NEW.LST", ""}, SetBaseCase{"LowerCaseNewLst", "new.lst", ""},
+        SetBaseCase{"LowerCaseWinIni", "win.ini", ""}, SetBaseCase{"LowerCaseSystemIni", "system.ini", ""},
+        SetBaseCase{"CheckFile", "L261201.chk", ""}, SetBaseCase{"DatedAutoexec", "261201.AUT", ""},
+        SetBaseCase{"DateFile", "DATE.DAT", ""}, SetBaseCase{"NoSelection", "", ""}),
+    torumek::testing::rowLabel<SetBaseCase>);
 
-TEST(SetBase, RefusedNamesLeaveTheDateFileAndStillClearThePicture) {
-    for (const char* name : {"WIN.INI", "SYSTEM.INI", "NEW.LST", "L261201.chk", "261201.AUT", "DATE.DAT", ""}) {
-        DropDrive d;
-        d.ui().setPicture(Picture{1, 1, {0xFFFFFFFF}});
-        d.select(name);
-        Image3_DragDrop(d.ui(), d.platform());
-        EXPECT_EQ(d.readStore("DATE.DAT"), kSix) << name;
-        EXPECT_FALSE(d.ui().hasPicture()) << name;
-        EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("設定出来ません。"), BoxStyle::Stop, "Torumek"})) << name;
-    }
-}
-
-TEST(SetBase, ShortOrMissingDateFileIsLeftAsItWas) {
+TEST(SetBaseDateFile, ShortOrMissingDateFileIsLeftAsItWas) {
     DropDrive d;
     const std::string five = crlf({"261201", "261202", "261203", "261204", "261205"});
     d.writeStore("DATE.DAT", five);
@@ -119,8 +149,10 @@ TEST(SetBase, ShortOrMissingDateFileIsLeftAsItWas) {
     EXPECT_EQ(d.ui().messages().size(), 2u);
 }
 
-TEST(SetBase, StampOfADroppedName) {
+TEST(SetBaseStamp, StampOfADroppedName) {
     EXPECT_EQ(stampOfDroppedName("S261111.INI"), "261111");
+    EXPECT_EQ(stampOfDroppedName(sj("Wあいう.INI")), sj("あいう.IN"));
+    EXPECT_EQ(stampOfDroppedName("w261111.ini"), "261111");
     EXPECT_EQ(stampOfDroppedName("261111.LST"), "261111");
     EXPECT_EQ(stampOfDroppedName("W1"), "1");
     EXPECT_EQ(stampOfDroppedName(""), "");

@@ -5,6 +5,7 @@
 #include "browser_test_support.h"
 #include "picture_fixtures.h"
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek::testing {
@@ -152,24 +153,56 @@ TEST(OpenByDrop, InvalidPictureIsRefusedAndClearsTheOldOne) {
     }
 }
 
-TEST(OpenByDrop, FailedStarts) {
-    TempDrive drive;
-    drive.programs().failStarts = true;
-    // A program from a line that will not start is treated as missing: the
-    // system directory is tried, then the drop ends quietly.
-    drive.write("WINDOWS/APP.EXE", "MZ");
-    fillList(drive.ui(), ListId::List2, {checkLine("追加 =", "APP.EXE")}, 0);
-    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
-    EXPECT_TRUE(drive.ui().messages().empty());
+struct FailedOpenCase {
+    const char* label;
+    ListId source;
+    const char* item;                     // a store name, or the name in a check-file line
+    std::vector<std::string> files;       // below the drive root
+    std::vector<std::string> directories; // below the drive root
+    bool startsFail;
+    std::vector<Bytes> attempts;          // program or tool argument of every start tried
+};
 
-    // A tool that does not start, or a store program, is a plain failure.
-    fillList(drive.ui(), ListId::List2, {checkLine("追加 =", "README.TXT")}, 0);
-    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
-    drive.writeStore("TOOL.EXE", "MZ");
-    fillList(drive.ui(), ListId::List1, {"TOOL.EXE"}, 0);
-    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
-    EXPECT_EQ(drive.ui().messages(), (std::vector<RecordedMessage>{kCannotOpen, kCannotOpen}));
+void PrintTo(const FailedOpenCase& c, std::ostream* os) { *os << c.label; }
+
+class OpenFailure : public ::testing::TestWithParam<FailedOpenCase> {};
+
+// Only a file that is not there is looked for in the system directory; any
+// other failure says that the file cannot be opened, and nothing else starts.
+TEST_P(OpenFailure, IsShownAndNotRetriedInTheSystemDirectory) {
+    const FailedOpenCase& c = GetParam();
+    TempDrive drive;
+    const std::string bmp = bmpFile(smallColourSpec());
+    for (const auto& f : c.files) drive.write(f, bmp);
+    for (const auto& d : c.directories) drive.mkdir(d);
+    drive.programs().failStarts = c.startsFail;
+    if (c.source == ListId::List1) {
+        fillList(drive.ui(), ListId::List1, {c.item}, 0);
+    } else {
+        fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
+        fillList(drive.ui(), ListId::List2, {checkLine("追加 =", c.item)}, 0);
+    }
+    Image1_DragDrop(drive.ui(), drive.platform(), c.source);
+    EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
+    EXPECT_FALSE(drive.ui().hasPicture());
+    std::vector<Bytes> attempts;
+    for (const CommandLine& cl : drive.programs().attempted) attempts.push_back(cl.argument.empty() ? cl.program : cl.argument);
+    EXPECT_EQ(attempts, c.attempts);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, OpenFailure,
+    ::testing::Values(
+        FailedOpenCase{"ProgramInWindowsThatWillNotStart", ListId::List2, "APP.EXE",
+                       {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, {}, true, {"C:\\WINDOWS\\APP.EXE"}},
+        FailedOpenCase{"PrefixedProgramThatWillNotStart", ListId::List2, "SYSTEM\\APP.EXE",
+                       {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, {"C:\\WINDOWS\\SYSTEM\\APP.EXE"}},
+        FailedOpenCase{"PictureInWindowsThatCannotBeRead", ListId::List2, "ARCHES.BMP",
+                       {"WINDOWS/SYSTEM/ARCHES.BMP"}, {"WINDOWS/ARCHES.BMP"}, false, {}},
+        FailedOpenCase{"ToolThatWillNotStart", ListId::List2, "README.TXT", {}, {}, true, {"C:\\WINDOWS\\README.TXT"}},
+        FailedOpenCase{"StoreProgramThatWillNotStart", ListId::List1, "TOOL.EXE", {"WINDOWS/TORUMEK/TOOL.EXE"}, {},
+                       true, {"C:\\WINDOWS\\TORUMEK\\TOOL.EXE"}}),
+    rowLabel<FailedOpenCase>);
 
 TEST(OpenByDrop, LinesWithoutANameDoNothing) {
     for (const char* line : {"追加 FOO.EXE", "追加 =FOOEXE", "更新", ""}) {

@@ -37,7 +37,6 @@ TEST(DosPath, ParsesComponentsAndKeepsDoubleByteBackslashes) {
     EXPECT_EQ(p->drive, 'C');
     ASSERT_EQ(p->components.size(), 2u);
     EXPECT_EQ(p->components[1], sj("ソフト.TXT"));
-    EXPECT_EQ(dosUpper(sj("ソフト.txt")), sj("ソフト.TXT"));
     auto dir = parseDosPath("C:\\WINDOWS\\TORUMEK\\");
     ASSERT_TRUE(dir);
     EXPECT_EQ(dir->components.size(), 2u);

@@ -239,6 +239,33 @@ TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {
     ASSERT_TRUE(waitUntilNoneRuns(programs, *other));
 }
 
+TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    // As a dropped program file from a check-file line, and by a bare name.
+    const std::optional<ProcessHandle> dropped = programs.start({"C:\\WINDOWS\\REGEDIT.EXE", "dropped"}, 1);
+    const std::optional<ProcessHandle> bare = programs.start({"c:\\windows\\regedit", "bare"}, 1);
+    const std::optional<ProcessHandle> other = programs.start({"C:\\WINDOWS\\SYSTEM\\XREGEDIT.EXE", "other"}, 1);
+    const std::optional<ProcessHandle> editor = programs.start({"REGEDIT.EXE", ""}, 1);
+    ASSERT_TRUE(dropped && bare && other && editor);
+    EXPECT_EQ(programs.moduleUsage(*editor), 3);
+    EXPECT_EQ(programs.moduleUsage(*other), 1);
+
+    f.release("");
+    f.release("bare");
+    f.release("other");
+    bool twoLeft = false;
+    for (int turn = 0; turn < 120 && !twoLeft; ++turn) {
+        twoLeft = programs.moduleUsage(*editor) == 1 && programs.moduleUsage(*other) == 0;
+        if (!twoLeft) readable(programs.exitDescriptor(*editor), 500);
+    }
+    ASSERT_TRUE(twoLeft);
+    // The copy started by its path still keeps a wait going.
+    EXPECT_GE(programs.exitDescriptor(*editor), 0);
+    f.release("dropped");
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *editor));
+}
+
 TEST(HostPrograms, Command10WaitsForTheEditorWithTheWindowDisabled) {
     ProgramsFixture f(true);
     HostPrograms programs = f.programs({"wine"});

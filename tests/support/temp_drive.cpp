@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace torumek::testing {
 
 std::optional<ProcessHandle> RecordingPrograms::start(const CommandLine& command, int windowStyle) {
+    attempted.push_back(command);
     if (failStarts) return std::nullopt;
     started.push_back(command);
     styles.push_back(windowStyle);

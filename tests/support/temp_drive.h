@@ -27,6 +27,8 @@ public:
     int manualRequests = 0;
     bool manualOpens = false;
     std::vector<int> styles;
+    // Every start asked for, also those that failStarts refused.
+    std::vector<CommandLine> attempted;
     bool failStarts = false;
 };
 

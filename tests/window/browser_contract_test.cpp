@@ -453,18 +453,19 @@ std::vector<Step> browserSteps() {
              EXPECT_EQ(list2(s).drags, 3);
              EXPECT_TRUE(fresh.empty());
          }},
-        {"an escaping name onto the waste bin",
+        // The name ends three characters after its first ".": "SYSTEM\..\."
+        // with the extension ".\.", in neither table.
+        {"an escaping name onto Image1 and the waste bin",
          [](Controls& ui, Platform& p) {
              selectLine(ui, sj("追加 =SYSTEM\\..\\..\\x.EXE"));
-             Image2_DragDrop(ui, p, ListId::List2);
              Image1_DragDrop(ui, p, ListId::List2);
+             Image2_DragDrop(ui, p, ListId::List2);
          },
          [](const State& s, Fresh fresh, Platform&) {
              EXPECT_TRUE(s.files.count("WINDOWS/SYSTEM/x.EXE"));
-             EXPECT_EQ(list2(s).items.size(), 6u);
+             EXPECT_EQ(list2(s).items.size(), 5u);
              EXPECT_EQ(s.started.size(), 2u);
-             EXPECT_EQ(fresh, (std::vector{msg("このファイルは無いか、削除されました。", BoxStyle::Exclamation,
-                                               "ファイル削除")}));
+             EXPECT_EQ(fresh, (std::vector{msg("ファイルが開けません", BoxStyle::Stop, "Torumek")}));
          }},
         {"the protected check file onto the waste bin",
          [](Controls& ui, Platform& p) { Image2_DragDrop(ui, p, ListId::List1); },
