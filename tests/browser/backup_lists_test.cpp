@@ -10,6 +10,7 @@
 #include "browser_test_support.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek::testing {
@@ -18,42 +19,46 @@ namespace {
 using Handler = void (*)(Controls&, Platform&);
 
 struct EmptyStoreCase {
-    const char* name;
+    const char* label;
     Handler handler;
     const char* title;  // nullptr: Label7 untouched
     std::vector<Bytes> firstEntries;
     const char* message;  // nullptr: silent
 };
 
-TEST(BackupLists, EmptyStoreGivesEachRowsTitleEntriesAndMessage) {
-    const std::vector<EmptyStoreCase> cases = {
-        {"Command1", Command1_Click, "WIN.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
-        {"Command2", Command2_Click, "SYSTEM.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
-        {"Command3", Command3_Click, "ﾌｧｲﾙ　ﾘｽﾄ", {}, nullptr},
-        {"Command4", Command4_Click, "WIN.INI比較内容", {}, "チェックファイルはありません。"},
-        {"Command5", Command5_Click, "SYSTEM.INI比較内容", {}, "チェックファイルはありません。"},
-        {"Command6", Command6_Click, "ﾌｧｲﾙ比較内容", {}, "チェックファイルはありません。"},
-        {"Command8", Command8_Click, nullptr, {"AUTOEXEC.BAT"}, "日付バックアップファイルはありません。"},
-        {"Command9", Command9_Click, nullptr, {"CONFIG.SYS"}, "日付バックアップファイルはありません。"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        // Leftovers of an earlier list must go.
-        fillList(drive.ui(), ListId::List1, {"OLD.INI"}, 0);
-        drive.ui().setCaption(LabelId::Label7, sj("ﾄﾞﾗｯｸﾞにて設定可能"));
-        c.handler(drive.ui(), drive.platform());
+void PrintTo(const EmptyStoreCase& c, std::ostream* os) { *os << c.label; }
 
-        EXPECT_EQ(items(drive.ui(), ListId::List1), c.firstEntries);
-        EXPECT_EQ(drive.ui().caption(LabelId::Label7), sj(c.title ? c.title : "ﾄﾞﾗｯｸﾞにて設定可能"));
-        if (c.message) {
-            ASSERT_EQ(drive.ui().messages().size(), 1u);
-            EXPECT_EQ(drive.ui().messages()[0], (RecordedMessage{sj(c.message), BoxStyle::Information, "torumek"}));
-        } else {
-            EXPECT_TRUE(drive.ui().messages().empty());
-        }
+class EmptyStore : public ::testing::TestWithParam<EmptyStoreCase> {};
+
+TEST_P(EmptyStore, GivesEachRowsTitleEntriesAndMessage) {
+    const EmptyStoreCase& c = GetParam();
+    TempDrive drive;
+    // Leftovers of an earlier list must go.
+    fillList(drive.ui(), ListId::List1, {"OLD.INI"}, 0);
+    drive.ui().setCaption(LabelId::Label7, sj("ﾄﾞﾗｯｸﾞにて設定可能"));
+    c.handler(drive.ui(), drive.platform());
+
+    EXPECT_EQ(items(drive.ui(), ListId::List1), c.firstEntries);
+    EXPECT_EQ(drive.ui().caption(LabelId::Label7), sj(c.title ? c.title : "ﾄﾞﾗｯｸﾞにて設定可能"));
+    if (c.message) {
+        ASSERT_EQ(drive.ui().messages().size(), 1u);
+        EXPECT_EQ(drive.ui().messages()[0], (RecordedMessage{sj(c.message), BoxStyle::Information, "torumek"}));
+    } else {
+        EXPECT_TRUE(drive.ui().messages().empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BackupLists, EmptyStore,
+                         ::testing::Values(
+        EmptyStoreCase{"Command1", Command1_Click, "WIN.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
+        EmptyStoreCase{"Command2", Command2_Click, "SYSTEM.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
+        EmptyStoreCase{"Command3", Command3_Click, "ﾌｧｲﾙ　ﾘｽﾄ", {}, nullptr},
+        EmptyStoreCase{"Command4", Command4_Click, "WIN.INI比較内容", {}, "チェックファイルはありません。"},
+        EmptyStoreCase{"Command5", Command5_Click, "SYSTEM.INI比較内容", {}, "チェックファイルはありません。"},
+        EmptyStoreCase{"Command6", Command6_Click, "ﾌｧｲﾙ比較内容", {}, "チェックファイルはありません。"},
+        EmptyStoreCase{"Command8", Command8_Click, nullptr, {"AUTOEXEC.BAT"}, "日付バックアップファイルはありません。"},
+        EmptyStoreCase{"Command9", Command9_Click, nullptr, {"CONFIG.SYS"}, "日付バックアップファイルはありません。"}),
+                         rowLabel<EmptyStoreCase>);
 
 TEST(BackupLists, MissingStoreDirectoryListsNothing) {
     TempDrive drive;
@@ -74,39 +79,43 @@ std::vector<Bytes> hostOrder(const TempDrive& drive, const char* pattern) {
 }
 
 struct MatchCase {
-    const char* name;
+    const char* label;
     Handler handler;
     const char* pattern;
     std::vector<std::string> matching;
     Bytes firstEntry;
 };
 
-TEST(BackupLists, ThreeMatchingFilesGiveThreeItemsInHostOrder) {
-    const std::vector<std::string> others = {"S261201.chk", "DATE.DAT", "NEW.LST", "AUTOEXEC.BAT", "W261201.chk"};
-    const std::vector<MatchCase> cases = {
-        {"Command1", Command1_Click, "W*.INI", {"W261201.INI", "WIN.INI", "w261130.ini"}, ""},
-        {"Command3", Command3_Click, "*.LST", {"261201.LST", "NEW.LST", "261202.lst"}, ""},
-        {"Command6", Command6_Click, "L*.CHK", {"L261201.chk", "L261202.chk", "L261203.CHK"}, ""},
-        {"Command8", Command8_Click, "*.AUT", {"261201.AUT", "261202.AUT", "261203.AUT"}, "AUTOEXEC.BAT"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        for (const auto& n : others) drive.writeStore(n, "x\r\n");
-        for (const auto& n : c.matching) drive.writeStore(n, "x\r\n");
-        // An entry that is not an ordinary file is never listed.
-        drive.mkdir("WINDOWS/TORUMEK/W261299.INI");
-        fillList(drive.ui(), ListId::List1, {"OLD"}, 0);
-        c.handler(drive.ui(), drive.platform());
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.label; }
 
-        std::vector<Bytes> expected = hostOrder(drive, c.pattern);
-        ASSERT_EQ(expected.size(), 3u);
-        if (!c.firstEntry.empty()) expected.insert(expected.begin(), c.firstEntry);
-        EXPECT_EQ(items(drive.ui(), ListId::List1), expected);
-        EXPECT_EQ(drive.ui().selectedIndex(ListId::List1), -1);
-        EXPECT_TRUE(drive.ui().messages().empty());
-    }
+class ThreeMatchingFiles : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(ThreeMatchingFiles, GiveThreeItemsInHostOrder) {
+    const MatchCase& c = GetParam();
+    const std::vector<std::string> others = {"S261201.chk", "DATE.DAT", "NEW.LST", "AUTOEXEC.BAT", "W261201.chk"};
+    TempDrive drive;
+    for (const auto& n : others) drive.writeStore(n, "x\r\n");
+    for (const auto& n : c.matching) drive.writeStore(n, "x\r\n");
+    // An entry that is not an ordinary file is never listed.
+    drive.mkdir("WINDOWS/TORUMEK/W261299.INI");
+    fillList(drive.ui(), ListId::List1, {"OLD"}, 0);
+    c.handler(drive.ui(), drive.platform());
+
+    std::vector<Bytes> expected = hostOrder(drive, c.pattern);
+    ASSERT_EQ(expected.size(), 3u);
+    if (!c.firstEntry.empty()) expected.insert(expected.begin(), c.firstEntry);
+    EXPECT_EQ(items(drive.ui(), ListId::List1), expected);
+    EXPECT_EQ(drive.ui().selectedIndex(ListId::List1), -1);
+    EXPECT_TRUE(drive.ui().messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(BackupLists, ThreeMatchingFiles,
+                         ::testing::Values(
+        MatchCase{"Command1", Command1_Click, "W*.INI", {"W261201.INI", "WIN.INI", "w261130.ini"}, ""},
+        MatchCase{"Command3", Command3_Click, "*.LST", {"261201.LST", "NEW.LST", "261202.lst"}, ""},
+        MatchCase{"Command6", Command6_Click, "L*.CHK", {"L261201.chk", "L261202.chk", "L261203.CHK"}, ""},
+        MatchCase{"Command8", Command8_Click, "*.AUT", {"261201.AUT", "261202.AUT", "261203.AUT"}, "AUTOEXEC.BAT"}),
+                         rowLabel<MatchCase>);
 
 TEST(BackupLists, ListActionLeavesContentViewAndItsLabel) {
     TempDrive drive;

@@ -5,6 +5,7 @@
 #include "batch_counting_controls.h"
 #include "browser_test_support.h"
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek::testing {
@@ -20,29 +21,34 @@ TEST(ContentView, ShowsEveryLineAsItStands) {
               (std::vector<Bytes>{"first", "", "a,b,\"quoted\"", japanese, "last without end"}));
 }
 
-TEST(ContentView, DisplayModeFollowsACapitalL) {
-    struct Case {
-        Bytes name;
-        const char* mode;
-    };
-    const std::vector<Case> cases = {
-        {"L261220.chk", "簡易表示＆ドラッグ表示"},
-        {"l261220.chk", "簡易表示"},
-        {"W261220.INI", "簡易表示"},
-        {"", "簡易表示"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        if (!c.name.empty()) drive.writeStore(c.name, "x\r\n");
-        drive.ui().setCaption(LabelId::Label6, "before");
-        fillList(drive.ui(), ListId::List2, {"stale"}, 0);
-        fillList(drive.ui(), ListId::List1, {c.name.empty() ? Bytes("unselected") : c.name}, c.name.empty() ? -1 : 0);
-        List1_Click(drive.ui(), drive.platform());
-        EXPECT_EQ(drive.ui().caption(LabelId::Label6), sj(c.mode));
-        EXPECT_EQ(items(drive.ui(), ListId::List2), c.name.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{"x"});
-    }
+struct ModeCase {
+    const char* label;
+    Bytes name;
+    const char* mode;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
+
+class DisplayMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(DisplayMode, FollowsACapitalL) {
+    const ModeCase& c = GetParam();
+    TempDrive drive;
+    if (!c.name.empty()) drive.writeStore(c.name, "x\r\n");
+    drive.ui().setCaption(LabelId::Label6, "before");
+    fillList(drive.ui(), ListId::List2, {"stale"}, 0);
+    fillList(drive.ui(), ListId::List1, {c.name.empty() ? Bytes("unselected") : c.name}, c.name.empty() ? -1 : 0);
+    List1_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(drive.ui().caption(LabelId::Label6), sj(c.mode));
+    EXPECT_EQ(items(drive.ui(), ListId::List2), c.name.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{"x"});
 }
+
+INSTANTIATE_TEST_SUITE_P(ContentView, DisplayMode,
+                         ::testing::Values(ModeCase{"directory check file", "L261220.chk", "簡易表示＆ドラッグ表示"},
+                                           ModeCase{"lower-case l", "l261220.chk", "簡易表示"},
+                                           ModeCase{"generation backup", "W261220.INI", "簡易表示"},
+                                           ModeCase{"nothing selected", "", "簡易表示"}),
+                         rowLabel<ModeCase>);
 
 TEST(ContentView, StoreCopyIsShownNotTheLiveFile) {
     TempDrive drive;

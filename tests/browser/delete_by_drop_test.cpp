@@ -4,6 +4,7 @@
 
 #include "browser_test_support.h"
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek::testing {
@@ -31,31 +32,40 @@ StoreDrop dropStoreFile(TempDrive& drive, const std::string& name, bool createFi
     return {!drive.storeHas(name), left == std::vector<Bytes>{"FIRST", "LAST"}, drive.ui().messages()};
 }
 
-TEST(DeleteByDrop, ProtectionTableWithSixStamps) {
-    struct Case {
-        const char* name;
-        bool kept;
-    };
-    const std::vector<Case> cases = {
-        {"S261201.INI", true},  {"S261203.INI", true},  {"W261202.INI", true},  {"W261204.INI", true},
-        {"261205.LST", true},   {"261206.LST", true},   {"L261205.chk", true},  {"L261206.chk", true},
-        {"S261203.chk", true},  {"W261202.chk", true},
-        {"S261202.INI", false}, {"W261201.INI", false}, {"261203.LST", false},  {"L261201.chk", false},
-        {"SYSTEM.INI", false},  {"WIN.INI", false},     {"NEW.LST", false},
-        // All tests are case-sensitive: a lower-case first letter fits no rule.
-        {"s261201.ini", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        drive.writeStore("DATE.DAT", kSixStamps);
-        const StoreDrop r = dropStoreFile(drive, c.name);
-        EXPECT_EQ(r.fileGone, !c.kept);
-        EXPECT_EQ(r.entryGone, !c.kept);
-        EXPECT_EQ(r.messages, c.kept ? std::vector<RecordedMessage>{kKept} : std::vector<RecordedMessage>{});
-        EXPECT_EQ(drive.readStore("DATE.DAT"), kSixStamps);
-    }
+struct ProtectionCase {
+    const char* label;  // the store name
+    bool kept;
+};
+
+void PrintTo(const ProtectionCase& c, std::ostream* os) { *os << c.label; }
+
+class ProtectionWithSixStamps : public ::testing::TestWithParam<ProtectionCase> {};
+
+TEST_P(ProtectionWithSixStamps, KeepsTheBasesAndDeletesTheRest) {
+    const ProtectionCase& c = GetParam();
+    TempDrive drive;
+    drive.writeStore("DATE.DAT", kSixStamps);
+    const StoreDrop r = dropStoreFile(drive, c.label);
+    EXPECT_EQ(r.fileGone, !c.kept);
+    EXPECT_EQ(r.entryGone, !c.kept);
+    EXPECT_EQ(r.messages, c.kept ? std::vector<RecordedMessage>{kKept} : std::vector<RecordedMessage>{});
+    EXPECT_EQ(drive.readStore("DATE.DAT"), kSixStamps);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteByDrop, ProtectionWithSixStamps,
+    ::testing::Values(ProtectionCase{"S261201.INI", true}, ProtectionCase{"S261203.INI", true},
+                      ProtectionCase{"W261202.INI", true}, ProtectionCase{"W261204.INI", true},
+                      ProtectionCase{"261205.LST", true}, ProtectionCase{"261206.LST", true},
+                      ProtectionCase{"L261205.chk", true}, ProtectionCase{"L261206.chk", true},
+                      ProtectionCase{"S261203.chk", true}, ProtectionCase{"W261202.chk", true},
+                      ProtectionCase{"S261202.INI", false}, ProtectionCase{"W261201.INI", false},
+                      ProtectionCase{"261203.LST", false}, ProtectionCase{"L261201.chk", false},
+                      ProtectionCase{"SYSTEM.INI", false}, ProtectionCase{"WIN.INI", false},
+                      ProtectionCase{"NEW.LST", false},
+                      // All tests are case-sensitive: a lower-case first letter fits no rule.
+                      ProtectionCase{"s261201.ini", false}),
+    rowLabel<ProtectionCase>);
 
 TEST(DeleteByDrop, EmptyDateEntryProtectsItsWholeKind) {
     TempDrive drive;
@@ -65,18 +75,28 @@ TEST(DeleteByDrop, EmptyDateEntryProtectsItsWholeKind) {
     EXPECT_TRUE(dropStoreFile(drive, "SYSTEM.INI").fileGone);
 }
 
-TEST(DeleteByDrop, TypesOutsideTheDeleteTableOnlyLeaveTheList) {
-    for (const char* name : {"AUTOEXEC.BAT", "CONFIG.SYS", "261201.AUT", "261201.CON", "261201.reg", "DATE.DAT",
-                             "OLD.BAK"}) {
-        SCOPED_TRACE(name);
-        TempDrive drive;
-        drive.writeStore("DATE.DAT", kSixStamps);
-        const StoreDrop r = dropStoreFile(drive, name);
-        EXPECT_FALSE(r.fileGone);
-        EXPECT_TRUE(r.entryGone);
-        EXPECT_TRUE(r.messages.empty());
-    }
+struct NameRow {
+    const char* label;  // the store name
+};
+
+void PrintTo(const NameRow& c, std::ostream* os) { *os << c.label; }
+
+class OutsideTheDeleteTable : public ::testing::TestWithParam<NameRow> {};
+
+TEST_P(OutsideTheDeleteTable, OnlyLeavesTheList) {
+    TempDrive drive;
+    drive.writeStore("DATE.DAT", kSixStamps);
+    const StoreDrop r = dropStoreFile(drive, GetParam().label);
+    EXPECT_FALSE(r.fileGone);
+    EXPECT_TRUE(r.entryGone);
+    EXPECT_TRUE(r.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(DeleteByDrop, OutsideTheDeleteTable,
+                         ::testing::Values(NameRow{"AUTOEXEC.BAT"}, NameRow{"CONFIG.SYS"}, NameRow{"261201.AUT"},
+                                           NameRow{"261201.CON"}, NameRow{"261201.reg"}, NameRow{"DATE.DAT"},
+                                           NameRow{"OLD.BAK"}),
+                         rowLabel<NameRow>);
 
 TEST(DeleteByDrop, MissingOrShortDateFileKeepsTheFilesItWouldGuard) {
     TempDrive drive;
@@ -127,7 +147,7 @@ TEST(DeleteByDrop, ReadOnlyFileIsKept) {
 }
 
 struct LineDeleteCase {
-    const char* what;
+    const char* label;
     const char* tag;
     std::string name;
     std::vector<std::string> files;  // below the drive root
@@ -136,36 +156,41 @@ struct LineDeleteCase {
     bool gone;  // the "does not exist" message
 };
 
-TEST(DeleteByDrop, CheckFileLinesDeleteInWindowsThenSystem) {
-    const std::vector<LineDeleteCase> cases = {
-        {"prefixed", "追加 =", "SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT", "WINDOWS/FOO.TXT"}, {"WINDOWS/FOO.TXT"}, true, false},
-        {"in WINDOWS", "更新 =", "APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/APP.EXE"}, true, false},
-        {"only in SYSTEM", "追加 =", "APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, false},
-        {"in neither", "追加 =", "APP.EXE", {}, {}, false, true},
-        {"prefixed, not there", "追加 =", "SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, false, true},
-        {"not a deletable type", "追加 =", "AUTOEXEC.BAT", {"WINDOWS/AUTOEXEC.BAT"}, {"WINDOWS/AUTOEXEC.BAT"}, true, false},
-        {"double-byte name", "追加 =", sj("SYSTEM\\表.EXE"), {"WINDOWS/SYSTEM/表.EXE", "WINDOWS/SYSTEM/X.EXE"}, {"WINDOWS/SYSTEM/X.EXE"}, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDrive drive;
-        for (const auto& f : c.files) drive.write(f, "MZ");
-        const Bytes line = checkLine(c.tag, c.name);
-        fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
-        fillList(drive.ui(), ListId::List2, {"before", line, "after"}, 1);
-        Image2_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+void PrintTo(const LineDeleteCase& c, std::ostream* os) { *os << c.label; }
 
-        for (const auto& f : c.files) {
-            const bool kept = std::find(c.remaining.begin(), c.remaining.end(), f) != c.remaining.end();
-            EXPECT_EQ(drive.exists(f), kept) << f;
-        }
-        const std::vector<Bytes> left = c.entryGone ? std::vector<Bytes>{"before", "after"} : std::vector<Bytes>{"before", line, "after"};
-        EXPECT_EQ(items(drive.ui(), ListId::List2), left);
-        EXPECT_EQ(items(drive.ui(), ListId::List1), std::vector<Bytes>{"L261220.chk"});
-        const std::vector<RecordedMessage> expected = c.gone ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
-        EXPECT_EQ(drive.ui().messages(), expected);
+class CheckFileLineDelete : public ::testing::TestWithParam<LineDeleteCase> {};
+
+TEST_P(CheckFileLineDelete, DeletesInWindowsThenSystem) {
+    const LineDeleteCase& c = GetParam();
+    TempDrive drive;
+    for (const auto& f : c.files) drive.write(f, "MZ");
+    const Bytes line = checkLine(c.tag, c.name);
+    fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
+    fillList(drive.ui(), ListId::List2, {"before", line, "after"}, 1);
+    Image2_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+
+    for (const auto& f : c.files) {
+        const bool kept = std::find(c.remaining.begin(), c.remaining.end(), f) != c.remaining.end();
+        EXPECT_EQ(drive.exists(f), kept) << f;
     }
+    const std::vector<Bytes> left = c.entryGone ? std::vector<Bytes>{"before", "after"} : std::vector<Bytes>{"before", line, "after"};
+    EXPECT_EQ(items(drive.ui(), ListId::List2), left);
+    EXPECT_EQ(items(drive.ui(), ListId::List1), std::vector<Bytes>{"L261220.chk"});
+    const std::vector<RecordedMessage> expected = c.gone ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
+    EXPECT_EQ(drive.ui().messages(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteByDrop, CheckFileLineDelete,
+    ::testing::Values(
+        LineDeleteCase{"prefixed", "追加 =", "SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT", "WINDOWS/FOO.TXT"}, {"WINDOWS/FOO.TXT"}, true, false},
+        LineDeleteCase{"in WINDOWS", "更新 =", "APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/APP.EXE"}, true, false},
+        LineDeleteCase{"only in SYSTEM", "追加 =", "APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, false},
+        LineDeleteCase{"in neither", "追加 =", "APP.EXE", {}, {}, false, true},
+        LineDeleteCase{"prefixed, not there", "追加 =", "SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, false, true},
+        LineDeleteCase{"not a deletable type", "追加 =", "AUTOEXEC.BAT", {"WINDOWS/AUTOEXEC.BAT"}, {"WINDOWS/AUTOEXEC.BAT"}, true, false},
+        LineDeleteCase{"double-byte name", "追加 =", sj("SYSTEM\\表.EXE"), {"WINDOWS/SYSTEM/表.EXE", "WINDOWS/SYSTEM/X.EXE"}, {"WINDOWS/SYSTEM/X.EXE"}, true, false}),
+    rowLabel<LineDeleteCase>);
 
 TEST(DeleteByDrop, LinesWithoutANameDoNothing) {
     TempDrive drive;

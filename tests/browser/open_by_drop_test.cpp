@@ -18,93 +18,109 @@ struct StoreOpenCase {
     bool present;
     CommandLine started;  // program "" when nothing starts
     bool refused;
+    const char* label;
 };
 
-TEST(OpenByDrop, StoreFilesGoToTheirTools) {
-    const Bytes s = "C:\\WINDOWS\\TORUMEK\\";
-    const std::vector<StoreOpenCase> cases = {
-        {"WIN.INI", true, {"Notepad", s + "WIN.INI"}, false},
-        {"L261220.chk", true, {"Notepad", s + "L261220.chk"}, false},
-        {"261220.LST", true, {"Notepad", s + "261220.LST"}, false},
-        {"NOTES.TXT", true, {"Notepad", s + "NOTES.TXT"}, false},
-        {"AUTOEXEC.BAT", true, {"Notepad", s + "AUTOEXEC.BAT"}, false},
-        {"261201.CON", true, {"Notepad", s + "261201.CON"}, false},
-        {"261201.AUT", true, {"Notepad", s + "261201.AUT"}, false},
-        {"OLD.BAK", true, {"Notepad", s + "OLD.BAK"}, false},
-        {"READ.DOC", true, {"Notepad", s + "READ.DOC"}, false},
-        {"DATE.DAT", true, {"Notepad", s + "DATE.DAT"}, false},
-        {"MEMO.WRI", true, {"WRITE", s + "MEMO.WRI"}, false},
-        {"TORUMEK.HLP", true, {"WinHelp", s + "TORUMEK.HLP"}, false},
-        {"TOOL.EXE", true, {s + "TOOL.EXE", ""}, false},
-        // A document goes to its tool even when it is not there.
-        {"GONE.TXT", false, {"Notepad", s + "GONE.TXT"}, false},
-        {"CONFIG.SYS", true, {}, true},
-        {"261201.reg", true, {}, true},
-        // A store file that vanished after it was listed has no second place.
-        {"GONE.EXE", false, {}, true},
-        {"GONE.BMP", false, {}, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        if (c.present) drive.writeStore(c.name, "x\r\n");
-        fillList(drive.ui(), ListId::List1, {c.name}, 0);
-        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
-        if (c.refused) {
-            EXPECT_TRUE(drive.programs().started.empty());
-            EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
-        } else {
-            ASSERT_EQ(drive.programs().started.size(), 1u);
-            EXPECT_EQ(drive.programs().started[0].program, c.started.program);
-            EXPECT_EQ(drive.programs().started[0].argument, c.started.argument);
-            EXPECT_EQ(drive.programs().styles[0], 1);
-            EXPECT_TRUE(drive.ui().messages().empty());
-        }
+void PrintTo(const StoreOpenCase& c, std::ostream* os) { *os << c.name; }
+
+std::string storeRowLabel(const ::testing::TestParamInfo<StoreOpenCase>& info) {
+    return testNameOf(info.param.label ? std::string(info.param.label) : std::string(info.param.name));
+}
+
+const Bytes kStore = "C:\\WINDOWS\\TORUMEK\\";
+
+class StoreFileOpen : public ::testing::TestWithParam<StoreOpenCase> {};
+
+TEST_P(StoreFileOpen, GoesToItsTool) {
+    const StoreOpenCase& c = GetParam();
+    TempDrive drive;
+    if (c.present) drive.writeStore(c.name, "x\r\n");
+    fillList(drive.ui(), ListId::List1, {c.name}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    if (c.refused) {
+        EXPECT_TRUE(drive.programs().started.empty());
+        EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
+    } else {
+        ASSERT_EQ(drive.programs().started.size(), 1u);
+        EXPECT_EQ(drive.programs().started[0].program, c.started.program);
+        EXPECT_EQ(drive.programs().started[0].argument, c.started.argument);
+        EXPECT_EQ(drive.programs().styles[0], 1);
+        EXPECT_TRUE(drive.ui().messages().empty());
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    OpenByDrop, StoreFileOpen,
+    ::testing::Values(
+        StoreOpenCase{"WIN.INI", true, {"Notepad", kStore + "WIN.INI"}, false, nullptr},
+        StoreOpenCase{"L261220.chk", true, {"Notepad", kStore + "L261220.chk"}, false, nullptr},
+        StoreOpenCase{"261220.LST", true, {"Notepad", kStore + "261220.LST"}, false, "dated list"},
+        StoreOpenCase{"NOTES.TXT", true, {"Notepad", kStore + "NOTES.TXT"}, false, nullptr},
+        StoreOpenCase{"AUTOEXEC.BAT", true, {"Notepad", kStore + "AUTOEXEC.BAT"}, false, nullptr},
+        StoreOpenCase{"261201.CON", true, {"Notepad", kStore + "261201.CON"}, false, "dated CONFIG.SYS"},
+        StoreOpenCase{"261201.AUT", true, {"Notepad", kStore + "261201.AUT"}, false, "dated AUTOEXEC.BAT"},
+        StoreOpenCase{"OLD.BAK", true, {"Notepad", kStore + "OLD.BAK"}, false, nullptr},
+        StoreOpenCase{"READ.DOC", true, {"Notepad", kStore + "READ.DOC"}, false, nullptr},
+        StoreOpenCase{"DATE.DAT", true, {"Notepad", kStore + "DATE.DAT"}, false, nullptr},
+        StoreOpenCase{"MEMO.WRI", true, {"WRITE", kStore + "MEMO.WRI"}, false, nullptr},
+        StoreOpenCase{"TORUMEK.HLP", true, {"WinHelp", kStore + "TORUMEK.HLP"}, false, nullptr},
+        StoreOpenCase{"TOOL.EXE", true, {kStore + "TOOL.EXE", ""}, false, nullptr},
+        // A document goes to its tool even when it is not there.
+        StoreOpenCase{"GONE.TXT", false, {"Notepad", kStore + "GONE.TXT"}, false, "missing document"},
+        StoreOpenCase{"CONFIG.SYS", true, {}, true, nullptr},
+        StoreOpenCase{"261201.reg", true, {}, true, "dated REG.DAT"},
+        // A store file that vanished after it was listed has no second place.
+        StoreOpenCase{"GONE.EXE", false, {}, true, "missing program"},
+        StoreOpenCase{"GONE.BMP", false, {}, true, "missing bitmap"}),
+    storeRowLabel);
+
 struct LineOpenCase {
-    const char* what;
+    const char* label;
     const char* line;
     std::vector<std::string> files;  // below the drive root
     Bytes started;                   // argument for tools, program for EXE; "" none
     bool picture;
 };
 
-TEST(OpenByDrop, CheckFileLinesLookInWindowsThenSystem) {
-    const std::string bmp = bmpFile(smallColourSpec());
-    const std::vector<LineOpenCase> cases = {
-        {"prefixed document", "追加 =SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT"}, "C:\\WINDOWS\\SYSTEM\\FOO.TXT", false},
-        {"program in WINDOWS", "追加 =APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\APP.EXE", false},
-        {"program only in SYSTEM", "追加 =APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\SYSTEM\\APP.EXE", false},
-        {"bitmap only in SYSTEM", "更新 =ARCHES.BMP", {"WINDOWS/SYSTEM/ARCHES.BMP"}, "", true},
-        {"program in neither", "追加 =APP.EXE", {}, "", false},
-        {"bitmap in neither", "追加 =ARCHES.BMP", {}, "", false},
-        {"prefixed program missing", "追加 =SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, "", false},
-        // A document goes to its tool with the first path, even if it lives in SYSTEM.
-        {"document only in SYSTEM", "追加 =README.TXT", {"WINDOWS/SYSTEM/README.TXT"}, "C:\\WINDOWS\\README.TXT", false},
-        {"double-byte name", "追加 =SYSTEM\\表.EXE", {"WINDOWS/SYSTEM/表.EXE"}, sj("C:\\WINDOWS\\SYSTEM\\表.EXE"), false},
-        {"tag with date", "更新 =load=notepad.exe", {}, "", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDrive drive;
-        for (const auto& f : c.files) drive.write(f, bmp);
-        fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
-        fillList(drive.ui(), ListId::List2, {checkLine(c.line, "")}, 0);
-        Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+void PrintTo(const LineOpenCase& c, std::ostream* os) { *os << c.label; }
 
-        EXPECT_TRUE(drive.ui().messages().empty());
-        EXPECT_EQ(drive.ui().hasPicture(), c.picture);
-        if (c.started.empty()) {
-            EXPECT_TRUE(drive.programs().started.empty());
-        } else {
-            ASSERT_EQ(drive.programs().started.size(), 1u);
-            const CommandLine& cl = drive.programs().started[0];
-            EXPECT_EQ(cl.program == "Notepad" ? cl.argument : cl.program, c.started);
-        }
+class CheckFileLineOpen : public ::testing::TestWithParam<LineOpenCase> {};
+
+TEST_P(CheckFileLineOpen, LooksInWindowsThenSystem) {
+    const LineOpenCase& c = GetParam();
+    const std::string bmp = bmpFile(smallColourSpec());
+    TempDrive drive;
+    for (const auto& f : c.files) drive.write(f, bmp);
+    fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
+    fillList(drive.ui(), ListId::List2, {checkLine(c.line, "")}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List2);
+
+    EXPECT_TRUE(drive.ui().messages().empty());
+    EXPECT_EQ(drive.ui().hasPicture(), c.picture);
+    if (c.started.empty()) {
+        EXPECT_TRUE(drive.programs().started.empty());
+    } else {
+        ASSERT_EQ(drive.programs().started.size(), 1u);
+        const CommandLine& cl = drive.programs().started[0];
+        EXPECT_EQ(cl.program == "Notepad" ? cl.argument : cl.program, c.started);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenByDrop, CheckFileLineOpen,
+    ::testing::Values(
+        LineOpenCase{"prefixed document", "追加 =SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT"}, "C:\\WINDOWS\\SYSTEM\\FOO.TXT", false},
+        LineOpenCase{"program in WINDOWS", "追加 =APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\APP.EXE", false},
+        LineOpenCase{"program only in SYSTEM", "追加 =APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\SYSTEM\\APP.EXE", false},
+        LineOpenCase{"bitmap only in SYSTEM", "更新 =ARCHES.BMP", {"WINDOWS/SYSTEM/ARCHES.BMP"}, "", true},
+        LineOpenCase{"program in neither", "追加 =APP.EXE", {}, "", false},
+        LineOpenCase{"bitmap in neither", "追加 =ARCHES.BMP", {}, "", false},
+        LineOpenCase{"prefixed program missing", "追加 =SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, "", false},
+        // A document goes to its tool with the first path, even if it lives in SYSTEM.
+        LineOpenCase{"document only in SYSTEM", "追加 =README.TXT", {"WINDOWS/SYSTEM/README.TXT"}, "C:\\WINDOWS\\README.TXT", false},
+        LineOpenCase{"double-byte name", "追加 =SYSTEM\\表.EXE", {"WINDOWS/SYSTEM/表.EXE"}, sj("C:\\WINDOWS\\SYSTEM\\表.EXE"), false},
+        LineOpenCase{"tag with date", "更新 =load=notepad.exe", {}, "", false}),
+    rowLabel<LineOpenCase>);
 
 TEST(OpenByDrop, BitmapIsShownUntilTheNextDrop) {
     TempDrive drive;

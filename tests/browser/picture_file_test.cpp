@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "picture_fixtures.h"
+#include "support/table_rows.h"
 
 namespace torumek::testing {
 namespace {
@@ -34,29 +35,40 @@ std::vector<std::uint32_t> expectedPixels(const DibSpec& s) {
     return out;
 }
 
-TEST(PictureFile, BitmapsOfEveryDepthAndHeaderDecode) {
-    struct Case {
-        int bitCount;
-        bool core;
-        bool topDown;
-    };
-    const std::vector<Case> cases = {
-        {1, false, false}, {4, false, false}, {8, false, false}, {24, false, false},
-        {1, true, false},  {4, true, false},  {8, true, false},  {24, true, false},
-        {1, false, true},  {8, false, true},  {24, false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.bitCount << " bits, core " << c.core << ", top-down " << c.topDown);
-        DibSpec s = patternSpec(c.bitCount);
-        s.core = c.core;
-        s.topDown = c.topDown;
-        const auto picture = decodePicture(bmpFile(s));
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->width, 5);
-        EXPECT_EQ(picture->height, 3);
-        EXPECT_EQ(picture->pixels, expectedPixels(s));
-    }
+struct BitmapCase {
+    const char* label;
+    int bitCount;
+    bool core;
+    bool topDown;
+};
+
+void PrintTo(const BitmapCase& c, std::ostream* os) { *os << c.label; }
+
+class BitmapDepths : public ::testing::TestWithParam<BitmapCase> {};
+
+TEST_P(BitmapDepths, DecodeEveryPixel) {
+    const BitmapCase& c = GetParam();
+    DibSpec s = patternSpec(c.bitCount);
+    s.core = c.core;
+    s.topDown = c.topDown;
+    const auto picture = decodePicture(bmpFile(s));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 5);
+    EXPECT_EQ(picture->height, 3);
+    EXPECT_EQ(picture->pixels, expectedPixels(s));
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, BitmapDepths,
+                         ::testing::Values(BitmapCase{"1 bit", 1, false, false}, BitmapCase{"4 bits", 4, false, false},
+                                           BitmapCase{"8 bits", 8, false, false}, BitmapCase{"24 bits", 24, false, false},
+                                           BitmapCase{"1 bit core header", 1, true, false},
+                                           BitmapCase{"4 bits core header", 4, true, false},
+                                           BitmapCase{"8 bits core header", 8, true, false},
+                                           BitmapCase{"24 bits core header", 24, true, false},
+                                           BitmapCase{"1 bit top down", 1, false, true},
+                                           BitmapCase{"8 bits top down", 8, false, true},
+                                           BitmapCase{"24 bits top down", 24, false, true}),
+                         rowLabel<BitmapCase>);
 
 TEST(PictureFile, ShortPaletteAndIndicesBeyondIt) {
     DibSpec s;
@@ -148,16 +160,22 @@ std::string patched(std::string bytes, size_t at, const std::string& with) {
     return bytes;
 }
 
-TEST(PictureFile, MalformedFilesAreRefused) {
-    const std::string bmp = bmpFile(patternSpec(8));
-    const std::string ico = icoFile({iconOf(16, 4, 2)});
-    // BMP: header at 14, width 18, height 22, planes 26, bits 28, compression 30, colours used 46.
-    // ICO: count 4, entry size 14, entry offset 18, image header at 22.
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const std::vector<Case> cases = {
+std::string validBitmap() { return bmpFile(patternSpec(8)); }
+std::string validIcon() { return icoFile({iconOf(16, 4, 2)}); }
+
+struct MalformedCase {
+    const char* label;
+    std::string bytes;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.label; }
+
+// BMP: header at 14, width 18, height 22, planes 26, bits 28, compression 30, colours used 46.
+// ICO: count 4, entry size 14, entry offset 18, image header at 22.
+std::vector<MalformedCase> malformedCases() {
+    const std::string bmp = validBitmap();
+    const std::string ico = validIcon();
+    return {
         {"empty", ""},
         {"signature only", "BM"},
         {"file header only", bmp.substr(0, 14)},
@@ -191,13 +209,18 @@ TEST(PictureFile, MalformedFilesAreRefused) {
         {"PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')},
         {"text", "[windows]\r\nload=\r\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_FALSE(decodePicture(c.bytes));
-    }
-    // The unpatched fixtures are valid, so each refusal above is its patch's doing.
-    EXPECT_TRUE(decodePicture(bmp));
-    EXPECT_TRUE(decodePicture(ico));
+}
+
+class MalformedFiles : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedFiles, AreRefused) { EXPECT_FALSE(decodePicture(GetParam().bytes)); }
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, MalformedFiles, ::testing::ValuesIn(malformedCases()), rowLabel<MalformedCase>);
+
+// The unpatched fixtures are valid, so each refusal above is its patch's doing.
+TEST(PictureFile, TheFixturesTheMalformedFilesArePatchedFromDecode) {
+    EXPECT_TRUE(decodePicture(validBitmap()));
+    EXPECT_TRUE(decodePicture(validIcon()));
 }
 
 TEST(PictureFile, DamagedBytesNeverCrash) {

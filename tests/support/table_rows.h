@@ -1,16 +1,35 @@
 #pragma once
-// Table tests: each row of a TEST_P table carries a `label` that names it in
-// the test's name (letters, digits and "_" only), so a row can be run and
-// reported on its own (--gtest_filter=*/RowLabel).
+// Table tests: each row of a TEST_P table carries a `label`, a few words that
+// name it ("moved line", "LowerCaseNewLst"). The row's test name is made of
+// them (MovedLine), so a row can be run and reported on its own
+// (--gtest_filter='*/MovedLine').
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 namespace torumek::testing {
 
+// "two equal added lines, one deleted" -> "TwoEqualAddedLinesOneDeleted".
+inline std::string testNameOf(std::string_view words) {
+    std::string out;
+    bool wordStart = true;
+    for (char c : words) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u)) {
+            wordStart = true;
+            continue;
+        }
+        out += wordStart ? static_cast<char>(std::toupper(u)) : c;
+        wordStart = false;
+    }
+    return out;
+}
+
 template <class Row>
 std::string rowLabel(const ::testing::TestParamInfo<Row>& info) {
-    return info.param.label;
+    return testNameOf(info.param.label);
 }
 
 }  // namespace torumek::testing

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
@@ -42,7 +43,7 @@ std::vector<Bytes> numberedLines(const std::string& tag, const std::string& pref
 }
 
 struct CompareCase {
-    std::string name;
+    std::string label;
     std::string base;
     std::string current;
     CompareOutcome outcome;
@@ -99,55 +100,72 @@ std::vector<CompareCase> compareCases() {
         {"1100 deleted lines with an early blank", numbered("d", 1, 10) + "\r\n" + numbered("d", 11, 1100), "",
          CompareOutcome::Changed, numberedLines("削除 =", "d", 1, 10)},
         {"1500 deleted lines", "\r\n" + numbered("d", 1, 1499), "", CompareOutcome::Abandoned, {}},
+        // The key counts characters: three bytes past the dot would end inside
+        // 示 (8E A6) and match the 8E of 察 (8E 40).
+        {"key counts double-byte characters", crlf({sj("A.表察")}), crlf({sj("A.表示用")}), CompareOutcome::Changed,
+         {added(sj("A.表示用")), deleted(sj("A.表察"))}},
+        // "@AB" stands in ァAB (83 40 41 42) only byte-wise.
+        {"key matches only whole characters", crlf({sj("ァAB")}), crlf({"@AB"}), CompareOutcome::Changed,
+         {added("@AB"), deleted(sj("ァAB"))}},
     };
 }
 
-TEST(CompareFiles, TableOfCases) {
-    for (const CompareCase& c : compareCases()) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        drive.writeStore("BASE.TXT", c.base);
-        drive.writeStore("CUR.TXT", c.current);
-        const CompareOutcome outcome =
-            CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
-                         "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, sj("追加 ="),
-                         sj("削除 ="));
-        EXPECT_EQ(outcome, c.outcome);
-        if (c.outcome == CompareOutcome::Changed) {
-            std::string expected = header() + "\r\n";
-            for (const Bytes& line : c.report) expected += line + "\r\n";
-            EXPECT_TRUE(drive.readStore("T261220.chk") == expected) << "check file differs";
-            EXPECT_FALSE(drive.ui().busyPointer());
-        } else {
-            EXPECT_FALSE(drive.storeHas("T261220.chk"));
-        }
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.label; }
+
+class CompareTable : public ::testing::TestWithParam<CompareCase> {};
+
+TEST_P(CompareTable, OutcomeAndReport) {
+    const CompareCase& c = GetParam();
+    TempDrive drive;
+    drive.writeStore("BASE.TXT", c.base);
+    drive.writeStore("CUR.TXT", c.current);
+    const CompareOutcome outcome =
+        CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT", "C:\\WINDOWS\\TORUMEK\\CUR.TXT",
+                     "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, sj("追加 ="), sj("削除 ="));
+    EXPECT_EQ(outcome, c.outcome);
+    if (c.outcome == CompareOutcome::Changed) {
+        std::string expected = header() + "\r\n";
+        for (const Bytes& line : c.report) expected += line + "\r\n";
+        EXPECT_TRUE(drive.readStore("T261220.chk") == expected) << "check file differs";
+        EXPECT_FALSE(drive.ui().busyPointer());
+    } else {
+        EXPECT_FALSE(drive.storeHas("T261220.chk"));
     }
 }
 
-TEST(CompareFiles, NoChangeAndAbandonedLeaveAnEarlierCheckFileWhole) {
-    struct Case {
-        const char* name;
-        std::string base;
-        std::string current;
-        CompareOutcome outcome;
-    };
-    // Abandoned here after the header and 999 deletions were already written.
-    for (const Case& c : {Case{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
-                          Case{"abandoned", numbered("d", 1, 1000), "", CompareOutcome::Abandoned}}) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        drive.writeStore("BASE.TXT", c.base);
-        drive.writeStore("CUR.TXT", c.current);
-        drive.writeStore("T261220.CHK", "earlier\r\n");
-        EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
-                               "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+",
-                               "-"),
-                  c.outcome);
-        EXPECT_EQ(drive.readStore("T261220.CHK"), "earlier\r\n");
-        // The caller's run puts the normal pointer back.
-        EXPECT_TRUE(drive.ui().busyPointer());
-    }
+INSTANTIATE_TEST_SUITE_P(CompareFiles, CompareTable, ::testing::ValuesIn(compareCases()), testing::rowLabel<CompareCase>);
+
+struct EarlierCheckFileCase {
+    const char* label;
+    std::string base;
+    std::string current;
+    CompareOutcome outcome;
+};
+
+void PrintTo(const EarlierCheckFileCase& c, std::ostream* os) { *os << c.label; }
+
+class EarlierCheckFile : public ::testing::TestWithParam<EarlierCheckFileCase> {};
+
+TEST_P(EarlierCheckFile, NoChangeAndAbandonedLeaveItWhole) {
+    const EarlierCheckFileCase& c = GetParam();
+    TempDrive drive;
+    drive.writeStore("BASE.TXT", c.base);
+    drive.writeStore("CUR.TXT", c.current);
+    drive.writeStore("T261220.CHK", "earlier\r\n");
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT", "C:\\WINDOWS\\TORUMEK\\CUR.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
+              c.outcome);
+    EXPECT_EQ(drive.readStore("T261220.CHK"), "earlier\r\n");
+    // The caller's run puts the normal pointer back.
+    EXPECT_TRUE(drive.ui().busyPointer());
 }
+
+// Abandoned here after the header and 999 deletions were already written.
+INSTANTIATE_TEST_SUITE_P(CompareFiles, EarlierCheckFile,
+                         ::testing::Values(EarlierCheckFileCase{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
+                                           EarlierCheckFileCase{"abandoned", numbered("d", 1, 1000), "",
+                                                                CompareOutcome::Abandoned}),
+                         testing::rowLabel<EarlierCheckFileCase>);
 
 TEST(CompareFiles, ChangedReplacesAnEarlierCheckFileAndUsesTheCallersTags) {
     TempDrive drive;
@@ -169,24 +187,31 @@ TEST(CompareFiles, CheckFileThatCannotBeWrittenGivesAbandoned) {
               CompareOutcome::Abandoned);
 }
 
-TEST(CompareFiles, MissingFileGivesOpenFailed) {
-    struct Case {
-        const char* name;
-        bool base;
-        bool current;
-    };
-    for (const Case& c : {Case{"base missing", false, true}, Case{"current missing", true, false}}) {
-        SCOPED_TRACE(c.name);
-        TempDrive drive;
-        if (c.base) drive.writeStore("BASE.TXT", crlf({"A"}));
-        if (c.current) drive.writeStore("CUR.TXT", crlf({"B"}));
-        EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
-                               "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+",
-                               "-"),
-                  CompareOutcome::OpenFailed);
-        EXPECT_FALSE(drive.storeHas("T261220.chk"));
-    }
+struct MissingFileCase {
+    const char* label;
+    bool base;
+    bool current;
+};
+
+void PrintTo(const MissingFileCase& c, std::ostream* os) { *os << c.label; }
+
+class MissingFile : public ::testing::TestWithParam<MissingFileCase> {};
+
+TEST_P(MissingFile, GivesOpenFailed) {
+    const MissingFileCase& c = GetParam();
+    TempDrive drive;
+    if (c.base) drive.writeStore("BASE.TXT", crlf({"A"}));
+    if (c.current) drive.writeStore("CUR.TXT", crlf({"B"}));
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT", "C:\\WINDOWS\\TORUMEK\\CUR.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
+              CompareOutcome::OpenFailed);
+    EXPECT_FALSE(drive.storeHas("T261220.chk"));
 }
+
+INSTANTIATE_TEST_SUITE_P(CompareFiles, MissingFile,
+                         ::testing::Values(MissingFileCase{"base missing", false, true},
+                                           MissingFileCase{"current missing", true, false}),
+                         testing::rowLabel<MissingFileCase>);
 
 }  // namespace
 }  // namespace torumek
