@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "backup/startup_backups.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 using namespace torumek;
@@ -55,37 +56,42 @@ TEST(StartupBackups, FirstStartMakesTheTwoStoreCopiesOnly) {
     EXPECT_EQ(d.store(), (std::vector<Bytes>{"AUTOEXEC.BAT", "CONFIG.SYS", "REG.DAT"}));
 }
 
-TEST(StartupBackups, ChangesMakeDatedCopiesByEachFilesRule) {
-    struct Case {
-        const char* name;
-        void (*change)(StartupDrive&);
-        std::vector<Bytes> dated;
-    };
-    std::vector<Case> cases = {
-        {"AUTOEXEC.BAT time", [](StartupDrive& d) { d.setMtime("AUTOEXEC.BAT", kT0 + kDay); }, {"261220.AUT"}},
-        {"CONFIG.SYS same length",
+struct ChangeCase {
+    const char* label;
+    void (*change)(StartupDrive&);
+    std::vector<Bytes> dated;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.label; }
+
+class StartupChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(StartupChanges, MakeDatedCopiesByEachFilesRule) {
+    const ChangeCase& c = GetParam();
+    StartupDrive d;
+    d.start();
+    d.start();
+    c.change(d);
+    d.start();
+    std::vector<Bytes> dated;
+    for (const auto& n : d.store())
+        if (n.rfind("261220", 0) == 0) dated.push_back(n);
+    EXPECT_EQ(dated, c.dated);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupBackups, StartupChanges,
+                         ::testing::Values(ChangeCase{"AUTOEXEC.BAT time", [](StartupDrive& d) { d.setMtime("AUTOEXEC.BAT", kT0 + kDay); }, {"261220.AUT"}},
+        ChangeCase{"CONFIG.SYS same length",
          [](StartupDrive& d) {
              d.write("CONFIG.SYS", "FILES=40\r\nBUFFERS=20\r\n");
              d.setMtime("CONFIG.SYS", kT0 + kDay);
          },
          {}},
-        {"CONFIG.SYS longer", [](StartupDrive& d) { d.write("CONFIG.SYS", "FILES=30\r\nBUFFERS=20\r\nDOS=HIGH\r\n"); },
+        ChangeCase{"CONFIG.SYS longer", [](StartupDrive& d) { d.write("CONFIG.SYS", "FILES=30\r\nBUFFERS=20\r\nDOS=HIGH\r\n"); },
          {"261220.CON"}},
-        {"REG.DAT time", [](StartupDrive& d) { d.setMtime("WINDOWS/reg.dat", kT0 + 60); }, {"261220.reg"}},
-        {"REG.DAT emptied", [](StartupDrive& d) { d.write("WINDOWS/reg.dat", ""); }, {"261220.reg"}},
-    };
-    for (const auto& c : cases) {
-        StartupDrive d;
-        d.start();
-        d.start();
-        c.change(d);
-        d.start();
-        std::vector<Bytes> dated;
-        for (const auto& n : d.store())
-            if (n.rfind("261220", 0) == 0) dated.push_back(n);
-        EXPECT_EQ(dated, c.dated) << c.name;
-    }
-}
+        ChangeCase{"REG.DAT time", [](StartupDrive& d) { d.setMtime("WINDOWS/reg.dat", kT0 + 60); }, {"261220.reg"}},
+        ChangeCase{"REG.DAT emptied", [](StartupDrive& d) { d.write("WINDOWS/reg.dat", ""); }, {"261220.reg"}}),
+                         torumek::testing::rowLabel<ChangeCase>);
 
 TEST(StartupBackups, SameLengthConfigEditKeepsTheOldStoreCopy) {
     StartupDrive d;

@@ -2,24 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace torumek {
 namespace {
 
-TEST(PrintZone, PadsToTheNextZoneWithAtLeastOneBlank) {
-    struct Case {
-        std::size_t length;
-        std::size_t padded;
-    };
-    for (const Case& c : {Case{0, 14}, Case{1, 14}, Case{7, 14}, Case{13, 14}, Case{14, 28}, Case{15, 28},
-                          Case{27, 28}, Case{28, 42}}) {
-        SCOPED_TRACE(c.length);
-        const Bytes text(c.length, 'n');
-        const Bytes out = padToNextPrintZone(text);
-        EXPECT_EQ(out.size(), c.padded);
-        EXPECT_EQ(out.substr(0, c.length), text);
-        EXPECT_EQ(out.find_first_not_of(' ', c.length), Bytes::npos);
-    }
+struct ZoneCase {
+    std::size_t length;
+    std::size_t padded;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.length << " bytes"; }
+
+class PrintZone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(PrintZone, PadsToTheNextZoneWithAtLeastOneBlank) {
+    const ZoneCase& c = GetParam();
+    const Bytes text(c.length, 'n');
+    const Bytes out = padToNextPrintZone(text);
+    EXPECT_EQ(out.size(), c.padded);
+    EXPECT_EQ(out.substr(0, c.length), text);
+    EXPECT_EQ(out.find_first_not_of(' ', c.length), Bytes::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PrintZone,
+                         ::testing::Values(ZoneCase{0, 14}, ZoneCase{1, 14}, ZoneCase{7, 14}, ZoneCase{13, 14},
+                                           ZoneCase{14, 28}, ZoneCase{15, 28}, ZoneCase{27, 28}, ZoneCase{28, 42}),
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
+                             return std::to_string(info.param.length) + "Bytes";
+                         });
 
 }  // namespace
 }  // namespace torumek
