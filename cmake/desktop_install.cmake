@@ -1,5 +1,6 @@
-# What a desktop install holds besides the programs: the menu entry, icons,
-# AppStream metainfo, the manual, and the Debian package made from all of it.
+# What an install holds besides the programs: the menu entry, icons,
+# AppStream metainfo, the manual, the man page and completion, and the
+# Debian package made from all of it.
 
 set(TORUMEK_APP_ID io.github.torumek.Torumek)
 
@@ -26,6 +27,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(torumek_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION share/doc/torumek)
+
+# The man page, compressed the same way, and the bash completion.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/torumek.1.gz
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_SOURCE_DIR}/man/torumek.1 > ${CMAKE_BINARY_DIR}/torumek.1.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/man/torumek.1
+  VERBATIM)
+add_custom_target(torumek_man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/torumek.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/torumek.1.gz DESTINATION share/man/man1)
+install(FILES completion/torumek.bash DESTINATION share/bash-completion/completions RENAME torumek)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torumek)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/display_check.h"
+#include "app/shell/headless_run.h"
 
 namespace {
 
@@ -30,10 +32,15 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n%s\n", error.c_str(), usageHint().c_str());
         return 2;
     }
     if (options->mode != CommandLineOptions::Mode::Window) return runHeadless(*options);
+    // Said here, in one line, before Qt is started and aborts with its own.
+    if (const auto noDisplay = noDisplayMessage()) {
+        std::fprintf(stderr, "%s\n", noDisplay->c_str());
+        return 2;
+    }
 
     for (const std::string& program : windowProgramCandidates()) {
         if (::access(program.c_str(), X_OK) != 0) continue;

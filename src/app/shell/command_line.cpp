@@ -1,26 +1,59 @@
 #include "app/shell/command_line.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
-#include "app/shell/exit_status.h"
-#include "app/shell/startup_settings.h"
 #include "app/shell/store_setup.h"
-#include "backup/startup_backups.h"
-#include "platform/cp932.h"
-#include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
-#include "platform/no_programs.h"
 #include "store/store_paths.h"
-#include "watch/change_check.h"
 
 namespace torumek {
 
 namespace {
 
+enum class Option { Root, Startup, Check, NoDirs, Quiet, Help, Version };
+
+struct LongOption {
+    const char* name;
+    Option option;
+    bool takesArgument;
+};
+
+constexpr std::array<LongOption, 7> kLongOptions{{
+    {"check", Option::Check, false},
+    {"help", Option::Help, false},
+    {"no-dirs", Option::NoDirs, false},
+    {"quiet", Option::Quiet, false},
+    {"root", Option::Root, true},
+    {"startup", Option::Startup, false},
+    {"version", Option::Version, false},
+}};
+
+// The option a "--name" stands for: the exact name, or the one long option
+// it begins.
+const LongOption* findLongOption(const std::string& name, std::string& error) {
+    const LongOption* found = nullptr;
+    int prefixes = 0;
+    for (const LongOption& o : kLongOptions) {
+        if (name == o.name) return &o;
+        if (std::string_view(o.name).substr(0, name.size()) == name) {
+            found = &o;
+            ++prefixes;
+        }
+    }
+    if (prefixes == 1) return found;
+    error = prefixes == 0 ? "torumek: unrecognized option '--" + name + "'"
+                          : "torumek: option '--" + name + "' is ambiguous";
+    return nullptr;
+}
+
+const char* modeOption(CommandLineOptions::Mode mode) {
+    return mode == CommandLineOptions::Mode::Check ? "--check" : "--startup";
+}
 
 std::string currentHostDirectory() {
     std::error_code ec;
@@ -28,92 +61,165 @@ std::string currentHostDirectory() {
     return ec ? std::string(".") : p.string();
 }
 
-void printResults(const Controls& ui) {
-    for (LabelId id : {LabelId::Label4, LabelId::Label3, LabelId::Label2, LabelId::Label9}) {
-        Bytes text = ui.caption(id);
-        if (!text.empty()) std::printf("%s\n", cp932ToUtf8Lossy(text).c_str());
-    }
-}
-
-// One line: the step, the host path it worked on, and why.
-void printFailure(FileSystem& fs, const RunFailure& failure) {
-    std::string line = "torumek: " + failure.step;
-    if (!failure.path.empty()) line += ": " + fs.hostPath(failure.path).value_or(cp932ToUtf8Lossy(failure.path));
-    if (!failure.reason.empty()) line += ": " + failure.reason;
-    std::fprintf(stderr, "%s\n", line.c_str());
+// Empty when `path` is a directory, otherwise why it is not one.
+std::string notADirectory(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "not found" : std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? std::string() : "not a directory";
 }
 
 }  // namespace
 
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLineOptions o;
-    bool modeSet = false;
-    auto setMode = [&](CommandLineOptions::Mode m, const std::string& arg) {
-        if (modeSet && o.mode != m) {
-            error = "torumek: " + arg + " cannot be combined with another mode";
-            return false;
-        }
-        o.mode = m;
-        modeSet = true;
-        return true;
+    std::optional<CommandLineOptions::Mode> mode;
+    std::optional<CommandLineOptions::Mode> helpOrVersion;
+    std::string firstError;
+    auto fail = [&](std::string message) {
+        if (firstError.empty()) firstError = std::move(message);
     };
-    for (size_t i = 0; i < args.size(); ++i) {
+
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            o.mode = CommandLineOptions::Mode::Help;
-            return o;
-        } else if (a == "--root") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "torumek: --root needs a directory";
-                return std::nullopt;
-            }
-            o.root = args[++i];
-        } else if (a.rfind("--root=", 0) == 0) {
-            o.root = a.substr(7);
-        } else if (a == "--startup") {
-            if (!setMode(CommandLineOptions::Mode::Startup, a)) return std::nullopt;
-        } else if (a == "--check") {
-            if (!setMode(CommandLineOptions::Mode::Check, a)) return std::nullopt;
-        } else if (a == "--no-dirs") {
-            o.noDirs = true;
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            fail("torumek: unexpected argument '" + a + "'");
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        Option option;
+        std::optional<std::string> argument;
+        std::string spelled;
+        if (a == "-h") {
+            option = Option::Help;
+            spelled = "-h";
+        } else if (a[1] != '-') {
+            fail("torumek: invalid option -- '" + a.substr(1, 1) + "'");
+            continue;
         } else {
-            error = "torumek: unknown argument '" + a + "' (see torumek --help)";
-            return std::nullopt;
+            const std::size_t eq = a.find('=');
+            std::string lookupError;
+            const LongOption* found = findLongOption(a.substr(2, eq == std::string::npos ? eq : eq - 2), lookupError);
+            if (!found) {
+                fail(lookupError);
+                continue;
+            }
+            option = found->option;
+            spelled = std::string("--") + found->name;
+            if (eq != std::string::npos) {
+                if (!found->takesArgument) {
+                    fail("torumek: option '" + spelled + "' doesn't allow an argument");
+                    continue;
+                }
+                argument = a.substr(eq + 1);
+            } else if (found->takesArgument) {
+                if (i + 1 >= args.size()) {
+                    fail("torumek: option '" + spelled + "' requires an argument");
+                    continue;
+                }
+                argument = args[++i];
+            }
+        }
+
+        switch (option) {
+            case Option::Help:
+            case Option::Version:
+                if (!helpOrVersion)
+                    helpOrVersion =
+                        option == Option::Help ? CommandLineOptions::Mode::Help : CommandLineOptions::Mode::Version;
+                break;
+            case Option::Root:
+                if (o.root) {
+                    fail("torumek: option '--root' given twice");
+                } else if (argument->empty()) {
+                    fail("torumek: option '--root' needs a directory name");
+                } else {
+                    o.root = *argument;
+                }
+                break;
+            case Option::Startup:
+            case Option::Check: {
+                const auto m = option == Option::Check ? CommandLineOptions::Mode::Check : CommandLineOptions::Mode::Startup;
+                if (mode && *mode != m)
+                    fail(std::string("torumek: ") + modeOption(*mode) + " and " + modeOption(m) +
+                         " cannot be combined");
+                else
+                    mode = m;
+                break;
+            }
+            case Option::NoDirs:
+                o.noDirs = true;
+                break;
+            case Option::Quiet:
+                o.quiet = true;
+                break;
         }
     }
-    if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) {
-        error = "torumek: --no-dirs goes with --check";
+
+    if (helpOrVersion) {
+        CommandLineOptions shown;
+        shown.mode = *helpOrVersion;
+        return shown;
+    }
+    if (mode) o.mode = *mode;
+    if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) fail("torumek: --no-dirs goes with --check");
+    if (o.quiet && o.mode == CommandLineOptions::Mode::Window)
+        fail("torumek: --quiet goes with --check or --startup");
+    if (!firstError.empty()) {
+        error = firstError;
         return std::nullopt;
     }
     return o;
 }
 
+std::string usageHint() { return "Try 'torumek --help' for more information."; }
+
 std::string usageText() {
-    return "Usage: torumek [--root DIR] [--startup | --check [--no-dirs]]\n"
+    return "Usage: torumek [--root DIR]\n"
+           "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet]\n"
+           "  or:  torumek [--root DIR] --startup [--quiet]\n"
+           "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
+           "report what changed in them and in the WINDOWS and SYSTEM directories.\n"
+           "Without --check or --startup, open the window.\n"
            "\n"
-           "Keeps safety copies of a Windows 3.1 installation's configuration files and\n"
-           "reports what changed in them and in the WINDOWS and SYSTEM directories.\n"
-           "\n"
-           "  (no mode)     open the window\n"
-           "  --root DIR    DIR is the root of the drive (C:\\); without it, the nearest\n"
+           "  --root=DIR    DIR is the root of the drive (C:\\); without it, the nearest\n"
            "                folder at or above the current one that holds WINDOWS\n"
            "                (a Wine prefix's drive_x gives the letter X)\n"
-           "  --startup     no window: the start-up backups, then the start-up settings\n"
-           "                (the flag files decide whether the change check runs)\n"
-           "  --check       no window: the change check, as the window's button runs it\n"
+           "  --check       no window: the change check, as the window's button runs it,\n"
+           "                then a report of its results and of each check file written\n"
            "  --no-dirs     with --check: the INI comparison only\n"
-           "  --help        this text\n"
+           "  --startup     no window: what a start does (the dated copies of REG.DAT,\n"
+           "                AUTOEXEC.BAT and CONFIG.SYS, then the change check if the\n"
+           "                window's start-up option is on)\n"
+           "  --quiet       print nothing unless something changed; errors still go\n"
+           "                to standard error\n"
+           "  --help        display this help and exit\n"
+           "  --version     output version information and exit\n"
            "\n"
-           "The store WINDOWS\\TORUMEK must exist on the drive. Exit status 2 when the\n"
-           "drive or the store is missing.\n";
+           "The store WINDOWS\\TORUMEK must exist on the drive. The report goes out in the\n"
+           "locale's character set (UTF-8 when no locale is set).\n"
+           "\n"
+           "Exit status:\n"
+           " 0  the run went to its end and found no change (also a first run that made\n"
+           "    the comparison bases)\n"
+           " 1  the run went to its end and reported a change\n"
+           " 2  the run could not start: usage error, no drive, no store, no display\n"
+           " 3  the run ended early; standard error names the step and the file\n";
+}
+
+std::string versionText() {
+    return "torumek 1.6\n";
 }
 
 std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error) {
     std::optional<DriveTable> drives;
     if (options.root) {
-        struct stat st {};
-        if (::stat(options.root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            error = "torumek: drive root not found: " + *options.root;
+        const std::string why = notADirectory(*options.root);
+        if (!why.empty()) {
+            error = "torumek: drive root " + *options.root + ": " + why;
             return std::nullopt;
         }
         drives = driveTableForRoot(std::filesystem::absolute(*options.root).lexically_normal().string());
@@ -131,40 +237,17 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
     std::optional<DriveTable> drives = findDrive(options, error);
     if (!drives) return std::nullopt;
-    if (!hasStore(*drives)) {
-        const std::string store = storeHostPath(*drives);
+    const std::string store = storeHostPath(*drives);
+    const std::string why = notADirectory(store);
+    if (why == "not found") {
         error = "torumek: store directory not found: " + store + " (create it to start keeping backups)";
         return std::nullopt;
     }
+    if (!why.empty()) {
+        error = "torumek: store directory " + store + ": " + why;
+        return std::nullopt;
+    }
     return drives;
-}
-
-int runHeadless(const CommandLineOptions& options) {
-    if (options.mode == CommandLineOptions::Mode::Help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    std::string error;
-    auto drives = driveTableFor(options, error);
-    if (!drives) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    HostFileSystem fs(*drives);
-    SystemClock clock;
-    NoPrograms programs;
-    Platform platform{fs, clock, programs};
-    HeadlessControls ui;
-    RunResult result;
-    if (options.mode == CommandLineOptions::Mode::Startup) {
-        result = runStartupBackups(platform);
-        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
-    } else {
-        result = ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
-    }
-    printResults(ui);
-    if (result.failure) printFailure(fs, *result.failure);
-    return exitStatusFor(result);
 }
 
 }  // namespace torumek

@@ -8,16 +8,23 @@
 namespace torumek {
 
 struct CommandLineOptions {
-    enum class Mode { Window, Startup, Check, Help };
+    enum class Mode { Window, Startup, Check, Help, Version };
     Mode mode = Mode::Window;
     std::optional<std::string> root;  // --root DIR
     bool noDirs = false;              // --no-dirs, with --check
+    bool quiet = false;               // --quiet, with --check or --startup
 };
 
-// nullopt and a message in `error` for arguments we do not know.
+// GNU's conventions: long options may be shortened while they stay unique,
+// "--root DIR" or "--root=DIR", "--" ends the options. --help and --version
+// win wherever they stand as options. nullopt and a message in `error` (the
+// lines to print, without the hint at --help) for anything else that is wrong.
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 std::string usageText();
+std::string versionText();
+// The line that follows a usage error.
+std::string usageHint();
 
 // The drive the options name, store or not: --root DIR, or the nearest
 // ancestor of the current directory that holds WINDOWS. nullopt with a
@@ -28,9 +35,5 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
 // current directory that holds WINDOWS. nullopt with a one-line message
 // naming the host path when there is no such drive or it has no store.
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
-
-// Runs a headless mode (--startup, --check, --help): prints to stdout and
-// stderr, returns the exit code. 2 when the drive root or the store is missing.
-int runHeadless(const CommandLineOptions& options);
 
 }  // namespace torumek

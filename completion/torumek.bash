@@ -1,0 +1,34 @@
+# bash completion for torumek(1)
+
+_torumek()
+{
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+
+    if [[ $prev == --root ]]; then
+        COMPREPLY=($(compgen -d -- "$cur"))
+        compopt -o filenames 2>/dev/null
+        return
+    fi
+    if [[ $cur == --root=* ]]; then
+        COMPREPLY=($(compgen -d -P --root= -- "${cur#--root=}"))
+        compopt -o filenames 2>/dev/null
+        return
+    fi
+
+    local words="--root --check --startup --no-dirs --quiet --help --version"
+    local w
+    for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+        case $w in
+            --) return ;;
+            --help|--version|-h) return ;;
+            --check) words=${words/--startup/}; words=${words/--check/} ;;
+            --startup) words=${words/--check/}; words=${words/--startup/}; words=${words/--no-dirs/} ;;
+            --root|--root=*) words=${words/--root/} ;;
+            --no-dirs|--quiet) words=${words/$w/} ;;
+        esac
+    done
+    COMPREPLY=($(compgen -W "$words" -- "$cur"))
+}
+complete -F _torumek torumek

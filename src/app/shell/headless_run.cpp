@@ -1,0 +1,54 @@
+#include "app/shell/headless_run.h"
+
+#include <cstdio>
+
+#include "app/shell/exit_status.h"
+#include "app/shell/locale_text.h"
+#include "app/shell/run_report.h"
+#include "app/shell/startup_settings.h"
+#include "backup/startup_backups.h"
+#include "platform/headless_controls.h"
+#include "platform/host_file_system.h"
+#include "platform/no_programs.h"
+#include "watch/change_check.h"
+
+namespace torumek {
+
+int runHeadless(const CommandLineOptions& options) {
+    if (options.mode == CommandLineOptions::Mode::Help) {
+        std::fputs(usageText().c_str(), stdout);
+        return kExitNoChange;
+    }
+    if (options.mode == CommandLineOptions::Mode::Version) {
+        std::fputs(versionText().c_str(), stdout);
+        return kExitNoChange;
+    }
+    const LocaleText text = LocaleText::fromEnvironment();
+    std::string error;
+    auto drives = driveTableFor(options, error);
+    if (!drives) {
+        std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
+        return kExitCannotStart;
+    }
+    HostFileSystem fs(*drives);
+    SystemClock clock;
+    NoPrograms programs;
+    Platform platform{fs, clock, programs};
+    HeadlessControls ui;
+    const FilesBefore before = todaysBackupsBefore(fs, clock);
+    RunResult result;
+    if (options.mode == CommandLineOptions::Mode::Startup) {
+        result = runStartupBackups(platform);
+        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
+    } else {
+        result = ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
+    }
+
+    const int status = exitStatusFor(result);
+    if (!(options.quiet && status == kExitNoChange)) std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+    std::fflush(stdout);
+    if (result.failure) std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+    return status;
+}
+
+}  // namespace torumek

@@ -1,0 +1,36 @@
+#pragma once
+#include <iconv.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace torumek {
+
+// Text for the terminal in the character set of the user's locale, as
+// LC_ALL, LC_CTYPE or LANG name it. The process's own locale goes back to
+// what it was, so that nothing else (the case rules of DOS names) changes.
+class LocaleText {
+public:
+    // The environment's locale; UTF-8 when it names none, or C or POSIX,
+    // or one that is not installed.
+    static LocaleText fromEnvironment();
+    // An iconv character set name; "" for UTF-8.
+    explicit LocaleText(const std::string& charset);
+
+    // Characters the character set cannot show become "?", one for each;
+    // bytes that are not valid in the source likewise.
+    std::string fromUtf8(std::string_view utf8) const;
+    std::string fromCp932(std::string_view cp932) const;
+
+    const std::string& charset() const { return charset_; }
+
+private:
+    struct IconvClose {
+        void operator()(void* cd) const;
+    };
+    std::string charset_;  // "UTF-8" when no conversion is needed
+    std::unique_ptr<void, IconvClose> toCharset_;
+};
+
+}  // namespace torumek

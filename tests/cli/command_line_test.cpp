@@ -1,0 +1,221 @@
+// The command as scripts and cron use it: a table of runs over small drives,
+// each with its exit status and a line it must print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/program_run.h"
+#include "backup/startup_backups.h"
+#include "support/temp_drive.h"
+#include "watch/change_check.h"
+
+namespace torumek {
+namespace {
+
+using testing::crlf;
+using testing::outputLines;
+using testing::ProgramRun;
+using testing::runTorumek;
+using testing::TempDrive;
+
+const std::vector<std::string> kPlainEnv{"PATH=/usr/bin:/bin", "TZ=UTC"};
+
+// A drive whose bases were made on 2001-01-01, so that any real today
+// compares against them.
+struct CliDrive : TempDrive {
+    CliDrive() {
+        write("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "[Desktop]", "load="}));
+        write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
+        write("WINDOWS/SYSTEM/VGA.DRV", "MZ");
+    }
+    void makeBases() {
+        clock().set(LocalDate{2001, 1, 1});
+        ChangeCheck(ui(), platform(), 1);
+    }
+};
+
+enum class Stream { Out, Err };
+
+struct CliCase {
+    const char* name;
+    std::function<void(CliDrive&)> prepare;
+    std::vector<std::string> args;  // "{root}" stands for the drive's root
+    int status;
+    Stream stream;
+    std::string line;  // a line of that stream starts with this ("{root}" as above)
+};
+
+std::string withRoot(std::string s, const std::string& root) {
+    for (std::size_t at; (at = s.find("{root}")) != std::string::npos;) s.replace(at, 6, root);
+    return s;
+}
+
+bool hasLineStartingWith(const std::string& text, const std::string& start) {
+    for (const std::string& line : outputLines(text))
+        if (line.compare(0, start.size(), start) == 0) return true;
+    return false;
+}
+
+// Two starts: the store copies of the three live files exist.
+void runStartupForTest(CliDrive& d) {
+    runStartupBackups(d.platform());
+    runStartupBackups(d.platform());
+}
+
+void bases(CliDrive& d) { d.makeBases(); }
+void changes(CliDrive& d) {
+    d.makeBases();
+    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "[Desktop]", "load=x.exe"}));
+    d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
+}
+
+class CommandLineRuns : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLineRuns, ExitWithTheirStatusAndSayWhy) {
+    const CliCase& c = GetParam();
+    CliDrive d;
+    if (c.prepare) c.prepare(d);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(withRoot(a, d.root()));
+    const ProgramRun run = runTorumek(args, kPlainEnv);
+    const std::string& stream = c.stream == Stream::Out ? run.out : run.err;
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_TRUE(hasLineStartingWith(stream, withRoot(c.line, d.root())))
+        << "wanted a line starting with: " << withRoot(c.line, d.root()) << "\nstdout:\n" << run.out << "stderr:\n" << run.err;
+    // A run that could not go to its end says so in one line.
+    if (c.status == 3) {
+        EXPECT_EQ(outputLines(run.err).size(), 1u) << run.err;
+    }
+    if (c.status <= 1) {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+const CliCase kRuns[] = {
+    {"NoChange", bases, {"--root", "{root}", "--check"}, 0, Stream::Out, "WIN.INIに変更はありませんでした。"},
+    {"ChangedIniNamesTheSection", changes, {"--root", "{root}", "--check"}, 1, Stream::Out,
+     "  [Desktop] 追加 =load=x.exe"},
+    {"DeletedIniLineNamesItsSection", changes, {"--root", "{root}", "--check"}, 1, Stream::Out,
+     "  [Desktop] 削除 =load="},
+    {"SameDayChangePlacesDeletedLines",
+     [](CliDrive& d) {
+         runTorumek({"--root", d.root(), "--check"}, kPlainEnv);
+         d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "[Desktop]", "load=x.exe"}));
+     },
+     {"--root", "{root}", "--check"}, 1, Stream::Out, "  [Desktop] 削除 =load="},
+    {"ChangedFilesListTheCheckFile", changes, {"--root", "{root}", "--check"}, 1, Stream::Out,
+     "check file {root}/WINDOWS/TORUMEK/L"},
+    {"ChangedFileListLine", changes, {"--root", "{root}", "--check"}, 1, Stream::Out, "  追加 =SYSTEM\\NEW.DRV "},
+    {"FirstRunMadeTheBases", nullptr, {"--root", "{root}", "--check"}, 0, Stream::Out,
+     "made the comparison bases of "},
+    {"AbandonedAtCapacity",
+     [](CliDrive& d) {
+         d.makeBases();
+         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+     },
+     {"--root", "{root}", "--check"}, 3, Stream::Err, "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/L"},
+    {"UnreadableStore",
+     [](CliDrive& d) {
+         d.makeBases();
+         d.remove("WINDOWS/TORUMEK/date.dat");
+         d.mkdir("WINDOWS/TORUMEK/date.dat");
+     },
+     {"--root", "{root}", "--check", "--no-dirs"}, 3, Stream::Err, "torumek: reading the date file: {root}/WINDOWS/TORUMEK/date.dat"},
+    {"UnwritableStore",
+     [](CliDrive& d) {
+         changes(d);
+         d.setReadOnly("WINDOWS/TORUMEK/date.dat");
+     },
+     {"--root", "{root}", "--check"}, 3, Stream::Err, "torumek: rewriting the date file: {root}/WINDOWS/TORUMEK/date.dat: read-only"},
+    {"NoLiveWinIni",
+     [](CliDrive& d) {
+         d.makeBases();
+         d.remove("WINDOWS/WIN.INI");
+     },
+     {"--root", "{root}", "--check"}, 3, Stream::Err, "torumek: copying WIN.INI into the store: "},
+    {"TwoModes", bases, {"--root", "{root}", "--check", "--startup"}, 2, Stream::Err,
+     "torumek: --check and --startup cannot be combined"},
+    {"RootWithEquals", bases, {"--root={root}", "--check"}, 0, Stream::Out, "SYSTEM.INIに変更はありませんでした。"},
+    {"ShortenedOptions", bases, {"--ro={root}", "--che", "--no-d"}, 0, Stream::Out, "SYSTEM.INIに変更はありませんでした。"},
+    {"EmptyRoot", bases, {"--root=", "--check"}, 2, Stream::Err, "torumek: option '--root' needs a directory name"},
+    {"DoubleDashEndsTheOptions", bases, {"--root", "{root}", "--check", "--"}, 0, Stream::Out,
+     "WIN.INIに変更はありませんでした。"},
+    {"NothingAfterDoubleDashIsAnOption", bases, {"--root", "{root}", "--", "--check"}, 2, Stream::Err,
+     "torumek: unexpected argument '--check'"},
+    {"SecondRoot", bases, {"--root", "{root}", "--root", "{root}", "--check"}, 2, Stream::Err,
+     "torumek: option '--root' given twice"},
+    {"RootThatIsAFile", bases, {"--root", "{root}/WINDOWS/WIN.INI", "--check"}, 2, Stream::Err,
+     "torumek: drive root {root}/WINDOWS/WIN.INI: not a directory"},
+    {"RootThatIsMissing", bases, {"--root", "{root}/nowhere", "--check"}, 2, Stream::Err,
+     "torumek: drive root {root}/nowhere: not found"},
+    {"NoStore", [](CliDrive& d) { d.remove("WINDOWS/TORUMEK"); }, {"--root", "{root}", "--check"}, 2, Stream::Err,
+     "torumek: store directory not found: {root}/WINDOWS/TORUMEK"},
+    {"UnknownOption", bases, {"--check", "--bogus"}, 2, Stream::Err, "Try 'torumek --help' for more information."},
+    {"HelpWinsAfterAnUnknownOption", nullptr, {"--bogus", "--help"}, 0, Stream::Out, "Usage: torumek"},
+    {"HelpWinsOverAMode", nullptr, {"--check", "--startup", "-h"}, 0, Stream::Out, "Exit status:"},
+    {"Version", nullptr, {"--root", "{root}", "--check", "--version"}, 0, Stream::Out, "torumek 1.6"},
+    {"QuietChangeStillReports", changes, {"--root", "{root}", "--check", "--quiet"}, 1, Stream::Out,
+     "check file {root}/WINDOWS/TORUMEK/W"},
+    {"QuietFailureStillSaysWhy",
+     [](CliDrive& d) {
+         changes(d);
+         d.setReadOnly("WINDOWS/TORUMEK/date.dat");
+     },
+     {"--root", "{root}", "--check", "--quiet"}, 3, Stream::Err, "torumek: rewriting the date file: "},
+    {"StartupListsItsDatedCopies",
+     [](CliDrive& d) {
+         d.write("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+         d.write("CONFIG.SYS", "FILES=30\r\n");
+         d.write("WINDOWS/reg.dat", "SHCC3.10");
+         runStartupForTest(d);
+         d.write("CONFIG.SYS", "FILES=40\r\nBUFFERS=9\r\n");
+     },
+     {"--root", "{root}", "--startup"}, 1, Stream::Out, "dated copy {root}/WINDOWS/TORUMEK/"},
+    {"NoDisplayForTheWindow", bases, {"--root", "{root}"}, 2, Stream::Err,
+     "torumek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<CliCase>& info) { return std::string(info.param.name); });
+
+TEST(QuietRuns, PrintNothingWhenNothingChanged) {
+    CliDrive d;
+    d.makeBases();
+    const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--quiet"}, kPlainEnv);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Reports, LeaveOutTheStatusLineAndKeepTheWindowsOrder) {
+    CliDrive d;
+    const ProgramRun first = runTorumek({"--root", d.root(), "--check"}, kPlainEnv);
+    EXPECT_EQ(first.status, 0);
+    // The status line still reads "making the list" after a first run: not a result.
+    EXPECT_EQ(first.out.find("ﾘｽﾄ作成中"), std::string::npos) << first.out;
+    const std::vector<std::string> lines = outputLines(first.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("WIN.INIをW", 0), 0u) << first.out;
+    EXPECT_EQ(lines[1].rfind("SYSTEM.INIをS", 0), 0u) << first.out;
+    EXPECT_EQ(lines[2].rfind("made the comparison bases of ", 0), 0u) << first.out;
+}
+
+TEST(Reports, ShowEveryLineOfEachCheckFileWithoutItsFill) {
+    CliDrive d;
+    changes(d);
+    const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, kPlainEnv);
+    ASSERT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> lines = outputLines(run.out);
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("check file ", 0) == 0; });
+    ASSERT_NE(at, lines.end()) << run.out;
+    EXPECT_EQ(std::vector<std::string>(at + 1, lines.end()),
+              (std::vector<std::string>{"  010101～の編集内容", "  [Desktop] 追加 =load=x.exe", "  [Desktop] 削除 =load="}))
+        << run.out;
+}
+
+}  // namespace
+}  // namespace torumek

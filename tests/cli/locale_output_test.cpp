@@ -1,0 +1,143 @@
+// The report in the locale's character set, under locales the test builds
+// itself; and the command itself, which must not load the window libraries.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/shell/locale_text.h"
+#include "cli/program_run.h"
+#include "support/temp_drive.h"
+#include "watch/change_check.h"
+
+namespace torumek {
+namespace {
+
+using testing::crlf;
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::runTorumek;
+using testing::TempDrive;
+
+// UTF-8 to `charset` by iconv directly, as the expectation.
+std::string convert(const std::string& utf8, const char* charset) {
+    iconv_t cd = ::iconv_open(charset, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out(utf8.size() * 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(::iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<std::size_t>(-1));
+    ::iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Locales built into a temp dir, found through LOCPATH.
+class BuiltLocales : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDrive;
+        dir_->mkdir("locales");
+        ok_ = true;
+        for (const auto& [source, charset] : {std::pair{"ja_JP", "EUC-JP"}, std::pair{"en_US", "ISO-8859-1"}}) {
+            const std::string name = std::string(source) + "." + charset;
+            const ProgramRun r = runProgram({"localedef", "--no-archive", "-c", "-i", source, "-f", charset,
+                                             dir_->root() + "/locales/" + name},
+                                            {"PATH=/usr/bin:/bin"});
+            if (r.status == 127) missing_ = true;
+            if (!std::filesystem::exists(dir_->root() + "/locales/" + name + "/LC_CTYPE")) ok_ = false;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        if (missing_) GTEST_SKIP() << "localedef is not installed";
+        ASSERT_TRUE(ok_) << "localedef could not build the test locales";
+    }
+    static std::vector<std::string> env(const std::string& lang) {
+        return {"PATH=/usr/bin:/bin", "LOCPATH=" + dir_->root() + "/locales", "LANG=" + lang};
+    }
+
+    static TempDrive* dir_;
+    static bool ok_;
+    static bool missing_;
+};
+TempDrive* BuiltLocales::dir_ = nullptr;
+bool BuiltLocales::ok_ = false;
+bool BuiltLocales::missing_ = false;
+
+struct IniDrive : TempDrive {
+    IniDrive() {
+        write("WINDOWS/WIN.INI", crlf({"[windows]", "load="}));
+        write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
+        clock().set(LocalDate{2001, 1, 1});
+        ChangeCheck(ui(), platform(), 1);
+    }
+};
+
+TEST_F(BuiltLocales, JapaneseLocaleGetsTheReportInItsOwnCharset) {
+    IniDrive d;
+    // Half-width kana, as CP932 holds them, in the live file.
+    d.write("WINDOWS/WIN.INI", "[windows]\r\nload=\xb6\xc5.exe\r\n");
+    const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("ja_JP.EUC-JP"));
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find(convert("SYSTEM.INIに変更はありませんでした。\n", "EUC-JP")), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(convert("  [windows] 追加 =load=ｶﾅ.exe\n", "EUC-JP")), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\xe3"), std::string::npos) << "UTF-8 left in the output";
+}
+
+TEST_F(BuiltLocales, LatinLocaleReplacesEachCharacterItCannotShow) {
+    IniDrive d;
+    const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("en_US.ISO-8859-1"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // に変更はありませんでした。 is thirteen characters.
+    EXPECT_NE(run.out.find("SYSTEM.INI?????????????\n"), std::string::npos) << run.out;
+}
+
+TEST_F(BuiltLocales, HostPathsAreConvertedToo) {
+    IniDrive d;
+    const std::string root = d.root() + "/ドライブ";
+    std::filesystem::create_directories(root + "/WINDOWS/TORUMEK");
+    d.write("ドライブ/WINDOWS/WIN.INI", crlf({"[windows]"}));
+    d.write("ドライブ/WINDOWS/SYSTEM.INI", crlf({"[boot]"}));
+    const ProgramRun run = runTorumek({"--root", root, "--check"}, env("ja_JP.EUC-JP"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    d.write("ドライブ/WINDOWS/WIN.INI", crlf({"[windows]", "run="}));
+    const ProgramRun changed = runTorumek({"--root", root, "--check"}, env("ja_JP.EUC-JP"));
+    ASSERT_EQ(changed.status, 1) << changed.err;
+    EXPECT_NE(changed.out.find("check file " + convert(root, "EUC-JP") + "/WINDOWS/TORUMEK/W"), std::string::npos)
+        << changed.out;
+}
+
+TEST(LocaleText, NoLocaleMeansUtf8) {
+    IniDrive d;
+    const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, {"PATH=/usr/bin:/bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("SYSTEM.INIに変更はありませんでした。\n"), std::string::npos) << run.out;
+}
+
+TEST(LocaleText, BadBytesAndUnknownCharsetsBecomeQuestionMarks) {
+    EXPECT_EQ(LocaleText("").fromUtf8("a\xff" "b"), "a?b");
+    EXPECT_EQ(LocaleText("ISO-8859-1").fromUtf8("é日本"), "\xe9??");
+    EXPECT_EQ(LocaleText("NO-SUCH-CHARSET").fromUtf8("x日"), "x?");
+    EXPECT_EQ(LocaleText("").fromCp932("\x83\x65\x83\x58\x83\x67"), "テスト");
+    EXPECT_EQ(LocaleText("").fromCp932("\xff"), "\xef\xbf\xbd");
+}
+
+TEST(Command, LoadsNoWindowLibraries) {
+    const ProgramRun ldd = runProgram({"ldd", TORUMEK_PROGRAM}, {"PATH=/usr/bin:/bin"});
+    if (ldd.status == 127) GTEST_SKIP() << "ldd is not installed";
+    ASSERT_EQ(ldd.status, 0) << ldd.err;
+    EXPECT_NE(ldd.out.find("libc.so"), std::string::npos) << ldd.out;
+    EXPECT_EQ(ldd.out.find("libQt"), std::string::npos) << ldd.out;
+}
+
+}  // namespace
+}  // namespace torumek

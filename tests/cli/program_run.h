@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace torumek::testing {
+
+struct ProgramRun {
+    int status = -1;  // exit status; -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the built torumek with `args` in an environment of exactly `env`
+// (plus the sanitizers' options when the test has them), in `cwd`.
+ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::string& cwd = ".");
+
+// Runs any program found on PATH; status 127 when it cannot be started.
+ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// The lines of a program's output, without their "\n".
+std::vector<std::string> outputLines(const std::string& text);
+
+}  // namespace torumek::testing
