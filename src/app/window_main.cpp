@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,28 @@ int main(int argc, char** argv) {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torumek"), QStringLiteral("torumek"));
 
     // Started from the desktop menu, the current directory is rarely on a
-    // drive: the drive of the last run, or the user picks one. --root is
-    // never second-guessed.
-    std::optional<DriveTable> drives = findDrive(*options, error);
-    if (!drives && options->root) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    if (!drives) {
-        std::optional<std::string> root = rememberedDriveRoot(settings);
-        if (!root) root = askForDriveRoot();
-        if (!root) return 2;
-        drives = driveTableForRoot(*root);
+    // drive: the drive of the last run comes before the Wine prefix the
+    // command line would take, and without either the user picks one.
+    // --root is never second-guessed.
+    std::optional<DriveTable> drives;
+    if (options->root) {
+        drives = findDrive(*options, error);
+        if (!drives) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        std::error_code ec;
+        drives = driveTableFromDirectory(std::filesystem::current_path(ec).string());
+        if (!drives) {
+            if (std::optional<std::string> root = rememberedDriveRoot(settings)) drives = driveTableForRoot(*root);
+        }
+        if (!drives) drives = findDrive(*options, error);
+        if (!drives) {
+            const std::optional<std::string> root = askForDriveRoot();
+            if (!root) return 2;
+            drives = driveTableForRoot(*root);
+        }
     }
     if (!hasStore(*drives) && !offerToCreateStore(*drives)) return 2;
     rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));

@@ -1,5 +1,6 @@
 #include "backup/startup_backups.h"
 
+#include "store/registry_names.h"
 #include "store/store_paths.h"
 
 namespace torumek {
@@ -46,29 +47,65 @@ bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const
 
 enum class RegDatResult { Done, Failed };
 
+// What step 4 watches: REG.DAT, or on a Wine prefix one of its registry
+// files, each with its store copy and today's dated copy.
+struct Database {
+    Bytes live;
+    Bytes storeCopy;
+    Bytes dated;
+    const char* name;  // for the command line's report
+};
+
 // A failure here is only final once the retries are used up, so it goes to
 // `attempt`; the dated copy it made counts either way.
-RegDatResult regDatOnce(FileSystem& fs, const StorePaths& paths, const Bytes& stamp, RunResult& result,
-                        RunResult& attempt) {
-    const Bytes live = paths.liveRegDat();
-    const Bytes storeCopy = paths.store("REG.DAT");
-    auto length = fs.fileLength(live);
+RegDatResult databaseOnce(FileSystem& fs, const Database& db, RunResult& result, RunResult& attempt) {
+    auto length = fs.fileLength(db.live);
     if (!length) {
-        attempt.fail("reading the length of REG.DAT", live);
+        attempt.fail(std::string("reading the length of ") + db.name, db.live);
         return RegDatResult::Failed;
     }
     if (*length > kRegDatLengthTest) {
-        auto liveTime = fs.modificationText(live);
-        auto storeTime = fs.modificationText(storeCopy);
+        auto liveTime = fs.modificationText(db.live);
+        auto storeTime = fs.modificationText(db.storeCopy);
         if (!liveTime || !storeTime) {
-            attempt.fail("reading the time of REG.DAT", liveTime ? storeCopy : live);
+            attempt.fail(std::string("reading the time of ") + db.name, liveTime ? db.storeCopy : db.live);
             return RegDatResult::Failed;
         }
         if (*liveTime == *storeTime) return RegDatResult::Done;
     }
-    const bool kept = keepNewVersion(fs, live, paths.store(stamp + ".reg"), storeCopy, attempt);
+    const bool kept = keepNewVersion(fs, db.live, db.dated, db.storeCopy, attempt);
     for (const Bytes& dated : attempt.datedCopies) noteDatedCopy(result, dated);
     return kept ? RegDatResult::Done : RegDatResult::Failed;
+}
+
+// Step 4 for one database: a failure rebuilds the store copy and tries
+// again. False when the start-up backups end here.
+bool backUpDatabase(FileSystem& fs, const Database& db, RunResult& result) {
+    RunResult attempt;
+    for (int attempt_no = 0; attempt_no < kRegDatAttempts; ++attempt_no) {
+        attempt = RunResult();
+        if (databaseOnce(fs, db, result, attempt) == RegDatResult::Done) return true;
+        const FsStatus copied = fs.copy(db.live, db.storeCopy);
+        if (!ok(copied)) {
+            result.failCopy("making the store copy", db.live, db.storeCopy, copied);
+            return false;
+        }
+    }
+    if (attempt.failure) result.fail(attempt.failure->step, attempt.failure->path, attempt.failure->reason);
+    return false;
+}
+
+// A Wine prefix keeps its registry in three text files instead of REG.DAT;
+// each is watched the way REG.DAT is.
+bool backUpWineRegistry(FileSystem& fs, const StorePaths& paths, const Bytes& stamp, RunResult& result) {
+    for (const RegistryFile& file : kRegistryFiles) {
+        const std::optional<Bytes> live = liveRegistryPath(fs, file);
+        if (!live || !fs.fileLength(*live)) continue;
+        const Database db{*live, paths.store(file.storeCopy), paths.store(registryDatedCopyName(file, stamp)),
+                          file.liveName};
+        if (!backUpDatabase(fs, db, result)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -98,26 +135,14 @@ RunResult runStartupBackups(Platform& platform) {
             result.failCopy("making the store copy", paths.liveConfigSys(), configCopy, copied);
     }
 
-    // 3: no REG.DAT, nothing more this time.
-    if (!fs.fileLength(paths.liveRegDat())) return result;
-
-    // 4: REG.DAT; a failure rebuilds the store copy and tries again.
-    bool regDatDone = false;
-    RunResult attempt;
-    for (int attempt_no = 0; attempt_no < kRegDatAttempts && !regDatDone; ++attempt_no) {
-        attempt = RunResult();
-        if (regDatOnce(fs, paths, stamp, result, attempt) == RegDatResult::Done) {
-            regDatDone = true;
-            break;
-        }
-        const FsStatus copied = fs.copy(paths.liveRegDat(), paths.store("REG.DAT"));
-        if (!ok(copied)) {
-            result.failCopy("making the store copy", paths.liveRegDat(), paths.store("REG.DAT"), copied);
-            return result;
-        }
-    }
-    if (!regDatDone) {
-        if (attempt.failure) result.fail(attempt.failure->step, attempt.failure->path, attempt.failure->reason);
+    // 3, 4: REG.DAT. A Wine prefix has none, and its registry files take
+    // its place; the DOS files are still watched after them.
+    const bool winePrefix = fs.winePrefixDrive().has_value();
+    if (winePrefix && !backUpWineRegistry(fs, paths, stamp, result)) return result;
+    if (fs.fileLength(paths.liveRegDat())) {
+        const Database regDat{paths.liveRegDat(), paths.store("REG.DAT"), paths.store(stamp + ".reg"), "REG.DAT"};
+        if (!backUpDatabase(fs, regDat, result)) return result;
+    } else if (!winePrefix) {
         return result;
     }
 

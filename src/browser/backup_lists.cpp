@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/cp932.h"
+#include "store/registry_names.h"
 #include "store/store_paths.h"
 
 namespace torumek {
@@ -56,6 +57,10 @@ void Command5_Click(Controls& ui, Platform& platform) {
 
 void Command6_Click(Controls& ui, Platform& platform) {
     listKind(ui, platform, {"ﾌｧｲﾙ比較内容", nullptr, "L*.CHK", kNoCheckFiles});
+}
+
+void CREGCHK_Click(Controls& ui, Platform& platform) {
+    listKind(ui, platform, {"REGISTRY比較内容", nullptr, kRegistryCheckPattern, kNoCheckFiles});
 }
 
 void Command8_Click(Controls& ui, Platform& platform) {

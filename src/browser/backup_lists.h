@@ -13,6 +13,7 @@ void Command5_Click(Controls& ui, Platform& platform);  // SYSTEM.INI check file
 void Command6_Click(Controls& ui, Platform& platform);  // directory check files
 void Command8_Click(Controls& ui, Platform& platform);  // AUTOEXEC.BAT and its dated copies
 void Command9_Click(Controls& ui, Platform& platform);  // CONFIG.SYS and its dated copies
+void CREGCHK_Click(Controls& ui, Platform& platform);   // registry check files of a Wine prefix
 
 // The date-file entry: DATE.DAT alone in List1, whether or not it exists.
 void Datefile_Click(Controls& ui, Platform& platform);

@@ -4,25 +4,32 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+
+#include "platform/wine_prefix.h"
 
 namespace torumek {
 
 namespace {
 
-bool hasWindowsEntry(const std::string& dir) {
+// The host path of the entry named WINDOWS in any case, exact case first.
+std::optional<std::string> windowsDirectoryOf(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return false;
-    bool found = false;
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, "WINDOWS") == 0) {
-            found = true;
+        if (std::strcmp(e->d_name, "WINDOWS") == 0) {
+            found = dir + "/" + e->d_name;
             break;
         }
+        if (!found && ::strcasecmp(e->d_name, "WINDOWS") == 0) found = dir + "/" + e->d_name;
     }
     ::closedir(d);
     return found;
 }
+
+bool hasWindowsEntry(const std::string& dir) { return windowsDirectoryOf(dir).has_value(); }
 
 }  // namespace
 
@@ -38,8 +45,20 @@ DriveTable driveTableForRoot(const std::string& hostRoot) {
     DriveTable t;
     std::string root = std::filesystem::path(hostRoot).lexically_normal().string();
     while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (isWinePrefixFolder(root)) root += "/drive_c";
     t.currentDrive = driveLetterForRoot(root);
     t.roots[t.currentDrive] = root;
+    if (auto prefix = watchedWinePrefix(root)) {
+        const std::string windows = windowsDirectoryOf(root).value_or(root + "/windows");
+        t.systemDirectories[t.currentDrive] = wineSystemDirectoryName(windows);
+        // The prefix folder takes the last letter no drive has.
+        for (char letter = 'Z'; letter > 'A'; --letter) {
+            if (t.roots.count(letter)) continue;
+            t.roots[letter] = *prefix;
+            t.winePrefixDrive = letter;
+            break;
+        }
+    }
     return t;
 }
 

@@ -54,6 +54,10 @@ public:
     // The current directory in DOS form, for example "C:\WINDOWS".
     virtual Bytes currentDirectory() const = 0;
 
+    // When the current drive is a Wine prefix's drive_c: the drive whose root
+    // is the prefix folder, where system.reg, user.reg and userdef.reg lie.
+    virtual std::optional<char> winePrefixDrive() const { return std::nullopt; }
+
     // Names of the ordinary files (no directories, no hidden or system
     // files) matching the DOS wildcard of the last component, in the host's
     // order, as the host spells them. A missing directory lists nothing.

@@ -258,6 +258,7 @@ struct HostFileSystem::Impl {
         auto root = drives.roots.find(parsed->drive);
         if (root == drives.roots.end()) return FsStatus::BadPath;
         host = root->second;
+        redirectSystemDirectory(*parsed, root->second);
         const auto& parts = parsed->components;
         if (leafExists) *leafExists = true;
         bool missingDir = false;
@@ -290,6 +291,21 @@ struct HostFileSystem::Impl {
             if (last && leafExists) *leafExists = exists;
         }
         return missingDir ? FsStatus::NotFound : FsStatus::Ok;
+    }
+
+    // On a Wine prefix's drive, WINDOWS\SYSTEM names the prefix's system
+    // directory as long as no folder of that name exists.
+    void redirectSystemDirectory(DosPath& path, const std::string& rootHost) {
+        auto system = drives.systemDirectories.find(path.drive);
+        if (system == drives.systemDirectories.end() || path.components.size() < 2) return;
+        if (upperAscii(path.components[0]) != "WINDOWS" || upperAscii(path.components[1]) != "SYSTEM") return;
+        const Listing* root = listing(rootHost, false);
+        if (!root) return;
+        auto windows = root->names.find("WINDOWS");
+        if (windows == root->names.end()) return;
+        const Listing* inWindows = listing(rootHost + "/" + windows->second, false);
+        if (inWindows && inWindows->names.count("SYSTEM")) return;
+        path.components[1] = hostNameToCp932(system->second);
     }
 
     // Runs `op` on the quick path, and once more on the careful path when
@@ -359,6 +375,8 @@ HostFileSystem::HostFileSystem(DriveTable drives) : impl_(std::make_unique<Impl>
 HostFileSystem::~HostFileSystem() = default;
 
 const DriveTable& HostFileSystem::drives() const { return impl_->drives; }
+
+std::optional<char> HostFileSystem::winePrefixDrive() const { return impl_->drives.winePrefixDrive; }
 
 Bytes HostFileSystem::currentDirectory() const {
     Bytes cwd;
@@ -505,6 +523,8 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
     std::optional<std::string> out;
     if (static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
         std::string data;
+        // One allocation of the right size: a registry file is megabytes.
+        data.reserve(static_cast<size_t>(st.st_size));
         char buf[kBufferSize];
         while (true) {
             ssize_t n = ::read(fd, buf, sizeof buf);

@@ -14,6 +14,7 @@ public:
     ~HostFileSystem() override;
 
     Bytes currentDirectory() const override;
+    std::optional<char> winePrefixDrive() const override;
     std::vector<Bytes> list(const Bytes& dosPattern) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) override;
     bool canOpen(const Bytes& dosPath) override;

@@ -97,20 +97,6 @@ std::optional<std::string> findOnPath(const std::string& name) {
     }
 }
 
-std::optional<std::string> winePrefixOfRoot(const std::string& hostRoot) {
-    namespace fs = std::filesystem;
-    fs::path root = fs::path(hostRoot).lexically_normal();
-    if (!root.has_filename()) root = root.parent_path();
-    const std::string leaf = root.filename().string();
-    const bool driveFolder = leaf.size() == 7 && leaf.compare(0, 6, "drive_") == 0 &&
-                             ((leaf[6] >= 'a' && leaf[6] <= 'z') || (leaf[6] >= 'A' && leaf[6] <= 'Z'));
-    if (!driveFolder) return std::nullopt;
-    const fs::path prefix = root.parent_path();
-    std::error_code ec;
-    if (fs::is_regular_file(prefix / "system.reg", ec) || fs::is_directory(prefix / "dosdevices", ec)) return prefix.string();
-    return std::nullopt;
-}
-
 HostPrograms::HostPrograms(FileSystem& fs, DriveTable drives, ProgramLookup lookup)
     : fs_(fs), drives_(std::move(drives)), lookup_(std::move(lookup)) {}
 

@@ -8,6 +8,7 @@
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
 #include "platform/programs.h"
+#include "platform/wine_prefix.h"
 
 namespace torumek {
 
@@ -17,10 +18,6 @@ using ProgramLookup = std::function<std::optional<std::string>(const std::string
 // Searches the directories of the PATH environment variable (empty entries,
 // which would mean the current directory, are skipped).
 std::optional<std::string> findOnPath(const std::string& name);
-
-// The Wine prefix a drive root belongs to: the directory holding it when the
-// root is a "drive_x" folder beside "system.reg" or "dosdevices".
-std::optional<std::string> winePrefixOfRoot(const std::string& hostRoot);
 
 // Programs on a POSIX host. On a drive inside a Wine prefix, with wine on
 // PATH, the DOS command line runs under Wine as it stands. Otherwise the

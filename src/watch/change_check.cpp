@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
+#include "watch/registry_stage.h"
 #include "watch/reinitialise.h"
 #include "watch/run_context.h"
 
@@ -41,6 +42,9 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     RunResult result;
     const RunContext run = RunContext::fromPlatform(platform);
     if (runStages(ui, platform, run, mode, result)) showResult(ui, LabelId::Label9, kMagenta, Bytes());
+    // The registry keeps bases of its own, so an early end of the other
+    // stages does not hold it up.
+    RegistryStage(platform, run, result);
     endRun(ui);
     return result;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
-#include "watch/print_zone.h"
+#include "watch/check_file_format.h"
 
 namespace torumek {
 
@@ -100,19 +100,12 @@ private:
     std::vector<bool> marks_ = std::vector<bool>(kMovedMarkCapacity + 1, false);
 };
 
-Bytes headerLine(const Bytes& baseStamp) {
-    Bytes fill;
-    for (int i = 0; i < 16; ++i) fill += sj("　");
-    return padToNextPrintZone(baseStamp + sj("～の編集内容")) + fill;
-}
-
 enum class WriteResult { Done, Abandoned };
 
 WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionList& added,
                         const PositionList& deleted, const Bytes& addedTag, const Bytes& deletedTag) {
-    if (!out.writeLine(headerLine(baseStamp))) return WriteResult::Abandoned;
-    const Bytes updatedTag = sj("更新 =");
-    const Bytes updatedEnd = sj("　");
+    const CheckFileTexts texts;
+    if (!out.writeLine(texts.headerLine(baseStamp))) return WriteResult::Abandoned;
     MovedMarks moved;
 
     // The added list's terminator is processed too: being empty it always
@@ -133,7 +126,7 @@ WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionL
             if (!mark) return WriteResult::Abandoned;
             if (!*mark && containsText(deleted.at(k), key)) updated = true;
         }
-        const Bytes text = updated ? padToNextPrintZone(updatedTag + line) + updatedEnd : addedTag + line;
+        const Bytes text = updated ? texts.updatedLine(line) : addedTag + line;
         if (!out.writeLine(text)) return WriteResult::Abandoned;
     }
 

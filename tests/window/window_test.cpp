@@ -46,6 +46,7 @@ BindingTable recordingBindings(std::vector<std::string>& calls) {
         {FormEvent::Command9_Click, "Command9"},   {FormEvent::Command10_Click, "Command10"},
         {FormEvent::List1_Click, "List1_Click"},   {FormEvent::List1_MouseDown, "List1_MouseDown"},
         {FormEvent::List2_MouseDown, "List2_MouseDown"}, {FormEvent::Datefile_Click, "Datefile"},
+        {FormEvent::CREGCHK_Click, "CREGCHK"},
         {FormEvent::GOSET_Click, "GOSET"},         {FormEvent::backicon_Click, "backicon"},
         {FormEvent::DIRSRECH_Click, "DIRSRECH"},   {FormEvent::ONEWDATE_Click, "ONEWDATE"},
         {FormEvent::odateback_Click, "odateback"}, {FormEvent::VER_Click, "VER"},
@@ -235,6 +236,7 @@ private slots:
             {"CSYSCHK", "SYSTEM.INI ﾁｪｯｸ(&S)", 2, false},
             {"CWINCHK", "WIN.INIﾁｪｯｸ(&W)", 2, false},
             {"CFILECHK", "ﾌｧｲﾙﾘｽﾄﾁｪｯｸ(&F)", 2, false},
+            {"CREGCHK", "REGISTRY ﾁｪｯｸ(&R)", 2, false},
             {"Datefile", "日付設定ファイル(&D)", 1, false},
             {"OPTION", "オプション(&O)", 0, false},
             {"KIDOU", "起動時の設定(&K)", 1, false},
@@ -311,7 +313,7 @@ private slots:
 
     void menuItemsCallTheirHandlerAndKeepTheirMark() {
         const std::pair<const char*, bool> items[] = {
-            {"Datefile", false}, {"GOSET", true},    {"backicon", true}, {"DIRSRECH", true},
+            {"Datefile", false}, {"CREGCHK", false}, {"GOSET", true},    {"backicon", true}, {"DIRSRECH", true},
             {"ONEWDATE", false}, {"odateback", false}, {"VER", false},     {"HELP", false},
         };
         for (const auto& [name, mark] : items) {

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "app/shell/store_setup.h"
 #include "platform/host_file_system.h"
+#include "platform/wine_prefix.h"
 #include "store/store_paths.h"
 
 namespace torumek {
@@ -185,9 +187,11 @@ std::string usageText() {
            "report what changed in them and in the WINDOWS and SYSTEM directories.\n"
            "Without --check or --startup, open the window.\n"
            "\n"
-           "  --root=DIR    DIR is the root of the drive (C:\\); without it, the nearest\n"
-           "                folder at or above the current one that holds WINDOWS\n"
-           "                (a Wine prefix's drive_x gives the letter X)\n"
+           "  --root=DIR    DIR is the root of the drive (C:\\), or a Wine prefix folder\n"
+           "                (holding drive_c and system.reg), whose drive_c is the drive;\n"
+           "                without it, the nearest folder at or above the current one\n"
+           "                that holds WINDOWS (a Wine prefix's drive_x gives the letter\n"
+           "                X), else $WINEPREFIX/drive_c, else ~/.wine/drive_c\n"
            "  --check       no window: the change check, as the window's button runs it,\n"
            "                then a report of its results and of each check file written\n"
            "  --no-dirs     with --check: the INI comparison only\n"
@@ -227,7 +231,13 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
         std::string cwd = currentHostDirectory();
         drives = driveTableFromDirectory(cwd);
         if (!drives) {
-            error = "torumek: no drive root (a folder holding WINDOWS) at or above " + cwd;
+            // Outside every drive: the Wine prefix the user works with.
+            if (auto wine = defaultWineDrive(std::getenv("WINEPREFIX"), std::getenv("HOME")))
+                drives = driveTableForRoot(*wine);
+        }
+        if (!drives) {
+            error = "torumek: no drive root (a folder holding WINDOWS) at or above " + cwd +
+                    ", and no Wine prefix ($WINEPREFIX or ~/.wine)";
             return std::nullopt;
         }
     }

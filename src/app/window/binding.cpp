@@ -57,6 +57,7 @@ BindingTable standardBindings() {
     t.handlers[FormEvent::List1_MouseDown] = List1_MouseDown;
     t.handlers[FormEvent::List2_MouseDown] = List2_MouseDown;
     t.handlers[FormEvent::Datefile_Click] = Datefile_Click;
+    t.handlers[FormEvent::CREGCHK_Click] = CREGCHK_Click;
     t.handlers[FormEvent::ONEWDATE_Click] = [](Controls& ui, Platform& platform) {
         ONEWDATE_Click(ui, platform, [&](const Bytes& name) { return WriteFileList(ui, platform, name); });
     };

@@ -27,6 +27,7 @@ enum class FormEvent {
     List1_MouseDown,
     List2_MouseDown,
     Datefile_Click,
+    CREGCHK_Click,
     GOSET_Click,
     backicon_Click,
     DIRSRECH_Click,

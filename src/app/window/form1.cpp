@@ -50,7 +50,8 @@ struct MenuEvent {
 };
 
 const MenuEvent kMenuEvents[] = {
-    {"Datefile", FormEvent::Datefile_Click}, {"GOSET", FormEvent::GOSET_Click},
+    {"Datefile", FormEvent::Datefile_Click}, {"CREGCHK", FormEvent::CREGCHK_Click},
+    {"GOSET", FormEvent::GOSET_Click},
     {"backicon", FormEvent::backicon_Click}, {"DIRSRECH", FormEvent::DIRSRECH_Click},
     {"ONEWDATE", FormEvent::ONEWDATE_Click}, {"odateback", FormEvent::odateback_Click},
     {"VER", FormEvent::VER_Click},           {"HELP", FormEvent::HELP_Click},

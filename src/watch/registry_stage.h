@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/platform.h"
+#include "store/registry_names.h"
+#include "store/run_result.h"
+#include "watch/registry_compare.h"
+#include "watch/run_context.h"
+
+namespace torumek {
+
+// The registry stage of a change check on a Wine prefix's drive: each of
+// system.reg, user.reg and userdef.reg is compared with its comparison base,
+// the newest base copy in the store from before today (or today's when there
+// is no older one), so that a second run on the same day reports against the
+// day's earlier base as the INI stage does. When anything changed, the check
+// file "R" + today + ".CHK" lists it and each changed file becomes today's
+// base. A file without a base gets today's, with no report. On any other
+// drive the stage does nothing. Touches no control.
+void RegistryStage(Platform& platform, const RunContext& run, RunResult& result);
+
+// Compares the registry texts at two DOS paths into `report`; false, with
+// the failure recorded, when either cannot be read.
+bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath, const RegistryFile& file,
+                          RegistryReport& report, RunResult& result);
+
+}  // namespace torumek

@@ -1,0 +1,94 @@
+#include "watch/wine_escapes.h"
+
+#include <optional>
+
+#include "platform/cp932.h"
+
+namespace torumek {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A "\x" escape at text[i]: Wine writes four digits when a hex digit
+// follows, fewer otherwise, so at most four digits belong to it.
+std::optional<unsigned> escapeAt(std::string_view text, size_t i, size_t& end) {
+    if (i + 2 >= text.size() || text[i] != '\\' || text[i + 1] != 'x') return std::nullopt;
+    unsigned value = 0;
+    size_t j = i + 2;
+    while (j < text.size() && j < i + 6 && hexValue(text[j]) >= 0) value = value * 16 + static_cast<unsigned>(hexValue(text[j++]));
+    if (j == i + 2) return std::nullopt;
+    end = j;
+    return value;
+}
+
+std::string utf8Of(unsigned cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+bool isHighSurrogate(unsigned u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+Bytes wineEscapesToCp932(std::string_view text) {
+    Bytes out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = 0;
+        std::optional<unsigned> unit = escapeAt(text, i, end);
+        if (!unit) {
+            // "\\", "\"" and the like: both characters as written.
+            out.append(text.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        unsigned cp = *unit;
+        size_t next = end;
+        if (isHighSurrogate(cp)) {
+            size_t lowEnd = 0;
+            std::optional<unsigned> low = escapeAt(text, end, lowEnd);
+            if (low && isLowSurrogate(*low)) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
+                next = lowEnd;
+            }
+        }
+        std::optional<Bytes> converted;
+        if (cp >= 0x80 && !isHighSurrogate(cp) && !isLowSurrogate(cp)) converted = utf8ToCp932(utf8Of(cp));
+        if (converted) {
+            out += *converted;
+        } else {
+            out.append(text.substr(i, next - i));
+        }
+        i = next;
+    }
+    return out;
+}
+
+}  // namespace torumek
