@@ -133,10 +133,12 @@ void forEachRegistryEntryOfLines(NextLine next, Visit visit) {
         // whole-text form does.
         name.assign(line, 0, nameEnd);
         data.assign(line, dataStart);
-        while (!data.empty() && data.back() == '\\' && next(line)) {
+        bool more = true;
+        while (more && next(line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             data += '\n';
             data += line;
+            more = !line.empty() && line.back() == '\\';
         }
         visit(RegistryEntry{RegistryEntry::Kind::Value, key, name, data});
     }
