@@ -1,50 +1,31 @@
 #include "bench_support.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace bench {
 
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+namespace {
 
-double bestOf(int rounds, const std::function<void()>& work, const std::function<void()>& prepare) {
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i) {
-        if (prepare) prepare();
-        const double t = seconds(work);
-        if (t < best) best = t;
-    }
-    return best;
-}
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
-Pair bestOfBoth(int rounds, const std::function<void()>& ours, const std::function<void()>& plain,
-                const std::function<void()>& prepareOurs) {
-    Pair best{1e30, 1e30};
-    for (int i = 0; i < rounds; ++i) {
-        best.ours = std::min(best.ours, bestOf(1, ours, prepareOurs));
-        best.plain = std::min(best.plain, seconds(plain));
-    }
-    return best;
-}
+}  // namespace
 
-ChildResult runChild(const std::vector<std::string>& argv, const std::string& outPath) {
+Cost run(const std::vector<std::string>& argv, const std::string& outPath) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -56,13 +37,29 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::string& ou
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
-    ChildResult result;
     int status = 0;
     struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.maxRssKb = usage.ru_maxrss;
-    return result;
+    Cost cost;
+    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.maxRssKb = usage.ru_maxrss;
+    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (cost.status == 127) throw std::runtime_error("cannot run " + argv[0]);
+    return cost;
+}
+
+Cost runAll(const std::vector<std::vector<std::string>>& commands, const std::string& outPath) {
+    Cost total;
+    total.status = 0;
+    for (const auto& command : commands) {
+        const Cost c = run(command, outPath);
+        total.wall += c.wall;
+        total.cpu += c.cpu;
+        total.maxRssKb = std::max(total.maxRssKb, c.maxRssKb);
+        total.status = std::max(total.status, c.status);
+    }
+    return total;
 }
 
 TempDir::TempDir(const std::string& tag) {
@@ -83,16 +80,39 @@ void writeFile(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void setMtime(const std::string& path, long secs) {
-    timespec times[2] = {{secs, 0}, {secs, 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat " + path);
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void report(const std::string& figure, double ours, double plain, const std::string& plainName, double bound) {
-    const double ratio = ours / plain;
-    std::printf("%-46s %9.1f ms  %-16s %9.1f ms  ratio %5.2f  (target <= %.1f) %s\n", figure.c_str(), ours * 1e3,
-                plainName.c_str(), plain * 1e3, ratio, bound, ratio <= bound ? "ok" : "OVER");
-    std::fflush(stdout);
+void makeDirs(const std::string& path) { std::filesystem::create_directories(path); }
+
+void makeFiles(const std::string& dir, const std::string& stem, const std::string& ext, long count) {
+    for (long i = 0; i < count; ++i) {
+        const std::string path = dir + "/" + stem + std::to_string(i) + "." + ext;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) throw std::runtime_error("cannot create " + path);
+        ::close(fd);
+    }
+}
+
+void copyTree(const std::string& from, const std::string& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one.empty() ? "?" : one;
 }
 
 }  // namespace bench

@@ -1,34 +1,24 @@
 #pragma once
-#include <sys/resource.h>
-
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// Wall-clock seconds of one call.
-double seconds(const std::function<void()>& work);
-
-// Best of `rounds` calls, each after `prepare` (not timed).
-double bestOf(int rounds, const std::function<void()>& work, const std::function<void()>& prepare = {});
-
-// Best times of `ours` and `plain`, taken in alternation so that a change in
-// the machine's load touches both alike.
-struct Pair {
-    double ours;
-    double plain;
-};
-Pair bestOfBoth(int rounds, const std::function<void()>& ours, const std::function<void()>& plain,
-                const std::function<void()>& prepareOurs = {});
-
-struct ChildResult {
-    int status = -1;       // exit status, -1 when it did not exit normally
-    long maxRssKb = 0;     // peak resident set of the child
+// What one child process cost, as wait4 reports it.
+struct Cost {
+    double wall = 0;    // seconds from fork to reaped
+    double cpu = 0;     // user + system seconds of the child
+    long maxRssKb = 0;  // peak resident set of the child
+    int status = -1;    // exit status, -1 when it did not exit normally
 };
 
-// Runs argv[0] found on PATH (no shell), stdout to `outPath` ("" keeps it).
-ChildResult runChild(const std::vector<std::string>& argv, const std::string& outPath = "/dev/null");
+// Runs argv[0] found on PATH (no shell), stdout to `outPath` ("" keeps it),
+// stderr kept.
+Cost run(const std::vector<std::string>& argv, const std::string& outPath = "/dev/null");
+
+// Several commands one after the other, as one side of a figure: times and
+// cpu add up, the peak memory is the largest of them.
+Cost runAll(const std::vector<std::vector<std::string>>& commands, const std::string& outPath = "/dev/null");
 
 // A fresh directory under $TMPDIR or /tmp, removed by the destructor.
 class TempDir {
@@ -44,9 +34,16 @@ private:
 };
 
 void writeFile(const std::string& path, const std::string& bytes);
-void setMtime(const std::string& path, long seconds);
+std::string readFile(const std::string& path);  // "" when it cannot be read
+void makeDirs(const std::string& path);
+// Empty files NAME0.EXT .. NAME(count-1).EXT, in that order.
+void makeFiles(const std::string& dir, const std::string& stem, const std::string& ext, long count);
+// Replaces `to` by a copy of the tree `from`.
+void copyTree(const std::string& from, const std::string& to);
 
-// One result line: our time beside the plain tool's, the ratio and its bound.
-void report(const std::string& figure, double ours, double plain, const std::string& plainName, double bound);
+double median(std::vector<double> values);
+
+// The 1-minute load average, as /proc/loadavg has it.
+std::string loadAverage();
 
 }  // namespace bench

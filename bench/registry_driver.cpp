@@ -1,21 +1,14 @@
-// The registry comparison of the change check against diff, process against
-// process, on two system.reg files of a Wine prefix's size (44,000 lines)
-// that differ in 500 values:
-//   bench_registry                 makes the pair in a temp dir, runs both
-//                                  several times, prints the best times and
-//                                  peak memory of each
-//   bench_registry BASE CURRENT    compares two files and prints the report
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+// The registry comparison of the change check in a process of its own, for
+// bench_run to set beside diff:
+//   bench_registry --make-pair DIR  writes DIR/base.reg and DIR/current.reg,
+//                                   two system.reg files of a Wine prefix's
+//                                   size (44,000 lines) that differ in 500
+//                                   values
+//   bench_registry BASE CURRENT     compares two files and prints the report
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/host_file_system.h"
 #include "store/registry_names.h"
@@ -52,14 +45,14 @@ int compareFiles(const std::string& base, const std::string& current) {
 void makePair(const std::string& dir) {
     std::string base = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n\n";
     std::string current = base;
-    int lines = 5, values = 0, changed = 0;
+    int lines = 5, changed = 0;
     for (int k = 0; lines < 44000; ++k) {
         const bool touch = changed < 500 && k % 11 == 0;
         const std::string key = "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(100000 + k) + "-0000-0000}\\\\InprocServer32] ";
         base += key + "1797740845\n#time=1dd9040cf29fa70\n";
         current += key + (touch ? "1797749999\n#time=1dd90ffffffffff\n" : "1797740845\n#time=1dd9040cf29fa70\n");
         lines += 2;
-        for (int v = 0; v < 4 && lines < 44000; ++v, ++values) {
+        for (int v = 0; v < 4 && lines < 44000; ++v) {
             std::string name = "\"Value" + std::to_string(v) + "\"=";
             std::string data;
             if (v == 3) {
@@ -84,62 +77,16 @@ void makePair(const std::string& dir) {
     }
     std::ofstream(dir + "/base.reg", std::ios::binary) << base;
     std::ofstream(dir + "/current.reg", std::ios::binary) << current;
-    std::printf("pair: %d lines, %d values, %d changed\n", lines, values, changed);
-}
-
-struct Run {
-    double seconds;
-    long maxRssKb;
-};
-
-Run runProcess(const std::vector<std::string>& argv) {
-    std::fflush(stdout);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-        std::fprintf(stderr, "bench_registry: %s failed\n", argv[0].c_str());
-        std::exit(2);
-    }
-    return {s, usage.ru_maxrss};
-}
-
-Run best(const std::vector<std::string>& argv, int times) {
-    Run b{1e9, 0};
-    for (int i = 0; i < times; ++i) {
-        Run r = runProcess(argv);
-        if (r.seconds < b.seconds) b.seconds = r.seconds;
-        if (r.maxRssKb > b.maxRssKb) b.maxRssKb = r.maxRssKb;
-    }
-    return b;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make-pair") {
+        makePair(argv[2]);
+        return 0;
+    }
     if (argc == 3) return compareFiles(argv[1], argv[2]);
-    char templ[] = "/tmp/bench-registry-XXXXXX";
-    if (!::mkdtemp(templ)) return 2;
-    const std::string dir = templ;
-    makePair(dir);
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const Run ours = best({self, dir + "/base.reg", dir + "/current.reg"}, 15);
-    const Run diff = best({"diff", dir + "/base.reg", dir + "/current.reg"}, 15);
-    std::printf("registry comparison: %.1f ms, %ld KB peak\n", ours.seconds * 1000, ours.maxRssKb);
-    std::printf("diff on the same files: %.1f ms, %ld KB peak\n", diff.seconds * 1000, diff.maxRssKb);
-    std::printf("time ratio %.2f (at most 1.0), memory ratio %.2f (at most 1.0)\n", ours.seconds / diff.seconds,
-                static_cast<double>(ours.maxRssKb) / static_cast<double>(diff.maxRssKb));
-    if (!std::getenv("BENCH_KEEP")) std::filesystem::remove_all(dir); else std::printf("kept %s\n", dir.c_str());
-    return 0;
+    std::fprintf(stderr, "usage: bench_registry --make-pair DIR | bench_registry BASE CURRENT\n");
+    return 2;
 }

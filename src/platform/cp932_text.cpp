@@ -37,14 +37,22 @@ Bytes lastCharacters(std::string_view text, std::size_t count) {
     return Bytes(text.substr(skipCharacters(text, 0, total - count)));
 }
 
-Bytes upperAscii(std::string_view text) {
+namespace {
+
+Bytes foldAscii(std::string_view text, char from, char to) {
     Bytes out(text);
     for (std::size_t pos = 0; pos < out.size();) {
         const std::size_t len = cp932CharacterLength(out, pos);
-        if (len == 1 && out[pos] >= 'a' && out[pos] <= 'z') out[pos] = static_cast<char>(out[pos] - 'a' + 'A');
+        if (len == 1 && out[pos] >= from && out[pos] <= from + 25) out[pos] = static_cast<char>(out[pos] - from + to);
         pos += len;
     }
     return out;
 }
+
+}  // namespace
+
+Bytes upperAscii(std::string_view text) { return foldAscii(text, 'a', 'A'); }
+
+Bytes lowerAscii(std::string_view text) { return foldAscii(text, 'A', 'a'); }
 
 }  // namespace torumek

@@ -44,5 +44,7 @@ Bytes lastCharacters(std::string_view text, std::size_t count);
 // a-z made A-Z; double-byte characters are left as they are. Names are
 // matched without regard to case through this.
 Bytes upperAscii(std::string_view text);
+// A-Z made a-z, likewise.
+Bytes lowerAscii(std::string_view text);
 
 }  // namespace torumek

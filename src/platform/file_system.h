@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -32,6 +34,13 @@ public:
     virtual std::uint64_t tell() const = 0;
     // Continue reading at an offset that tell() returned.
     virtual bool seek(std::uint64_t offset) = 0;
+
+    // The unread bytes the reader holds, reading more when it holds none;
+    // empty at the end of the file or on a read error. A reader without a
+    // buffer of its own gives nothing, and callers go on with next().
+    virtual std::string_view peek() { return {}; }
+    // Passes over the first `n` bytes of what peek() gave.
+    virtual void consume(std::size_t n) { static_cast<void>(n); }
 };
 
 // Writes a text file line by line with CR LF ends. Lines go to a temporary
@@ -70,6 +79,14 @@ public:
         Bytes modified;  // as modificationText()
     };
     virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) = 0;
+    // The files of listWithTimes(), one at a time, in the same order, so
+    // that a directory of any size costs no memory; stops when `visit`
+    // returns false, and then returns false itself.
+    virtual bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit) {
+        for (const ListedFile& file : listWithTimes(dosPattern))
+            if (!visit(file)) return false;
+        return true;
+    }
 
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +15,9 @@
 
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "platform/directory_listing.h"
 #include "platform/dos_path.h"
+#include "platform/time_text.h"
 
 namespace torumek {
 
@@ -41,20 +42,6 @@ FsStatus statusFromErrno(int err) {
 }
 
 bool readOnlyFile(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
-
-// Hidden (0x2) or system (0x4) as Wine keeps them, in user.DOSATTRIB.
-bool hiddenOrSystemAttribute(const std::string& path, bool& xattrsSupported) {
-    if (!xattrsSupported) return false;
-    char buf[64];
-    ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", buf, sizeof buf - 1);
-    if (n < 0) {
-        if (errno == ENOTSUP) xattrsSupported = false;
-        return false;
-    }
-    buf[n] = '\0';
-    unsigned long attr = std::strtoul(buf, nullptr, 0);
-    return (attr & 0x6) != 0;
-}
 
 class HostLineReader final : public LineReader {
 public:
@@ -85,11 +72,23 @@ public:
     std::uint64_t tell() const override { return bufStart_ + pos_; }
 
     bool seek(std::uint64_t offset) override {
+        // Going back within what is buffered needs no read.
+        if (offset >= bufStart_ && offset <= bufStart_ + len_) {
+            pos_ = static_cast<size_t>(offset - bufStart_);
+            return true;
+        }
         if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
         bufStart_ = offset;
         pos_ = len_ = 0;
         return true;
     }
+
+    std::string_view peek() override {
+        if (pos_ == len_ && !fill()) return {};
+        return std::string_view(buf_.data() + pos_, len_ - pos_);
+    }
+
+    void consume(std::size_t n) override { pos_ += n; }
 
 private:
     bool fill() {
@@ -198,16 +197,6 @@ private:
     bool committed_ = false;
 };
 
-std::string formatTime(const timespec& t) {
-    std::tm local{};
-    std::time_t s = t.tv_sec;
-    ::localtime_r(&s, &local);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return buf;
-}
-
 }  // namespace
 
 struct HostFileSystem::Impl {
@@ -276,6 +265,16 @@ struct HostFileSystem::Impl {
             }
             struct stat st {};
             bool exists = ::lstat((host + "/" + exact).c_str(), &st) == 0;
+            // Names on DOS drives are mostly all upper or all lower case:
+            // those are tried before a big directory is read whole.
+            for (const Bytes& folded : {upperAscii(parts[i]), lowerAscii(parts[i])}) {
+                if (exists) break;
+                std::string name = cp932ToHostName(folded);
+                if (name != exact && ::lstat((host + "/" + name).c_str(), &st) == 0) {
+                    exact = std::move(name);
+                    exists = true;
+                }
+            }
             if (!exists) {
                 if (const Listing* l = listing(host, false)) {
                     auto hit = l->names.find(upperAscii(parts[i]));
@@ -387,51 +386,54 @@ Bytes HostFileSystem::currentDirectory() const {
 }
 
 // The ordinary files of a directory matching the last component of a DOS
-// pattern, with their status when `withTimes` asks for it.
+// pattern, with their status when `withTimes` asks for it. False when
+// `visit` stopped the walk.
 template <class Visit>
-static void enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit) {
+static bool enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit) {
     size_t cut = dosPattern.rfind('\\');
-    if (cut == Bytes::npos) return;
+    if (cut == Bytes::npos) return true;
     Bytes dirPath = dosPattern.substr(0, cut + 1);
     Bytes pattern = dosPattern.substr(cut + 1);
     std::string dir;
     bool exists = false;
-    if (impl.resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return;
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return;
-    DIR* d = ::fdopendir(dfd);
-    if (!d) {
-        ::close(dfd);
-        return;
-    }
-    bool xattrs = true;
-    while (dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;  // hidden on the host, and "." / ".."
-        struct stat st {};
-        if (withTimes || e->d_type != DT_REG) {
-            if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-            if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        }
-        Bytes name = hostNameToCp932(e->d_name);
-        if (!dosWildcardMatch(pattern, name)) continue;
-        if (hiddenOrSystemAttribute(dir + "/" + e->d_name, xattrs)) continue;
-        visit(std::move(name), st);
-    }
-    ::closedir(d);
+    if (impl.resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return true;
+    HostNameFilter wanted;
+    if (pattern != "*.*" && pattern != "*")
+        wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
+    bool stopped = false;
+    forEachOrdinaryFile(dir, withTimes, wanted, [&](std::string_view host, const struct stat& st) {
+        stopped = !visit(hostNameToCp932(host), st);
+        return !stopped;
+    });
+    return !stopped;
 }
 
 std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern) {
     std::vector<Bytes> names;
-    enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) { names.push_back(std::move(name)); });
+    enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) {
+        names.push_back(std::move(name));
+        return true;
+    });
     return names;
 }
 
 std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& dosPattern) {
     std::vector<ListedFile> files;
-    enumerate(*impl_, dosPattern, true, [&](Bytes&& name, const struct stat& st) {
-        files.push_back({std::move(name), formatTime(st.st_mtim)});
+    forEachWithTime(dosPattern, [&](const ListedFile& file) {
+        files.push_back(file);
+        return true;
     });
     return files;
+}
+
+bool HostFileSystem::forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit) {
+    ModificationTimeTexts times;
+    ListedFile file;
+    return enumerate(*impl_, dosPattern, true, [&](Bytes&& name, const struct stat& st) {
+        file.name = std::move(name);
+        file.modified = times.of(st.st_mtim);
+        return visit(file);
+    });
 }
 
 bool HostFileSystem::canOpen(const Bytes& dosPath) {
@@ -451,7 +453,7 @@ std::optional<std::uint64_t> HostFileSystem::fileLength(const Bytes& dosPath) {
 std::optional<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
     struct stat st {};
     if (!impl_->statRegular(dosPath, st)) return std::nullopt;
-    return formatTime(st.st_mtim);
+    return modificationTimeText(st.st_mtim);
 }
 
 FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {

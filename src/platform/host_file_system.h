@@ -17,6 +17,7 @@ public:
     std::optional<char> winePrefixDrive() const override;
     std::vector<Bytes> list(const Bytes& dosPattern) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern) override;
+    bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;

@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "watch/check_file_format.h"
+#include "watch/common_lines.h"
 
 namespace torumek {
 
@@ -60,7 +61,11 @@ enum class MatchResult { Done, Abandoned };
 MatchResult matchLines(LineReader& base, LineReader& current, PositionList& added, PositionList& deleted) {
     Bytes baseLine;
     Bytes currentLine;
-    while (base.next(baseLine)) {
+    while (true) {
+        // Between two base lines nothing is provisional, so a run of lines
+        // that are the same in both files can pass by blocks.
+        if (!skipCommonLines(base, current)) return MatchResult::Abandoned;
+        if (!base.next(baseLine)) break;
         const int firstProvisional = added.count() + 1;
         const std::uint64_t searchStart = current.tell();
         bool found = false;

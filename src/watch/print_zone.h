@@ -10,9 +10,13 @@ namespace torumek {
 // line.
 inline constexpr std::size_t kPrintZoneWidth = 14;
 
+inline void padInPlaceToNextPrintZone(Bytes& first) {
+    first.append(kPrintZoneWidth - first.size() % kPrintZoneWidth, ' ');
+}
+
 inline Bytes padToNextPrintZone(const Bytes& first) {
     Bytes out = first;
-    out.append(kPrintZoneWidth - first.size() % kPrintZoneWidth, ' ');
+    padInPlaceToNextPrintZone(out);
     return out;
 }
 

@@ -12,15 +12,17 @@ namespace {
 
 // One line per ordinary file: prefix + name, then its modification time.
 // The listing brings each file's time with it, so thousands of files cost
-// no lookup per name.
+// no lookup per name, and hands the files over one by one, so they cost no
+// memory.
 bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& pattern, const Bytes& prefix) {
     Bytes line;
-    for (const auto& file : fs.listWithTimes(pattern)) {
-        line = padToNextPrintZone(prefix + file.name);
+    return fs.forEachWithTime(pattern, [&](const FileSystem::ListedFile& file) {
+        line.assign(prefix);
+        line += file.name;
+        padInPlaceToNextPrintZone(line);
         line += file.modified;
-        if (!out.writeLine(line)) return false;
-    }
-    return true;
+        return out.writeLine(line);
+    });
 }
 
 }  // namespace

@@ -1,0 +1,366 @@
+// The speed figures of the change watch, each measured process against
+// process beside the plain tool doing the same work, in alternation, over
+// several rounds; a figure passes when the median of its per-round ratios
+// keeps its target. Usage:
+//   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
+// --quick leaves out the 200,000-file drive.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+
+namespace fs = std::filesystem;
+using bench::Cost;
+
+namespace {
+
+struct Options {
+    std::string torumek;
+    std::string compare;
+    std::string registry;
+    int rounds = 7;
+    bool quick = false;
+};
+
+// Per-round figures of one side against the other.
+struct Samples {
+    std::vector<double> oursWall, plainWall, wallRatio, cpuRatio, rssRatio;
+    std::vector<double> oursRss, plainRss;
+};
+
+using Side = std::function<Cost()>;
+
+void expectStatus(const Cost& c, std::initializer_list<int> allowed, const std::string& what) {
+    for (int s : allowed)
+        if (c.status == s) return;
+    throw std::runtime_error(what + " ended with status " + std::to_string(c.status));
+}
+
+// Ours and plain in alternation, which of them goes first changing every
+// round, so that a change in the machine's load touches both alike; one
+// round of each beforehand warms the caches. `prepare` restores what ours
+// changes and is not timed.
+Samples measure(int rounds, const Side& ours, const Side& plain, const std::function<void()>& prepare = {}) {
+    auto runOurs = [&] {
+        if (prepare) prepare();
+        return ours();
+    };
+    runOurs();
+    plain();
+    Samples s;
+    for (int i = 0; i < rounds; ++i) {
+        Cost o, p;
+        if (i % 2 == 0) {
+            o = runOurs();
+            p = plain();
+        } else {
+            p = plain();
+            o = runOurs();
+        }
+        s.oursWall.push_back(o.wall);
+        s.plainWall.push_back(p.wall);
+        s.wallRatio.push_back(o.wall / p.wall);
+        s.cpuRatio.push_back(p.cpu > 0 ? o.cpu / p.cpu : 0);
+        s.oursRss.push_back(static_cast<double>(o.maxRssKb));
+        s.plainRss.push_back(static_cast<double>(p.maxRssKb));
+        s.rssRatio.push_back(static_cast<double>(o.maxRssKb) / static_cast<double>(p.maxRssKb));
+    }
+    return s;
+}
+
+int failures = 0;
+
+std::string spread(const std::vector<double>& v) {
+    double lo = v.front(), hi = v.front();
+    for (double x : v) lo = std::min(lo, x), hi = std::max(hi, x);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f–%.2f", lo, hi);
+    return buf;
+}
+
+std::string verdict(double value, double target) {
+    if (value <= target) return "ok";
+    ++failures;
+    return "OVER";
+}
+
+void header() {
+    std::printf("| figure | ours | plain tool | ratio | spread | cpu ratio | target | result | load |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+}
+
+// One line of the table: medians of both sides, the median ratio and the
+// range of the per-round ratios; the cpu ratio is held to `cpuTarget` when
+// one is given.
+void timeRow(const std::string& figure, const std::string& plainName, const Samples& s, double target,
+             std::optional<double> cpuTarget = std::nullopt) {
+    const double ratio = bench::median(s.wallRatio);
+    const double cpu = bench::median(s.cpuRatio);
+    std::string result = verdict(ratio, target);
+    std::string targetText = "≤ " + std::to_string(target).substr(0, 4);
+    if (cpuTarget) {
+        const std::string cpuResult = verdict(cpu, *cpuTarget);
+        if (cpuResult != "ok") result = cpuResult;
+        targetText += " (cpu ≤ " + std::to_string(*cpuTarget).substr(0, 4) + ")";
+    }
+    std::printf("| %s | %.1f ms | %s %.1f ms | %.2f | %s | %.2f | %s | %s | %s |\n", figure.c_str(),
+                bench::median(s.oursWall) * 1e3, plainName.c_str(), bench::median(s.plainWall) * 1e3, ratio,
+                spread(s.wallRatio).c_str(), cpu, targetText.c_str(), result.c_str(), bench::loadAverage().c_str());
+    std::fflush(stdout);
+}
+
+void memoryRow(const std::string& figure, const std::string& plainName, double ours, double plain,
+               const std::vector<double>& ratios, double target) {
+    const double ratio = bench::median(ratios);
+    std::printf("| %s | %.1f MB | %s %.1f MB | %.2f | %s | | ≤ %.2f | %s | %s |\n", figure.c_str(), ours / 1024,
+                plainName.c_str(), plain / 1024, ratio, spread(ratios).c_str(), target, verdict(ratio, target).c_str(),
+                bench::loadAverage().c_str());
+    std::fflush(stdout);
+}
+
+std::string textLine(long i) { return "Key" + std::to_string(i) + "=value of line " + std::to_string(i) + " here"; }
+
+// `lines` lines; `inserted` unique extra lines spread evenly through it.
+void writeTextFile(const std::string& path, long lines, long inserted) {
+    std::string out;
+    const long every = inserted > 0 ? lines / inserted : 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    for (long i = 0; i < lines; ++i) {
+        if (every > 0 && i % every == every / 2 && i / every < inserted) out += "inserted " + std::to_string(i) + "\r\n";
+        out += textLine(i) + "\r\n";
+        if (out.size() > (1u << 20)) {
+            std::fwrite(out.data(), 1, out.size(), f);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), f);
+    if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+void compareFigures(const Options& o) {
+    bench::TempDir dir("compare");
+    const std::string root = dir.path();
+    const std::string store = root + "/WINDOWS/TORUMEK";
+    bench::makeDirs(store);
+    const std::string base = store + "/BASE.TXT";
+    const std::string current = store + "/CUR.TXT";
+    const Side ours = [&] { return bench::run({o.compare, root}); };
+
+    for (long lines : {200000L, 2000000L}) {
+        writeTextFile(base, lines, 0);
+        writeTextFile(current, lines, 0);
+        const Samples s = measure(
+            o.rounds,
+            [&] {
+                const Cost c = ours();
+                expectStatus(c, {0}, "CompareFiles of identical files");
+                return c;
+            },
+            [&] { return bench::run({"cmp", base, current}); });
+        timeRow("`CompareFiles`, two identical " + std::string(lines == 200000 ? "200,000" : "2,000,000") +
+                    "-line files",
+                "`cmp`", s, 1.0);
+    }
+
+    writeTextFile(base, 200000, 0);
+    writeTextFile(current, 200000, 500);
+    const Samples s = measure(
+        o.rounds,
+        [&] {
+            const Cost c = ours();
+            expectStatus(c, {1}, "CompareFiles with inserted lines");
+            return c;
+        },
+        [&] { return bench::run({"diff", base, current}); });
+    timeRow("`CompareFiles`, 200,000 lines and 500 inserted", "`diff`", s, 1.0);
+}
+
+// The registry stage's comparison of two system.reg files of a prefix's
+// size against diff on the same files, in time and in peak memory.
+void registryFigures(const Options& o) {
+    bench::TempDir dir("registry");
+    const std::string base = dir.path() + "/base.reg";
+    const std::string current = dir.path() + "/current.reg";
+    expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
+    const Samples s = measure(
+        o.rounds,
+        [&] {
+            const Cost c = bench::run({o.registry, base, current});
+            expectStatus(c, {1}, "the registry comparison");
+            return c;
+        },
+        [&] { return bench::run({"diff", base, current}); });
+    timeRow("registry comparison, two 44,000-line system.reg, 500 values changed", "`diff`", s, 1.0);
+    memoryRow("peak memory of the registry comparison", "`diff`", bench::median(s.oursRss), bench::median(s.plainRss),
+              s.rssRatio, 1.0);
+}
+
+// A drive with `windowsFiles` files in WINDOWS (WIN.INI, SYSTEM.INI and
+// REG.DAT among them) and `systemFiles` in SYSTEM, AUTOEXEC.BAT and
+// CONFIG.SYS at its root, and an empty store.
+struct Drive {
+    std::string root, win, sys, store;
+};
+
+std::string iniText(const char* section, bool changed) {
+    std::string text = std::string("[") + section + "]\r\n";
+    for (int i = 0; i < 299; ++i)
+        text += "Entry" + std::to_string(i) + "=" + (i % 50 == 7 && changed ? "new," : "old,") + "\"x\"\r\n";
+    return text;
+}
+
+Drive makeDrive(const std::string& root, long windowsFiles, long systemFiles) {
+    Drive d{root, root + "/WINDOWS", root + "/WINDOWS/SYSTEM", root + "/WINDOWS/TORUMEK"};
+    bench::makeDirs(d.sys);
+    bench::makeDirs(d.store);
+    bench::writeFile(d.win + "/WIN.INI", iniText("windows", false));
+    bench::writeFile(d.win + "/SYSTEM.INI", iniText("boot", false));
+    bench::writeFile(d.win + "/REG.DAT", std::string(4096, 'r'));
+    bench::writeFile(root + "/AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\DOS\r\n");
+    bench::writeFile(root + "/CONFIG.SYS", "FILES=40\r\nBUFFERS=30\r\n");
+    bench::makeFiles(d.win, "PROG", "EXE", windowsFiles - 3);
+    bench::makeFiles(d.sys, "DRV", "DRV", systemFiles);
+    return d;
+}
+
+// A run that went to its end has copied NEW.LST over today's file list.
+void expectWholeRun(const Drive& d) {
+    const std::string current = bench::readFile(d.store + "/NEW.LST");
+    for (const auto& e : fs::directory_iterator(d.store)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() == 10 && name.substr(6) == ".LST" && bench::readFile(e.path().string()) == current) return;
+    }
+    throw std::runtime_error("--check ended before it kept today's file list");
+}
+
+// Our whole check against the plain tools doing what it does: one find
+// over both directories, a diff of its output against the base output, and
+// a diff of each INI file against its base. A first run makes the bases;
+// then 40 files are added and 6 lines of WIN.INI change, and every timed
+// run of ours starts from the store as it was after the first run.
+Samples checkFigure(const Options& o, const std::string& tag, long windowsFiles, long systemFiles) {
+    bench::TempDir dir(tag);
+    const Drive d = makeDrive(dir.path() + "/drive", windowsFiles, systemFiles);
+    const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check"};
+    const std::vector<std::string> find = {"find", d.win, d.sys, "-maxdepth", "1", "-type", "f", "-printf", "%f %T+\n"};
+    expectStatus(bench::run(check), {0, 1}, "the first --check");
+    bench::run(find, dir.path() + "/base.find");
+    bench::copyTree(d.win + "/WIN.INI", dir.path() + "/WIN.BASE");
+    bench::copyTree(d.win + "/SYSTEM.INI", dir.path() + "/SYSTEM.BASE");
+
+    bench::makeFiles(d.win, "NEWPROG", "EXE", 20);
+    bench::makeFiles(d.sys, "NEWDRV", "DLL", 20);
+    // WIN.INI keeps its time, so that the file list only grows: a changed
+    // line in a list this long would leave more lines pending than the
+    // comparison holds, and the run would end early.
+    const fs::file_time_type iniTime = fs::last_write_time(d.win + "/WIN.INI");
+    bench::writeFile(d.win + "/WIN.INI", iniText("windows", true));
+    fs::last_write_time(d.win + "/WIN.INI", iniTime);
+
+    const std::string snapshot = dir.path() + "/store-before";
+    bench::copyTree(d.store, snapshot);
+    const std::string newFind = dir.path() + "/new.find";
+    return measure(
+        o.rounds,
+        [&] {
+            const Cost c = bench::run(check);
+            expectStatus(c, {0, 1}, "--check");
+            expectWholeRun(d);
+            return c;
+        },
+        [&] {
+            Cost c = bench::run(find, newFind);
+            const Cost diffs = bench::runAll({{"diff", dir.path() + "/base.find", newFind},
+                                              {"diff", dir.path() + "/SYSTEM.BASE", d.win + "/SYSTEM.INI"},
+                                              {"diff", dir.path() + "/WIN.BASE", d.win + "/WIN.INI"}});
+            c.wall += diffs.wall;
+            c.cpu += diffs.cpu;
+            c.maxRssKb = std::max(c.maxRssKb, diffs.maxRssKb);
+            return c;
+        },
+        [&] { bench::copyTree(snapshot, d.store); });
+}
+
+// --startup (options off: the start-up backups and settings) on a drive
+// whose WINDOWS holds `bigFiles` files, against the same on 750 files.
+Samples startupFigure(const Options& o, long bigFiles) {
+    bench::TempDir dir("startup");
+    const Drive big = makeDrive(dir.path() + "/big", bigFiles - 600, 600);
+    const Drive small = makeDrive(dir.path() + "/small", 150, 600);
+    auto startup = [&](const Drive& d) {
+        const Cost c = bench::run({o.torumek, "--root", d.root, "--startup"});
+        expectStatus(c, {0, 1}, "--startup");
+        return c;
+    };
+    // The first starts make the store copies.
+    for (int i = 0; i < 2; ++i) startup(big), startup(small);
+    return measure(o.rounds, [&] { return startup(big); }, [&] { return startup(small); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--torumek" && i + 1 < argc) o.torumek = fs::absolute(argv[++i]).string();
+        else if (a == "--compare" && i + 1 < argc) o.compare = fs::absolute(argv[++i]).string();
+        else if (a == "--registry" && i + 1 < argc) o.registry = fs::absolute(argv[++i]).string();
+        else if (a == "--rounds" && i + 1 < argc) o.rounds = std::atoi(argv[++i]);
+        else if (a == "--quick") o.quick = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]\n");
+            return 2;
+        }
+    }
+    if (o.torumek.empty() || o.compare.empty() || o.rounds < 1) {
+        std::fprintf(stderr, "bench_run: --torumek and --compare are needed\n");
+        return 2;
+    }
+    try {
+        // Without TZ, glibc's localtime() (which find calls) reads the zone
+        // file again for every file; give the plain tools their best case.
+        if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 1);
+        char date[32];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
+        std::printf("%s, %ld cores, load %s, %d rounds; ratio = ours / plain, median of the rounds\n\n", date,
+                    ::sysconf(_SC_NPROCESSORS_ONLN), bench::loadAverage().c_str(), o.rounds);
+        header();
+        compareFigures(o);
+        if (!o.registry.empty()) registryFigures(o);
+        const Samples small = checkFigure(o, "check20k", 14000, 6000);
+        timeRow("`--check`, drive of 20,000 files (adds only)", "`find` + `diff`", small, 0.8);
+        if (!o.quick) {
+            const Samples large = checkFigure(o, "check200k", 194000, 6000);
+            timeRow("`--check`, drive of 200,000 files (adds only)", "`find` + `diff`", large, 0.8, 0.7);
+            memoryRow("peak memory of `--check`, 200,000 files", "`find` + `diff`", bench::median(large.oursRss),
+                      bench::median(large.plainRss), large.rssRatio, 0.5);
+            std::vector<double> growth;
+            for (std::size_t i = 0; i < large.oursRss.size(); ++i)
+                growth.push_back(large.oursRss[i] / small.oursRss[i]);
+            memoryRow("peak memory of `--check`, 200,000 against 20,000 files", "ours on 20,000",
+                      bench::median(large.oursRss), bench::median(small.oursRss), growth, 1.1);
+            const Samples start = startupFigure(o, 200000);
+            timeRow("`--startup`, WINDOWS of 200,000 files", "ours on 750 files", start, 1.25);
+        }
+        std::printf("\nload at the end %s; %s\n", bench::loadAverage().c_str(),
+                    failures ? "some figures miss their target" : "every figure keeps its target");
+        return failures ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_run: %s\n", e.what());
+        return 2;
+    }
+}
