@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto start = readDateFileStart(d.fs(), path, 6);
     // A base is the first line of its pair unless that is today's stamp.
-    for (const auto& [first, second] : {std::pair{1, 3}, std::pair{2, 4}, std::pair{5, 6}}) {
-        const auto base = baseOfPair(d.fs(), path, first, second, "261220");
+    for (WatchedKind kind : {WatchedKind::SystemIni, WatchedKind::WinIni, WatchedKind::FileList}) {
+        const auto [first, second] = basePairOf(kind);
+        const auto base = baseOf(d.fs(), path, kind, "261220");
         const auto upToFirst = readDateFileStart(d.fs(), path, first);
         if (base.has_value() && !upToFirst) std::abort();
         if (!base || !upToFirst) continue;

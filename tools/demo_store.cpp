@@ -46,7 +46,7 @@ bool buildStoreOfDay(const std::string& root, LocalDate day, std::string& error)
     for (int start = 0; start < 2; ++start) {
         HeadlessControls ui;
         runStartupBackups(platform);
-        ChangeCheck(ui, platform, 1);
+        ChangeCheck(ui, platform, CheckMode::OnDemand);
     }
 
     const auto dates = readAllSix(fs, paths.dateFile());

@@ -56,18 +56,18 @@ void Image3_DragDrop(Controls& ui, Platform& platform) {
     ui.clearPicture();
     const Bytes ext = upperExtension(name);
 
-    // Which pair of the date file the name sets: (first line, second line).
-    int first, second;
+    // Which pair of the date file the name sets.
+    WatchedKind kind;
     if (ext == "LST") {
         if (contains(name, "NEW")) return refuse(ui);
-        first = 5, second = 6;
+        kind = WatchedKind::FileList;
     } else if (ext == "INI") {
         if (beginsWithLetter(name, "W")) {
             if (contains(name, "WIN")) return refuse(ui);
-            first = 2, second = 4;
+            kind = WatchedKind::WinIni;
         } else {
             if (contains(name, "SYSTEM")) return refuse(ui);
-            first = 1, second = 3;
+            kind = WatchedKind::SystemIni;
         }
     } else {
         return refuse(ui);
@@ -75,11 +75,7 @@ void Image3_DragDrop(Controls& ui, Platform& platform) {
 
     // A date file that cannot be read whole is left as it is rather than
     // rewritten with holes.
-    auto lines = readAllSix(platform.fs, paths.dateFile());
-    if (!lines) return refuse(ui);
-    (*lines)[static_cast<size_t>(first - 1)] = stamp;
-    (*lines)[static_cast<size_t>(second - 1)] = stamp;
-    if (writeAllSix(platform.fs, paths.dateFile(), *lines) != FsStatus::Ok) return refuse(ui);
+    if (!setBase(platform.fs, paths.dateFile(), kind, stamp).ok()) return refuse(ui);
     ui.messageBox(sj("設定しました。"), BoxStyle::Information, "Torumek");
 }
 

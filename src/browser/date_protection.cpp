@@ -12,15 +12,14 @@ struct Rule {
     enum class Test { BeginsWith, Contains };
     Test test;
     std::string_view text;
-    int firstLine;  // 1-based date-file lines of the kind
-    int secondLine;
+    WatchedKind kind;  // whose pair of date-file lines keeps the name
 };
 
 constexpr std::array<Rule, 4> kRules = {{
-    {Rule::Test::BeginsWith, "S", 1, 3},      // SYSTEM.INI backups and check files
-    {Rule::Test::BeginsWith, "W", 2, 4},      // WIN.INI backups and check files
-    {Rule::Test::Contains, ".LST", 5, 6},     // directory file lists
-    {Rule::Test::BeginsWith, "L", 5, 6},      // directory check files
+    {Rule::Test::BeginsWith, "S", WatchedKind::SystemIni},  // SYSTEM.INI backups and check files
+    {Rule::Test::BeginsWith, "W", WatchedKind::WinIni},     // WIN.INI backups and check files
+    {Rule::Test::Contains, ".LST", WatchedKind::FileList},  // directory file lists
+    {Rule::Test::BeginsWith, "L", WatchedKind::FileList},   // directory check files
 }};
 
 bool fits(const Rule& rule, const Bytes& name) {
@@ -31,12 +30,10 @@ bool fits(const Rule& rule, const Bytes& name) {
 Protection protectionOf(FileSystem& fs, const StorePaths& paths, const Bytes& storeName) {
     for (const Rule& rule : kRules) {
         if (!fits(rule, storeName)) continue;
-        const auto lines = readDateFileStart(fs, paths.dateFile(), rule.secondLine);
-        if (!lines) return Protection::Unreadable;
+        const auto pair = readPair(fs, paths.dateFile(), rule.kind);
+        if (!pair) return Protection::Unreadable;
         // An empty stamp is in every name: the whole kind is then kept.
-        if (containsText(storeName, (*lines)[static_cast<std::size_t>(rule.firstLine - 1)]) ||
-            containsText(storeName, (*lines)[static_cast<std::size_t>(rule.secondLine - 1)]))
-            return Protection::Protected;
+        if (containsText(storeName, (*pair)[0]) || containsText(storeName, (*pair)[1])) return Protection::Protected;
     }
     return Protection::Free;
 }

@@ -212,14 +212,14 @@ struct HostFileSystem::Impl {
     };
     std::unordered_map<std::string, Listing> listings;
 
-    const Listing* listing(const std::string& dir, bool refresh) {
+    const Listing* listing(const std::string& dir) {
         struct stat st {};
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             listings.erase(dir);
             return nullptr;
         }
         auto it = listings.find(dir);
-        if (it != listings.end() && !refresh && sameTime(it->second.mtime, st.st_mtim)) return &it->second;
+        if (it != listings.end() && sameTime(it->second.mtime, st.st_mtim)) return &it->second;
         DIR* d = ::opendir(dir.c_str());
         if (!d) return nullptr;
         Listing l;
@@ -234,35 +234,49 @@ struct HostFileSystem::Impl {
         return &(listings[dir] = std::move(l));
     }
 
-    // Host path of a DOS path. The quick form trusts the cached listings and
-    // touches the disk not at all, so a loop over thousands of files costs
-    // one system call each; callers fall back to the careful form when the
-    // quick path does not exist. The careful form takes the exact name when
-    // it is on disk, otherwise the on-disk name equal to it without regard
-    // to case, otherwise the name as written (a file about to be created).
-    // `leafExists` tells whether the last component is on disk (careful only).
-    FsStatus resolve(const Bytes& dosPath, std::string& host, bool careful, bool* leafExists = nullptr) {
+    // The host path of the drive root of a DOS path, and its components.
+    FsStatus driveRoot(const Bytes& dosPath, std::string& host, std::vector<Bytes>& parts) {
         auto parsed = parseDosPath(dosPath);
         if (!parsed) return FsStatus::BadPath;
         auto root = drives.roots.find(parsed->drive);
         if (root == drives.roots.end()) return FsStatus::BadPath;
         host = root->second;
         redirectSystemDirectory(*parsed, root->second);
-        const auto& parts = parsed->components;
+        parts = std::move(parsed->components);
+        return FsStatus::Ok;
+    }
+
+    // Host path of a DOS path that trusts the cached listings and touches
+    // the disk not at all, so a loop over thousands of files costs one
+    // system call each; callers fall back to resolveCareful() when the path
+    // it gives does not exist.
+    FsStatus resolveQuick(const Bytes& dosPath, std::string& host) {
+        std::vector<Bytes> parts;
+        if (FsStatus s = driveRoot(dosPath, host, parts); s != FsStatus::Ok) return s;
+        for (const Bytes& part : parts) {
+            std::string exact = cp932ToHostName(part);
+            auto cached = listings.find(host);
+            if (cached != listings.end()) {
+                auto hit = cached->second.names.find(upperAscii(part));
+                if (hit != cached->second.names.end() && !cached->second.exact.count(exact)) exact = hit->second;
+            }
+            host += "/" + exact;
+        }
+        return FsStatus::Ok;
+    }
+
+    // Host path of a DOS path as the disk has it now: each component is the
+    // exact name when it is on disk, otherwise the on-disk name equal to it
+    // without regard to case, otherwise the name as written (a file about to
+    // be created). `leafExists` tells whether the last component is on disk.
+    FsStatus resolveCareful(const Bytes& dosPath, std::string& host, bool* leafExists = nullptr) {
+        std::vector<Bytes> parts;
+        if (FsStatus s = driveRoot(dosPath, host, parts); s != FsStatus::Ok) return s;
         if (leafExists) *leafExists = true;
         bool missingDir = false;
         for (size_t i = 0; i < parts.size(); ++i) {
             bool last = i + 1 == parts.size();
             std::string exact = cp932ToHostName(parts[i]);
-            if (!careful) {
-                auto cached = listings.find(host);
-                if (cached != listings.end()) {
-                    auto hit = cached->second.names.find(upperAscii(parts[i]));
-                    if (hit != cached->second.names.end() && !cached->second.exact.count(exact)) exact = hit->second;
-                }
-                host += "/" + exact;
-                continue;
-            }
             struct stat st {};
             bool exists = ::lstat((host + "/" + exact).c_str(), &st) == 0;
             // Names on DOS drives are mostly all upper or all lower case:
@@ -276,7 +290,7 @@ struct HostFileSystem::Impl {
                 }
             }
             if (!exists) {
-                if (const Listing* l = listing(host, false)) {
+                if (const Listing* l = listing(host)) {
                     auto hit = l->names.find(upperAscii(parts[i]));
                     if (hit != l->names.end()) {
                         exact = hit->second;
@@ -298,11 +312,11 @@ struct HostFileSystem::Impl {
         auto system = drives.systemDirectories.find(path.drive);
         if (system == drives.systemDirectories.end() || path.components.size() < 2) return;
         if (upperAscii(path.components[0]) != "WINDOWS" || upperAscii(path.components[1]) != "SYSTEM") return;
-        const Listing* root = listing(rootHost, false);
+        const Listing* root = listing(rootHost);
         if (!root) return;
         auto windows = root->names.find("WINDOWS");
         if (windows == root->names.end()) return;
-        const Listing* inWindows = listing(rootHost + "/" + windows->second, false);
+        const Listing* inWindows = listing(rootHost + "/" + windows->second);
         if (inWindows && inWindows->names.count("SYSTEM")) return;
         path.components[1] = hostNameToCp932(system->second);
     }
@@ -312,12 +326,12 @@ struct HostFileSystem::Impl {
     template <class Op>
     int onPath(const Bytes& dosPath, Op op, FsStatus& status) {
         std::string host;
-        status = resolve(dosPath, host, false);
+        status = resolveQuick(dosPath, host);
         if (status != FsStatus::Ok) return -1;
         int err = op(host);
         if (err != ENOENT && err != ENOTDIR) return err;
         std::string careful;
-        status = resolve(dosPath, careful, true);
+        status = resolveCareful(dosPath, careful);
         if (status != FsStatus::Ok) return err;
         if (careful != host) err = op(careful);
         return err;
@@ -373,8 +387,6 @@ HostFileSystem::HostFileSystem(DriveTable drives) : impl_(std::make_unique<Impl>
 
 HostFileSystem::~HostFileSystem() = default;
 
-const DriveTable& HostFileSystem::drives() const { return impl_->drives; }
-
 std::optional<char> HostFileSystem::winePrefixDrive() const { return impl_->drives.winePrefixDrive; }
 
 Bytes HostFileSystem::currentDirectory() const {
@@ -396,7 +408,7 @@ static bool enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool 
     Bytes pattern = dosPattern.substr(cut + 1);
     std::string dir;
     bool exists = false;
-    if (impl.resolve(dirPath, dir, true, &exists) != FsStatus::Ok || !exists) return true;
+    if (impl.resolveCareful(dirPath, dir, &exists) != FsStatus::Ok || !exists) return true;
     HostNameFilter wanted;
     if (pattern != "*.*" && pattern != "*")
         wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
@@ -462,7 +474,7 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
     int in = impl_->openRegular(fromDosPath, status, &src);
     if (in < 0) return status;
     std::string target;
-    status = impl_->resolve(toDosPath, target, true);
+    status = impl_->resolveCareful(toDosPath, target);
     if (status == FsStatus::Ok) status = impl_->checkTarget(target);
     auto temp = std::make_unique<TempFile>();
     if (status == FsStatus::Ok && !temp->create(Impl::dirOf(target))) status = statusFromErrno(errno);
@@ -487,7 +499,7 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
 FsStatus HostFileSystem::remove(const Bytes& dosPath) {
     std::string host;
     bool exists = false;
-    FsStatus status = impl_->resolve(dosPath, host, true, &exists);
+    FsStatus status = impl_->resolveCareful(dosPath, host, &exists);
     if (status != FsStatus::Ok) return status;
     if (!exists) return FsStatus::NotFound;
     struct stat st {};
@@ -508,7 +520,7 @@ std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsSta
 
 std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsStatus* status) {
     std::string target;
-    FsStatus s = impl_->resolve(dosPath, target, true);
+    FsStatus s = impl_->resolveCareful(dosPath, target);
     if (s == FsStatus::Ok) s = impl_->checkTarget(target);
     auto temp = std::make_unique<TempFile>();
     if (s == FsStatus::Ok && !temp->create(Impl::dirOf(target))) s = statusFromErrno(errno);
@@ -549,7 +561,7 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
 
 std::optional<std::string> HostFileSystem::hostPath(const Bytes& dosPath) {
     std::string host;
-    if (impl_->resolve(dosPath, host, true) == FsStatus::BadPath) return std::nullopt;
+    if (impl_->resolveCareful(dosPath, host) == FsStatus::BadPath) return std::nullopt;
     return host;
 }
 

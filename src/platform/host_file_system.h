@@ -28,8 +28,6 @@ public:
     std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
 
-    const DriveTable& drives() const;
-
     struct Impl;  // opaque: the lookup caches
 
 private:

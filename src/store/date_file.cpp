@@ -2,6 +2,34 @@
 
 namespace torumek {
 
+namespace {
+
+Bytes& lineOf(DateLines& lines, int number) { return lines[static_cast<size_t>(number - 1)]; }
+
+// A writer that changes a pair reads all six lines first; lines after the
+// sixth are not kept.
+template <class Change>
+PairRewrite rewrite(FileSystem& fs, const Bytes& path, Change change) {
+    std::optional<DateLines> lines = readAllSix(fs, path);
+    if (!lines) return PairRewrite{true, FsStatus::Ok};
+    change(*lines);
+    return PairRewrite{false, writeAllSix(fs, path, *lines)};
+}
+
+}  // namespace
+
+BasePair basePairOf(WatchedKind kind) {
+    switch (kind) {
+        case WatchedKind::SystemIni:
+            return {1, 3};
+        case WatchedKind::WinIni:
+            return {2, 4};
+        case WatchedKind::FileList:
+            break;
+    }
+    return {5, 6};
+}
+
 std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count) {
     auto reader = fs.openRead(path);
     if (!reader) return std::nullopt;
@@ -14,15 +42,24 @@ std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes&
     return lines;
 }
 
-std::optional<Bytes> baseOfPair(FileSystem& fs, const Bytes& path, int first, int second, const Bytes& today) {
-    auto lines = readDateFileStart(fs, path, first);
+std::optional<std::array<Bytes, 2>> readPair(FileSystem& fs, const Bytes& path, WatchedKind kind) {
+    const BasePair pair = basePairOf(kind);
+    auto lines = readDateFileStart(fs, path, pair.previous);
     if (!lines) return std::nullopt;
-    if ((*lines)[static_cast<size_t>(first - 1)] != today) return (*lines)[static_cast<size_t>(first - 1)];
+    return std::array<Bytes, 2>{(*lines)[static_cast<size_t>(pair.base - 1)],
+                                (*lines)[static_cast<size_t>(pair.previous - 1)]};
+}
+
+std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today) {
+    const BasePair pair = basePairOf(kind);
+    auto lines = readDateFileStart(fs, path, pair.base);
+    if (!lines) return std::nullopt;
+    if ((*lines)[static_cast<size_t>(pair.base - 1)] != today) return (*lines)[static_cast<size_t>(pair.base - 1)];
     // Today's base was made by an earlier run of today: compare against the
     // one before it, as that run did.
-    lines = readDateFileStart(fs, path, second);
+    lines = readDateFileStart(fs, path, pair.previous);
     if (!lines) return std::nullopt;
-    return (*lines)[static_cast<size_t>(second - 1)];
+    return (*lines)[static_cast<size_t>(pair.previous - 1)];
 }
 
 std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path) {
@@ -35,6 +72,29 @@ std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path) {
 
 FsStatus writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines) {
     return writeLines(fs, path, std::vector<Bytes>(lines.begin(), lines.end()));
+}
+
+PairRewrite moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,
+                     const Bytes& comparedBase) {
+    const BasePair pair = basePairOf(kind);
+    return rewrite(fs, path, [&](DateLines& lines) {
+        lineOf(lines, pair.base) = today;
+        lineOf(lines, pair.previous) = comparedBase;
+    });
+}
+
+PairRewrite setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp) {
+    const BasePair pair = basePairOf(kind);
+    return rewrite(fs, path, [&](DateLines& lines) {
+        lineOf(lines, pair.base) = stamp;
+        lineOf(lines, pair.previous) = stamp;
+    });
+}
+
+FsStatus setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp) {
+    DateLines lines;
+    lines.fill(stamp);
+    return writeAllSix(fs, path, lines);
 }
 
 }  // namespace torumek

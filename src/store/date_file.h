@@ -5,6 +5,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_system.h"
+#include "store/store_paths.h"
 
 namespace torumek {
 
@@ -12,17 +13,47 @@ namespace torumek {
 // it, 2/4 the WIN.INI pair, 5/6 the file-list pair.
 using DateLines = std::array<Bytes, 6>;
 
+// The two lines (1-based) of a kind's pair: its base and the one before it.
+struct BasePair {
+    int base;
+    int previous;
+};
+BasePair basePairOf(WatchedKind kind);
+
 // The first `count` lines, read from the start and no further; nullopt when
 // the file is missing, unreadable or shorter.
 std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count);
 
-// The base of a pair: line `first`, or line `second` when line `first`
-// equals today's stamp. Lines are 1-based.
-std::optional<Bytes> baseOfPair(FileSystem& fs, const Bytes& path, int first, int second, const Bytes& today);
+// Both stamps of a kind's pair, read from the start as far as the pair's
+// second line.
+std::optional<std::array<Bytes, 2>> readPair(FileSystem& fs, const Bytes& path, WatchedKind kind);
+
+// The base a comparison of this kind takes: the first line of its pair, or
+// the second when the first equals today's stamp.
+std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today);
 
 std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path);
 
 // Writes the file anew (through a temporary file) as exactly six lines.
 FsStatus writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines);
+
+// How the rewrite of a pair went: the six lines could not be read (and
+// nothing was written), or what writing them gave.
+struct PairRewrite {
+    bool unreadable = false;
+    FsStatus written = FsStatus::Ok;
+    bool ok() const { return !unreadable && written == FsStatus::Ok; }
+};
+
+// After a change: the pair becomes today's stamp and the base that was
+// compared against; the other four lines are written back as they were.
+PairRewrite moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,
+                     const Bytes& comparedBase);
+
+// A base chosen by hand: the stamp goes into both lines of the pair.
+PairRewrite setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp);
+
+// Every base and every previous base becomes this stamp.
+FsStatus setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp);
 
 }  // namespace torumek

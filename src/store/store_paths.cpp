@@ -12,6 +12,7 @@ StorePaths StorePaths::fromCurrentDirectory(const FileSystem& fs) {
 Bytes StorePaths::storeDir() const { return Bytes(1, drive_) + ":\\WINDOWS\\TORUMEK\\"; }
 Bytes StorePaths::store(const Bytes& name) const { return storeDir() + name; }
 Bytes StorePaths::dateFile() const { return Bytes(1, drive_) + ":\\windows\\torumek\\date.dat"; }
+Bytes StorePaths::dateBackup() const { return store("DATE.BAK"); }
 Bytes StorePaths::windows(const Bytes& name) const { return Bytes(1, drive_) + ":\\WINDOWS\\" + name; }
 Bytes StorePaths::system(const Bytes& name) const { return Bytes(1, drive_) + ":\\WINDOWS\\SYSTEM\\" + name; }
 Bytes StorePaths::root(const Bytes& name) const { return Bytes(1, drive_) + ":\\" + name; }
@@ -25,6 +26,17 @@ Bytes dateStamp(const Clock& clock) {
 
 Bytes generationBackupName(IniKind kind, const Bytes& stamp) {
     return Bytes(kind == IniKind::System ? "S" : "W") + stamp + ".INI";
+}
+
+Bytes storeCopyName(IniKind kind) { return kind == IniKind::System ? "SYSTEM.INI" : "WIN.INI"; }
+
+Bytes fileListName(const Bytes& stamp) { return stamp + ".LST"; }
+
+Bytes newFileListName() { return "NEW.LST"; }
+
+Bytes checkFileName(WatchedKind kind, const Bytes& stamp) {
+    const char* letter = kind == WatchedKind::SystemIni ? "S" : kind == WatchedKind::WinIni ? "W" : "L";
+    return letter + stamp + ".chk";
 }
 
 }  // namespace torumek

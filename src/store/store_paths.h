@@ -12,13 +12,14 @@ public:
     explicit StorePaths(char driveLetter) : drive_(driveLetter) {}
     static StorePaths fromCurrentDirectory(const FileSystem& fs);
 
-    char drive() const { return drive_; }
     // drive + ":\WINDOWS\TORUMEK\"
     Bytes storeDir() const;
     // drive + ":\WINDOWS\TORUMEK\" + name
     Bytes store(const Bytes& name) const;
     // drive + ":\windows\torumek\date.dat", as the change check names it
     Bytes dateFile() const;
+    // The date file as it was before the last initialise: store + "DATE.BAK"
+    Bytes dateBackup() const;
     // drive + ":\WINDOWS\" + name and drive + ":\WINDOWS\SYSTEM\" + name
     Bytes windows(const Bytes& name) const;
     Bytes system(const Bytes& name) const;
@@ -40,7 +41,19 @@ Bytes dateStamp(const Clock& clock);
 
 enum class IniKind { System, Win };
 
+// What a comparison is made for: each kind has its pair of date-file lines
+// and its check file.
+enum class WatchedKind { SystemIni, WinIni, FileList };
+
 // "S" or "W" + stamp + ".INI"
 Bytes generationBackupName(IniKind kind, const Bytes& stamp);
+// The store copy: "SYSTEM.INI" or "WIN.INI"
+Bytes storeCopyName(IniKind kind);
+// stamp + ".LST"
+Bytes fileListName(const Bytes& stamp);
+// The list a directory stage writes before it compares: "NEW.LST"
+Bytes newFileListName();
+// "S", "W" or "L" + stamp + ".chk"
+Bytes checkFileName(WatchedKind kind, const Bytes& stamp);
 
 }  // namespace torumek

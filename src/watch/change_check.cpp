@@ -11,8 +11,6 @@ namespace torumek {
 
 namespace {
 
-constexpr int kIniOnlyMode = 2;
-
 // Every run ends here, early or not: the lists are emptied and the normal
 // pointer returns. An early end leaves the status line as it stood.
 void endRun(Controls& ui) {
@@ -23,7 +21,7 @@ void endRun(Controls& ui) {
 
 // Runs the stages in order; false when the run ended early.
 bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& result) {
-    if (mode != kIniOnlyMode) {
+    if (mode != CheckMode::IniOnly) {
         const StageOutcome directories = DirectoryStage(ui, platform, run, result);
         if (directories == StageOutcome::Reinitialise) ReinitialiseStore(ui, platform, run, result);
         if (directories != StageOutcome::Continue) return false;

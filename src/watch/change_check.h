@@ -6,14 +6,17 @@
 
 namespace torumek {
 
-// The change check run. Mode 2 leaves out the directory stage; any other
-// value is a full run (the button passes 1, the start-up 0 or 2). The labels
-// show the results as the window does; the returned value is for the command
-// line: the check files written, the bases made, where the run ended early.
-RunResult ChangeCheck(Controls& ui, Platform& platform, int mode);
+// The modes of a change check run. Only IniOnly leaves out the directory
+// stage; the other two are the same full run.
+struct CheckMode {
+    static constexpr int Startup = 0;   // at start
+    static constexpr int OnDemand = 1;  // the button Command7, and --check
+    static constexpr int IniOnly = 2;   // at start with SRH, and --check --no-dirs
+};
 
-// Writes the file list of WINDOWS and WINDOWS\SYSTEM under `name` in the
-// store. False when the list could not be written.
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name);
+// The change check run. The labels show the results as the window does; the
+// returned value is for the command line: the check files written, the bases
+// made, where the run ended early.
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode);
 
 }  // namespace torumek

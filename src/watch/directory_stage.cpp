@@ -2,26 +2,19 @@
 
 #include "platform/cp932.h"
 #include "store/date_file.h"
-#include "watch/change_check.h"
 #include "watch/compare_files.h"
+#include "watch/write_file_list.h"
 
 namespace torumek {
-
-namespace {
-constexpr int kListBaseLine = 5;
-constexpr int kListFallbackLine = 6;
-}  // namespace
 
 StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
-    const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, kListBaseLine, kListFallbackLine, run.today);
+    const std::optional<Bytes> base = baseOf(fs, run.dateFile, WatchedKind::FileList, run.today);
     if (!base) {
         // No usable date file: start it afresh with today as every base.
-        DateLines fresh;
-        fresh.fill(run.today);
-        const FsStatus written = writeAllSix(fs, run.dateFile, fresh);
+        const FsStatus written = setAllSix(fs, run.dateFile, run.today);
         if (written != FsStatus::Ok) {
             result.fail("writing a new date file", run.dateFile, written);
             return StageOutcome::EndRun;
@@ -29,14 +22,14 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
         return StageOutcome::Reinitialise;
     }
 
-    const Bytes newList = "NEW.LST";
+    const Bytes newList = newFileListName();
     if (!WriteFileList(ui, platform, newList)) {
         result.fail("writing the file list", run.paths.store(newList));
         return StageOutcome::EndRun;
     }
 
-    const Bytes baseList = run.paths.store(*base + ".LST");
-    const Bytes checkFile = run.paths.store("L" + run.today + ".chk");
+    const Bytes baseList = run.paths.store(fileListName(*base));
+    const Bytes checkFile = run.paths.store(checkFileName(WatchedKind::FileList, run.today));
     const CompareOutcome outcome = CompareFiles(ui, platform, baseList, run.paths.store(newList), checkFile, *base,
                                                 sj("追加 ="), sj("削除 ="));
     switch (outcome) {
@@ -51,23 +44,13 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
         case CompareOutcome::Changed: {
             result.checkFiles.push_back({checkFile, baseList, run.paths.store(newList), false});
             showResult(ui, LabelId::Label2, kMagenta, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
-            std::optional<DateLines> lines = readAllSix(fs, run.dateFile);
-            if (!lines) {
-                result.fail("reading the date file", run.dateFile, kShortDateFile);
+            if (!dateFileRewritten(moveBase(fs, run.dateFile, WatchedKind::FileList, run.today, *base), run, result))
                 return StageOutcome::EndRun;
-            }
-            (*lines)[kListBaseLine - 1] = run.today;
-            (*lines)[kListFallbackLine - 1] = *base;
-            const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
-            if (written != FsStatus::Ok) {
-                result.fail("rewriting the date file", run.dateFile, written);
-                return StageOutcome::EndRun;
-            }
             break;
         }
     }
 
-    const Bytes todaysList = run.paths.store(run.today + ".LST");
+    const Bytes todaysList = run.paths.store(fileListName(run.today));
     const FsStatus kept = fs.copy(run.paths.store(newList), todaysList);
     if (kept != FsStatus::Ok) {
         result.fail("keeping the file list as today's", todaysList, kept);

@@ -10,15 +10,13 @@ namespace {
 
 struct WatchedIni {
     IniKind kind;
+    WatchedKind watched;
     const char* name;
-    const char* letter;
-    int baseLine;
-    int fallbackLine;
     LabelId label;
 };
 
-constexpr WatchedIni kSystemIni{IniKind::System, "SYSTEM.INI", "S", 1, 3, LabelId::Label3};
-constexpr WatchedIni kWinIni{IniKind::Win, "WIN.INI", "W", 2, 4, LabelId::Label4};
+constexpr WatchedIni kSystemIni{IniKind::System, WatchedKind::SystemIni, "SYSTEM.INI", LabelId::Label3};
+constexpr WatchedIni kWinIni{IniKind::Win, WatchedKind::WinIni, "WIN.INI", LabelId::Label4};
 
 const WatchedIni& watched(IniKind kind) { return kind == IniKind::System ? kSystemIni : kWinIni; }
 
@@ -44,16 +42,15 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
                         RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
-    const std::optional<Bytes> base = baseOfPair(fs, run.dateFile, ini.baseLine, ini.fallbackLine, run.today);
+    const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.watched, run.today);
     if (!base) {
         result.fail("reading the date file", run.dateFile, kShortDateFile);
         return StageOutcome::EndRun;
     }
 
-    const Bytes letter(ini.letter);
     const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
     const Bytes storeCopy = run.paths.store(ini.name);
-    const Bytes checkFile = run.paths.store(letter + run.today + ".chk");
+    const Bytes checkFile = run.paths.store(checkFileName(ini.watched, run.today));
     const CompareOutcome outcome =
         CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
@@ -70,18 +67,8 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
             break;
     }
 
-    std::optional<DateLines> lines = readAllSix(fs, run.dateFile);
-    if (!lines) {
-        result.fail("reading the date file", run.dateFile, kShortDateFile);
+    if (!dateFileRewritten(moveBase(fs, run.dateFile, ini.watched, run.today, *base), run, result))
         return StageOutcome::EndRun;
-    }
-    (*lines)[static_cast<std::size_t>(ini.baseLine - 1)] = run.today;
-    (*lines)[static_cast<std::size_t>(ini.fallbackLine - 1)] = *base;
-    const FsStatus written = writeAllSix(fs, run.dateFile, *lines);
-    if (written != FsStatus::Ok) {
-        result.fail("rewriting the date file", run.dateFile, written);
-        return StageOutcome::EndRun;
-    }
     return replaceTodaysBackup(ui, platform, run, ini, result) ? StageOutcome::Continue : StageOutcome::EndRun;
 }
 

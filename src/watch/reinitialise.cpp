@@ -1,7 +1,7 @@
 #include "watch/reinitialise.h"
 
-#include "watch/change_check.h"
 #include "watch/ini_stage.h"
+#include "watch/write_file_list.h"
 
 namespace torumek {
 
@@ -16,7 +16,7 @@ void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, 
     if (copied != FsStatus::Ok)
         return result.failCopy("copying WIN.INI into the store", run.paths.liveWinIni(), winCopy, copied);
     // Mode 2 too: the file list base must exist for the next full run.
-    const Bytes todaysList = run.today + ".LST";
+    const Bytes todaysList = fileListName(run.today);
     if (!WriteFileList(ui, platform, todaysList))
         return result.fail("writing the file list", run.paths.store(todaysList));
     // The copy replaces any backup of today, so none is deleted first.

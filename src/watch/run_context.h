@@ -4,6 +4,7 @@
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
+#include "store/date_file.h"
 #include "store/run_result.h"
 #include "store/store_paths.h"
 
@@ -30,6 +31,16 @@ inline constexpr const char* kAbandonedStep = "comparing into the check file";
 inline constexpr const char* kAbandonedReason =
     "abandoned (more than 1499 added or 999 deleted lines, or a read or write error)";
 inline constexpr const char* kShortDateFile = "missing, unreadable or too short";
+
+// True when a pair of the date file was rewritten; otherwise the early end
+// is recorded.
+inline bool dateFileRewritten(const PairRewrite& rewrite, const RunContext& run, RunResult& result) {
+    if (rewrite.unreadable)
+        result.fail("reading the date file", run.dateFile, kShortDateFile);
+    else if (rewrite.written != FsStatus::Ok)
+        result.fail("rewriting the date file", run.dateFile, rewrite.written);
+    return rewrite.ok();
+}
 
 // Sets a label's text together with its colour.
 inline void showResult(Controls& ui, LabelId label, Rgb color, const Bytes& text) {

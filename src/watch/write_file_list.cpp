@@ -1,9 +1,9 @@
+#include "watch/write_file_list.h"
+
 #include <memory>
 #include <optional>
 
-#include "platform/cp932.h"
 #include "store/store_paths.h"
-#include "watch/change_check.h"
 #include "watch/print_zone.h"
 
 namespace torumek {

@@ -33,7 +33,7 @@ struct CliDrive : TempDrive {
     }
     void makeBases() {
         clock().set(LocalDate{2001, 1, 1});
-        ChangeCheck(ui(), platform(), 1);
+        ChangeCheck(ui(), platform(), CheckMode::OnDemand);
     }
 };
 

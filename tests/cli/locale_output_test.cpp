@@ -78,7 +78,7 @@ struct IniDrive : TempDrive {
         write("WINDOWS/WIN.INI", crlf({"[windows]", "load="}));
         write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
         clock().set(LocalDate{2001, 1, 1});
-        ChangeCheck(ui(), platform(), 1);
+        ChangeCheck(ui(), platform(), CheckMode::OnDemand);
     }
 };
 

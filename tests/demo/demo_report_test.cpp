@@ -30,7 +30,7 @@ TEST(DemoDriveReport, FirstStartTodayReportsTheInstallation) {
     EXPECT_EQ(drive.file("WINDOWS/TORUMEK/261220.reg"), drive.file("WINDOWS/reg.dat"));
     EXPECT_FALSE(drive.has("WINDOWS/TORUMEK/261220.CON"));
 
-    ChangeCheck(on->ui, on->platform, 0);
+    ChangeCheck(on->ui, on->platform, CheckMode::Startup);
     const HeadlessControls& ui = on->ui;
     EXPECT_EQ(ui.caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
     EXPECT_EQ(ui.textColor(LabelId::Label2), kMagenta);

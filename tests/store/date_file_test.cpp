@@ -38,6 +38,14 @@ TEST(StorePaths, StampAndGenerationNames) {
     }
     EXPECT_EQ(generationBackupName(IniKind::Win, "261220"), "W261220.INI");
     EXPECT_EQ(generationBackupName(IniKind::System, "261220"), "S261220.INI");
+    EXPECT_EQ(storeCopyName(IniKind::Win), "WIN.INI");
+    EXPECT_EQ(storeCopyName(IniKind::System), "SYSTEM.INI");
+    EXPECT_EQ(fileListName("261220"), "261220.LST");
+    EXPECT_EQ(newFileListName(), "NEW.LST");
+    EXPECT_EQ(checkFileName(WatchedKind::SystemIni, "261220"), "S261220.chk");
+    EXPECT_EQ(checkFileName(WatchedKind::WinIni, "261220"), "W261220.chk");
+    EXPECT_EQ(checkFileName(WatchedKind::FileList, "261220"), "L261220.chk");
+    EXPECT_EQ(StorePaths('D').dateBackup(), "D:\\WINDOWS\\TORUMEK\\DATE.BAK");
 }
 
 TEST(DateFile, ReadsOnlyAsFarAsNeededAndFailsWhenShort) {
@@ -58,18 +66,18 @@ TEST(DateFile, ReadsOnlyAsFarAsNeededAndFailsWhenShort) {
     for (const auto& c : cases) {
         d.writeStore("DATE.DAT", c.content);
         EXPECT_EQ(readAllSix(d.fs(), kDate).has_value(), c.allSix) << c.content;
-        EXPECT_EQ(baseOfPair(d.fs(), kDate, 5, 6, "261220"), c.fileListBase) << c.content;
+        EXPECT_EQ(baseOf(d.fs(), kDate, WatchedKind::FileList, "261220"), c.fileListBase) << c.content;
     }
     d.remove("WINDOWS/TORUMEK/DATE.DAT");
     EXPECT_FALSE(readAllSix(d.fs(), kDate));
-    EXPECT_FALSE(baseOfPair(d.fs(), kDate, 1, 3, "261220"));
+    EXPECT_FALSE(baseOf(d.fs(), kDate, WatchedKind::SystemIni, "261220"));
 }
 
 TEST(DateFile, PairsFollowTodaysStamp) {
     TempDrive d;
     d.writeStore("DATE.DAT", crlf({"261220", "261202", "261203", "261204", "261205", "261206"}));
-    EXPECT_EQ(baseOfPair(d.fs(), kDate, 1, 3, "261220"), Bytes("261203"));
-    EXPECT_EQ(baseOfPair(d.fs(), kDate, 2, 4, "261220"), Bytes("261202"));
+    EXPECT_EQ(baseOf(d.fs(), kDate, WatchedKind::SystemIni, "261220"), Bytes("261203"));
+    EXPECT_EQ(baseOf(d.fs(), kDate, WatchedKind::WinIni, "261220"), Bytes("261202"));
 }
 
 TEST(DateFile, WritesExactlySixLinesDroppingExtras) {
@@ -96,4 +104,76 @@ TEST(DateFile, GarbageAndHugeLinesFailOrReadWithoutCrash) {
     auto first = readDateFileStart(d.fs(), kDate, 1);
     ASSERT_TRUE(first);
     EXPECT_EQ((*first)[0].size(), size_t(10 << 20));
+}
+
+// Each writer of a pair touches its own two lines and keeps the other four;
+// a seventh line is lost, and a date file too short to read is left alone.
+struct PairCase {
+    const char* name;
+    WatchedKind kind;
+    const char* moved;  // after moveBase(today 261220, compared against 261130)
+    const char* set;    // after setBase(261111)
+    const char* pair;   // readPair of the original lines
+};
+
+class DatePair : public ::testing::TestWithParam<PairCase> {};
+
+// "a b c" as the lines a, b and c.
+std::string dateText(const char* spaced) {
+    std::string out(spaced);
+    for (std::size_t at = 0; (at = out.find(' ', at)) != std::string::npos;) out.replace(at, 1, "\r\n");
+    return out + "\r\n";
+}
+
+const char* const kSeven = "261201 261202 261203 261204 261205 261206 261207";
+
+TEST_P(DatePair, WritersKeepTheOtherLines) {
+    const PairCase& c = GetParam();
+    TempDrive d;
+    d.writeStore("DATE.DAT", dateText(kSeven));
+    const auto pair = readPair(d.fs(), kDate, c.kind);
+    ASSERT_TRUE(pair);
+    EXPECT_EQ((*pair)[0] + " " + (*pair)[1], c.pair);
+
+    ASSERT_TRUE(moveBase(d.fs(), kDate, c.kind, "261220", "261130").ok());
+    EXPECT_EQ(d.readStore("DATE.DAT"), dateText(c.moved));
+
+    d.writeStore("DATE.DAT", dateText(kSeven));
+    ASSERT_TRUE(setBase(d.fs(), kDate, c.kind, "261111").ok());
+    EXPECT_EQ(d.readStore("DATE.DAT"), dateText(c.set));
+
+    const std::string five = dateText("261201 261202 261203 261204 261205");
+    d.writeStore("DATE.DAT", five);
+    EXPECT_TRUE(moveBase(d.fs(), kDate, c.kind, "261220", "261130").unreadable);
+    EXPECT_TRUE(setBase(d.fs(), kDate, c.kind, "261111").unreadable);
+    EXPECT_EQ(d.readStore("DATE.DAT"), five);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DatePair,
+    ::testing::Values(PairCase{"SystemIni", WatchedKind::SystemIni, "261220 261202 261130 261204 261205 261206",
+                               "261111 261202 261111 261204 261205 261206", "261201 261203"},
+                      PairCase{"WinIni", WatchedKind::WinIni, "261201 261220 261203 261130 261205 261206",
+                               "261201 261111 261203 261111 261205 261206", "261202 261204"},
+                      PairCase{"FileList", WatchedKind::FileList, "261201 261202 261203 261204 261220 261130",
+                               "261201 261202 261203 261204 261111 261111", "261205 261206"}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+TEST(DateFile, ReadingAPairNeedsOnlyTheLinesUpToIt) {
+    TempDrive d;
+    d.writeStore("DATE.DAT", dateText("261201 261202 261203"));
+    EXPECT_TRUE(readPair(d.fs(), kDate, WatchedKind::SystemIni));
+    EXPECT_FALSE(readPair(d.fs(), kDate, WatchedKind::WinIni));
+    EXPECT_FALSE(readPair(d.fs(), kDate, WatchedKind::FileList));
+}
+
+TEST(DateFile, SetAllSixMakesEveryLineTheStamp) {
+    TempDrive d;
+    d.writeStore("DATE.DAT", dateText(kSeven));
+    ASSERT_EQ(setAllSix(d.fs(), kDate, "261220"), FsStatus::Ok);
+    EXPECT_EQ(d.readStore("DATE.DAT"), dateText("261220 261220 261220 261220 261220 261220"));
+    d.remove("WINDOWS/TORUMEK/DATE.DAT");
+    // A new date file takes the case the change check writes.
+    ASSERT_EQ(setAllSix(d.fs(), kDate, "261221"), FsStatus::Ok);
+    EXPECT_EQ(d.readStore("date.dat"), dateText("261221 261221 261221 261221 261221 261221"));
 }

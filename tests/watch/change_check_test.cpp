@@ -80,7 +80,7 @@ public:
     // A store whose bases were all made on 2026-12-01; today is the 20th.
     void baseOnFirst() {
         setDay(1);
-        run(1);
+        run(CheckMode::OnDemand);
         setDay(20);
     }
 
@@ -131,7 +131,7 @@ TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
     drive.ui().addItem(ListId::List1, "X.LST");
     drive.ui().addItem(ListId::List2, "line");
     drive.ui().setBusyPointer(true);
-    run(1);
+    run(CheckMode::OnDemand);
 
     EXPECT_EQ(readDate(), six("261220"));
     expectReinitialised("261220");
@@ -150,8 +150,8 @@ TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
 }
 
 TEST_F(ChangeCheckTest, SecondRunTheSameDayFindsNoChange) {
-    run(1);
-    run(1);
+    run(CheckMode::OnDemand);
+    run(CheckMode::OnDemand);
     EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
     EXPECT_EQ(caption(LabelId::Label3), sj("SYSTEM.INIに変更はありませんでした。"));
     EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
@@ -179,7 +179,7 @@ TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
     // The second run on the same day compares against the same old base.
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
-        run(1);
+        run(CheckMode::OnDemand);
         EXPECT_EQ(drive.readStore("S261220.chk"), header + "\r\n" + sj("追加 =") + "drivers=mmsystem.dll\r\n");
         EXPECT_EQ(drive.readStore("S261220.INI"), changed);
         EXPECT_EQ(drive.readStore("SYSTEM.INI"), changed);
@@ -210,7 +210,7 @@ TEST_F(ChangeCheckTest, BothIniFilesChanged) {
     baseOnFirst();
     writeLive("WINDOWS/SYSTEM.INI", kSystemIni + "x=1\r\n", kOldTime);
     writeLive("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=no"}), kOldTime);
-    run(1);
+    run(CheckMode::OnDemand);
     EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
     EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", "S261220.INI"));
     EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
@@ -223,7 +223,7 @@ TEST_F(ChangeCheckTest, BothIniFilesChanged) {
 TEST_F(ChangeCheckTest, ModeTwoLeavesTheDirectoriesAlone) {
     baseOnFirst();
     writeLive("WINDOWS/SYSTEM/MIDI.DRV", "MZ", kNewTime);
-    run(2);
+    run(CheckMode::IniOnly);
     EXPECT_FALSE(drive.storeHas("NEW.LST"));
     EXPECT_FALSE(drive.storeHas("261220.LST"));
     EXPECT_FALSE(drive.storeHas("L261220.chk"));
@@ -235,7 +235,7 @@ TEST_F(ChangeCheckTest, ModeTwoLeavesTheDirectoriesAlone) {
 }
 
 TEST_F(ChangeCheckTest, ModeTwoWithoutStoreCopiesStillWritesTodaysFileList) {
-    run(2);
+    run(CheckMode::IniOnly);
     expectReinitialised("261220");
     EXPECT_FALSE(drive.exists("WINDOWS/TORUMEK/date.dat") || drive.exists("WINDOWS/TORUMEK/DATE.DAT"));
     EXPECT_EQ(caption(LabelId::Label2), "");
@@ -257,7 +257,7 @@ TEST(ChangeCheckCases, UnreadableDateFileInModeTwoEndsTheRun) {
             w.drive.remove(w.dateFileRel());
         else
             w.writeDate(c.dateFile);
-        w.run(2);
+        w.run(CheckMode::IniOnly);
         EXPECT_EQ(w.caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
         EXPECT_EQ(w.caption(LabelId::Label3), c.systemCompared ? sj("SYSTEM.INIに変更はありませんでした。") : "");
         EXPECT_EQ(w.caption(LabelId::Label4), "");
@@ -270,7 +270,7 @@ TEST(ChangeCheckCases, UnreadableDateFileInModeTwoEndsTheRun) {
 TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
     baseOnFirst();
     writeDate(crlf({"261201", "261201", "261201", "261201"}));
-    run(1);
+    run(CheckMode::OnDemand);
     EXPECT_EQ(readDate(), six("261220"));
     expectReinitialised("261220");
     EXPECT_EQ(caption(LabelId::Label2), "");
@@ -291,7 +291,7 @@ TEST(ChangeCheckCases, BaseDeletedByHandReinitialisesEveryRun) {
         w.drive.remove(std::string("WINDOWS/TORUMEK/") + c.base);
         for (int pass = 1; pass <= 2; ++pass) {
             SCOPED_TRACE(pass);
-            w.run(1);
+            w.run(CheckMode::OnDemand);
             w.expectReinitialised("261220");
             EXPECT_EQ(w.caption(LabelId::Label9), sj(c.status));
             EXPECT_EQ(w.readDate(), six("261201"));
@@ -304,7 +304,7 @@ TEST(ChangeCheckCases, BaseDeletedByHandReinitialisesEveryRun) {
 TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
     baseOnFirst();
     for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
-    run(1);
+    run(CheckMode::OnDemand);
     EXPECT_EQ(caption(LabelId::Label2), "");
     EXPECT_EQ(caption(LabelId::Label3), "");
     EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
@@ -319,7 +319,7 @@ TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
     const std::string live =
         "[boot]\r\na=\"x,y\"\r\nk\0m\r\n\xff\x85\x40\r\n"s + bigLine + "\r\nshell=progman.exe\r\n[386Enh]";
     writeLive("WINDOWS/SYSTEM.INI", live, kOldTime);
-    run(1);
+    run(CheckMode::OnDemand);
     EXPECT_TRUE(drive.readStore("SYSTEM.INI") == live);
     EXPECT_TRUE(drive.readStore("S261220.INI") == live);
     const Bytes tag = sj("追加 =");

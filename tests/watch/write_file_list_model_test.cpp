@@ -18,7 +18,7 @@
 
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
-#include "watch/change_check.h"
+#include "watch/write_file_list.h"
 
 namespace torumek {
 namespace {

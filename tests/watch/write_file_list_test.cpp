@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/temp_drive.h"
-#include "watch/change_check.h"
+#include "watch/write_file_list.h"
 
 namespace torumek {
 namespace {

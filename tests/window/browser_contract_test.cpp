@@ -25,10 +25,9 @@
 #include "browser/picture_fixtures.h"
 #include "message_recorder.h"
 #include "platform/cp932.h"
-#include "store/date_file_actions.h"
 #include "store/store_paths.h"
 #include "support/temp_drive.h"
-#include "watch/change_check.h"
+#include "watch/date_file_actions.h"
 
 using namespace torumek;
 using namespace torumek::testing;
@@ -475,10 +474,7 @@ std::vector<Step> browserSteps() {
              EXPECT_EQ(fresh, (std::vector{msg("このファイルはDATA.DATで定義されています。", BoxStyle::Stop,
                                                "ファイル削除")}));
          }},
-        {"initialise",
-         [](Controls& ui, Platform& p) {
-             ONEWDATE_Click(ui, p, [&](const Bytes& name) { return WriteFileList(ui, p, name); });
-         },
+        {"initialise", ONEWDATE_Click,
          [](const State& s, Fresh fresh, Platform&) {
              EXPECT_EQ(list1(s).items, (std::vector<Bytes>{"L261215.chk", "W261220.INI", "S261220.INI", "261220.LST"}));
              EXPECT_EQ(s.files.at(store("DATE.BAK")), crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));

@@ -41,7 +41,7 @@ int runHeadless(const CommandLineOptions& options) {
         result = runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
     } else {
-        result = ChangeCheck(ui, platform, options.noDirs ? 2 : 1);
+        result = ChangeCheck(ui, platform, options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand);
     }
 
     const int status = exitStatusFor(result);

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "store/store_paths.h"
+#include "watch/change_check.h"
 
 namespace torumek {
 
@@ -40,7 +41,6 @@ void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(i
     ui.setCaption(LabelId::Label7, sj("ファイルリスト"));
 
     const Bytes stamp = dateStamp(platform.clock);
-    if (stamp.size() != 6) return;
     ui.setCaption(LabelId::Label1, stamp.substr(0, 2) + sj("年") + stamp.substr(2, 2) + sj("月") + stamp.substr(4, 2) + sj("日"));
 
     // Without a current directory there is no drive letter and so no store.
@@ -48,16 +48,16 @@ void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(i
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
     ui.setBusyPointer(false);
 
-    int mode = 0;
+    int mode = CheckMode::Startup;
     if (readFlagLine(platform.fs, paths.store("SRH"))) {
         ui.setChecked(MenuId::DIRSRECH, true);
         ui.setMenuEnabled(MenuId::DIRSRECH, true);
-        mode = 2;
+        mode = CheckMode::IniOnly;
     } else {
         ui.setChecked(MenuId::DIRSRECH, false);
     }
 
-    ui.setMenuEnabled(MenuId::odateback, platform.fs.canOpen(paths.store("DATE.BAK")));
+    ui.setMenuEnabled(MenuId::odateback, platform.fs.canOpen(paths.dateBackup()));
 
     const std::optional<Bytes> open = readFlagLine(platform.fs, paths.store("OPEN"));
     if (!open) {

@@ -9,8 +9,8 @@
 #include "browser/delete_by_drop.h"
 #include "browser/drag_start.h"
 #include "browser/open_by_drop.h"
-#include "store/date_file_actions.h"
 #include "watch/change_check.h"
+#include "watch/date_file_actions.h"
 
 namespace torumek {
 
@@ -50,7 +50,7 @@ BindingTable standardBindings() {
     t.handlers[FormEvent::Command4_Click] = Command4_Click;
     t.handlers[FormEvent::Command5_Click] = Command5_Click;
     t.handlers[FormEvent::Command6_Click] = Command6_Click;
-    t.handlers[FormEvent::Command7_Click] = [](Controls& ui, Platform& platform) { ChangeCheck(ui, platform, 1); };
+    t.handlers[FormEvent::Command7_Click] = [](Controls& ui, Platform& platform) { ChangeCheck(ui, platform, CheckMode::OnDemand); };
     t.handlers[FormEvent::Command8_Click] = Command8_Click;
     t.handlers[FormEvent::Command9_Click] = Command9_Click;
     t.handlers[FormEvent::List1_Click] = List1_Click;
@@ -58,9 +58,7 @@ BindingTable standardBindings() {
     t.handlers[FormEvent::List2_MouseDown] = List2_MouseDown;
     t.handlers[FormEvent::Datefile_Click] = Datefile_Click;
     t.handlers[FormEvent::CREGCHK_Click] = CREGCHK_Click;
-    t.handlers[FormEvent::ONEWDATE_Click] = [](Controls& ui, Platform& platform) {
-        ONEWDATE_Click(ui, platform, [&](const Bytes& name) { return WriteFileList(ui, platform, name); });
-    };
+    t.handlers[FormEvent::ONEWDATE_Click] = ONEWDATE_Click;
     t.handlers[FormEvent::odateback_Click] = odateback_Click;
     t.drops[DropTarget::Image1] = Image1_DragDrop;
     t.drops[DropTarget::Image2] = Image2_DragDrop;

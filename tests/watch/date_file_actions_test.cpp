@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
-#include "store/date_file_actions.h"
 #include "support/temp_drive.h"
+#include "watch/date_file_actions.h"
 
 using namespace torumek;
 using torumek::testing::TempDrive;
@@ -21,16 +21,37 @@ struct InitDrive : TempDrive {
         for (const char* chk : {"S261220.chk", "W261220.chk", "L261220.chk", "L261219.chk"}) writeStore(chk, "x\r\n");
         ui().addItem(ListId::List1, "earlier item");
         ui().setMenuEnabled(MenuId::odateback, false);
+        write("WINDOWS/WIN.INI", "[windows]\r\n");
     }
-    // Writes a recognisable list, as the change watch's writer would.
-    FileListWriter writer() {
-        return [this](const Bytes& name) {
-            ++listsWritten;
-            return writeLines(fs(), "C:\\WINDOWS\\TORUMEK\\" + name, {"WIN.INI             1993/03/10 03:01:00"}) ==
-                   FsStatus::Ok;
-        };
+};
+
+// The host file system, except that no file list can be written.
+class NoListWrites final : public FileSystem {
+public:
+    explicit NoListWrites(FileSystem& host) : host_(host) {}
+    Bytes currentDirectory() const override { return host_.currentDirectory(); }
+    std::vector<Bytes> list(const Bytes& p) override { return host_.list(p); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p) override { return host_.listWithTimes(p); }
+    bool canOpen(const Bytes& p) override { return host_.canOpen(p); }
+    std::optional<std::uint64_t> fileLength(const Bytes& p) override { return host_.fileLength(p); }
+    std::optional<Bytes> modificationText(const Bytes& p) override { return host_.modificationText(p); }
+    FsStatus copy(const Bytes& from, const Bytes& to) override { return host_.copy(from, to); }
+    FsStatus remove(const Bytes& p) override { return host_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* status) override {
+        return host_.openRead(p, status);
     }
-    int listsWritten = 0;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* status) override {
+        if (p.size() >= 4 && p.compare(p.size() - 4, 4, ".LST") == 0) {
+            if (status) *status = FsStatus::Failed;
+            return nullptr;
+        }
+        return host_.openWrite(p, status);
+    }
+    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return host_.readBytes(p, max); }
+    std::optional<std::string> hostPath(const Bytes& p) override { return host_.hostPath(p); }
+
+private:
+    FileSystem& host_;
 };
 
 std::vector<Bytes> items(const Controls& ui) {
@@ -43,10 +64,10 @@ std::vector<Bytes> items(const Controls& ui) {
 
 TEST(Initialise, MakesTodaysBasesAndKeepsTheOldDateFile) {
     InitDrive d;
-    ONEWDATE_Click(d.ui(), d.platform(), d.writer());
+    ONEWDATE_Click(d.ui(), d.platform());
     EXPECT_EQ(d.readStore("W261220.INI"), "[windows]\r\n");
     EXPECT_EQ(d.readStore("S261220.INI"), "[boot]\r\n");
-    EXPECT_TRUE(d.storeHas("261220.LST"));
+    EXPECT_EQ(d.readStore("261220.LST").rfind("WIN.INI ", 0), 0u) << d.readStore("261220.LST");
     for (const char* chk : {"S261220.chk", "W261220.chk", "L261220.chk"}) EXPECT_FALSE(d.storeHas(chk)) << chk;
     EXPECT_TRUE(d.storeHas("L261219.chk"));
     EXPECT_EQ(d.readStore("DATE.BAK"), kOld);
@@ -59,12 +80,14 @@ TEST(Initialise, MakesTodaysBasesAndKeepsTheOldDateFile) {
     ASSERT_EQ(d.ui().messages().size(), 1u);
     EXPECT_EQ(d.ui().messages()[0], (RecordedMessage{sj("初期化しました。"), BoxStyle::Plain, "Torumek"}));
 
-    // A second one the same day: DATE.BAK then holds today's six stamps.
+    // A second one the same day: DATE.BAK then holds today's six stamps, and
+    // the list is made anew.
     d.writeStore("W261220.chk", "again\r\n");
-    ONEWDATE_Click(d.ui(), d.platform(), d.writer());
+    d.write("WINDOWS/SYSTEM/NEW.DRV", "x");
+    ONEWDATE_Click(d.ui(), d.platform());
     EXPECT_EQ(d.readStore("DATE.BAK"), kToday);
     EXPECT_FALSE(d.storeHas("W261220.chk"));
-    EXPECT_EQ(d.listsWritten, 2);
+    EXPECT_NE(d.readStore("261220.LST").find("SYSTEM\\NEW.DRV "), std::string::npos) << d.readStore("261220.LST");
 }
 
 TEST(Initialise, FailuresStopWhereTheyHappenWithoutAMessage) {
@@ -72,7 +95,7 @@ TEST(Initialise, FailuresStopWhereTheyHappenWithoutAMessage) {
         InitDrive d;
         d.remove("WINDOWS/TORUMEK/DATE.DAT");
         d.writeStore("DATE.BAK", kOld);
-        ONEWDATE_Click(d.ui(), d.platform(), d.writer());
+        ONEWDATE_Click(d.ui(), d.platform());
         EXPECT_TRUE(d.storeHas("261220.LST"));
         EXPECT_FALSE(d.storeHas("DATE.BAK"));
         EXPECT_FALSE(d.storeHas("DATE.DAT"));
@@ -85,17 +108,21 @@ TEST(Initialise, FailuresStopWhereTheyHappenWithoutAMessage) {
         InitDrive d;
         d.writeStore("W261220.INI", "yesterday's\r\n");
         d.remove("WINDOWS/TORUMEK/WIN.INI");
-        ONEWDATE_Click(d.ui(), d.platform(), d.writer());
+        ONEWDATE_Click(d.ui(), d.platform());
         EXPECT_FALSE(d.storeHas("W261220.INI"));
         EXPECT_FALSE(d.storeHas("S261220.INI"));
-        EXPECT_EQ(d.listsWritten, 0);
+        EXPECT_FALSE(d.storeHas("261220.LST"));
         EXPECT_EQ(d.readStore("DATE.DAT"), kOld);
         EXPECT_EQ(items(d.ui()), std::vector<Bytes>{"earlier item"});
         EXPECT_TRUE(d.ui().messages().empty());
     }
     {
         InitDrive d;
-        ONEWDATE_Click(d.ui(), d.platform(), [](const Bytes&) { return false; });
+        NoListWrites fs(d.fs());
+        Platform platform{fs, d.clock(), d.programs()};
+        ONEWDATE_Click(d.ui(), platform);
+        EXPECT_TRUE(d.storeHas("W261220.INI"));
+        EXPECT_FALSE(d.storeHas("261220.LST"));
         EXPECT_EQ(d.readStore("DATE.DAT"), kOld);
         EXPECT_TRUE(d.storeHas("L261220.chk"));
         EXPECT_FALSE(d.ui().busyPointer());
@@ -105,7 +132,7 @@ TEST(Initialise, FailuresStopWhereTheyHappenWithoutAMessage) {
 TEST(Restore, PutsTheBackupBackOrSaysItCannot) {
     {
         InitDrive d;
-        ONEWDATE_Click(d.ui(), d.platform(), d.writer());
+        ONEWDATE_Click(d.ui(), d.platform());
         d.ui().clearMessages();
         odateback_Click(d.ui(), d.platform());
         EXPECT_EQ(d.readStore("DATE.DAT"), kOld);

@@ -1,8 +1,9 @@
-#include "store/date_file_actions.h"
+#include "watch/date_file_actions.h"
 
 #include "platform/cp932.h"
 #include "store/date_file.h"
 #include "store/store_paths.h"
+#include "watch/write_file_list.h"
 
 namespace torumek {
 
@@ -16,7 +17,7 @@ bool removeIfThere(FileSystem& fs, const Bytes& path) {
 
 }  // namespace
 
-void ONEWDATE_Click(Controls& ui, Platform& platform, const FileListWriter& writeFileList) {
+void ONEWDATE_Click(Controls& ui, Platform& platform) {
     FileSystem& fs = platform.fs;
     ui.setTextColor(LabelId::Label9, kMagenta);
     ui.setCaption(LabelId::Label9, sj("初期化中"));
@@ -29,25 +30,23 @@ void ONEWDATE_Click(Controls& ui, Platform& platform, const FileListWriter& writ
     for (IniKind kind : {IniKind::Win, IniKind::System}) {
         const Bytes backup = generationBackupName(kind, stamp);
         if (!removeIfThere(fs, paths.store(backup))) return stop();
-        const Bytes storeCopy = kind == IniKind::Win ? "WIN.INI" : "SYSTEM.INI";
-        if (fs.copy(paths.store(storeCopy), paths.store(backup)) != FsStatus::Ok) return stop();
+        if (fs.copy(paths.store(storeCopyName(kind)), paths.store(backup)) != FsStatus::Ok) return stop();
         ui.addItem(ListId::List1, backup);
     }
 
-    const Bytes list = stamp + ".LST";
+    const Bytes list = fileListName(stamp);
     if (!removeIfThere(fs, paths.store(list))) return stop();
     ui.setBusyPointer(true);
-    if (!writeFileList(list)) return stop();
+    if (!WriteFileList(ui, platform, list)) return stop();
     ui.addItem(ListId::List1, list);
 
-    for (const char* kind : {"S", "W", "L"})
-        if (!removeIfThere(fs, paths.store(kind + stamp + ".CHK"))) return stop();
+    for (WatchedKind kind : {WatchedKind::SystemIni, WatchedKind::WinIni, WatchedKind::FileList})
+        if (!removeIfThere(fs, paths.store(checkFileName(kind, stamp)))) return stop();
 
-    const Bytes bak = paths.store("DATE.BAK");
+    const Bytes bak = paths.dateBackup();
     if (!removeIfThere(fs, bak)) return stop();
     if (fs.copy(paths.dateFile(), bak) != FsStatus::Ok) return stop();
-    if (writeAllSix(fs, paths.dateFile(), DateLines{stamp, stamp, stamp, stamp, stamp, stamp}) != FsStatus::Ok)
-        return stop();
+    if (setAllSix(fs, paths.dateFile(), stamp) != FsStatus::Ok) return stop();
 
     ui.setMenuEnabled(MenuId::odateback, true);
     ui.setBusyPointer(false);
@@ -59,7 +58,7 @@ void ONEWDATE_Click(Controls& ui, Platform& platform, const FileListWriter& writ
 void odateback_Click(Controls& ui, Platform& platform) {
     FileSystem& fs = platform.fs;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    const Bytes bak = paths.store("DATE.BAK");
+    const Bytes bak = paths.dateBackup();
     // The copy goes through a temporary file: when it fails, the date file
     // stays whole as it was.
     if (fs.copy(bak, paths.dateFile()) != FsStatus::Ok || fs.remove(bak) != FsStatus::Ok) {

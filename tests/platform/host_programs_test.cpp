@@ -13,104 +13,19 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/shell/launchers.h"
-#include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
+#include "support/programs_fixture.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ProgramsFixture;
 using testing::readHostFile;
+using testing::splitNul;
+using testing::tagOf;
 using testing::writeHostFile;
-
-
-
-std::vector<std::string> splitNul(const std::string& s) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '\0') {
-            out.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    return out;
-}
-
-// The tag a stand-in gives its files: its second argument with everything
-// but letters and digits turned into "_".
-std::string tagOf(const std::string& argument) {
-    std::string t = argument;
-    for (char& c : t)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return t;
-}
-
-// A temp dir with a drive inside it (a Wine prefix when asked), stand-ins
-// for wine and xdg-open in bin/, and log/ where they report. The wine
-// stand-in records its argv and WINEPREFIX, then runs until the test
-// creates log/release.<tag>.
-class ProgramsFixture {
-public:
-    explicit ProgramsFixture(bool winePrefix) {
-        std::string templ = (fs::temp_directory_path() / "torumek-programs-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        dir_ = templ;
-        prefix_ = dir_ / "prefix";
-        root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
-        fs::create_directories(root_ / "WINDOWS" / "SYSTEM");
-        fs::create_directories(root_ / "WINDOWS" / "TORUMEK");
-        if (winePrefix) writeHostFile(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
-        fs::create_directories(log());
-        writeScript("wine",
-                    "tag=$(printf '%s' \"$2\" | tr -c 'A-Za-z0-9' '_')\n"
-                    "printf '%s\\0' \"$@\" > \"$log/args.$tag\"\n"
-                    "printf '%s' \"$WINEPREFIX\" > \"$log/prefix.$tag\"\n"
-                    // Gives up when the fixture is gone or after a minute, so a
-                    // failed test leaves no process behind.
-                    "n=0\n"
-                    "while [ ! -e \"$log/release.$tag\" ] && [ -d \"$log\" ] && [ $n -lt 3000 ]; do\n"
-                    "  sleep 0.02; n=$((n + 1))\n"
-                    "done\n"
-                    "[ -e \"$log/release.$tag\" ] && : > \"$log/done.$tag\"\n");
-        writeScript("xdg-open", "printf '%s\\0' \"$@\" >> \"$log/opened\"\n");
-        fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
-    }
-    ~ProgramsFixture() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // Only the names in `onPath` are found.
-    HostPrograms programs(std::set<std::string> onPath) {
-        const fs::path bin = dir_ / "bin";
-        return HostPrograms(*fsys_, driveTableForRoot(root_.string()),
-                            [bin, onPath](const std::string& name) -> std::optional<std::string> {
-                                if (!onPath.count(name)) return std::nullopt;
-                                return (bin / name).string();
-                            });
-    }
-
-    fs::path log() const { return dir_ / "log"; }
-    const fs::path& dir() const { return dir_; }
-    const fs::path& prefix() const { return prefix_; }
-    const fs::path& root() const { return root_; }
-    HostFileSystem& fsys() { return *fsys_; }
-    void release(const std::string& argument) const { writeHostFile(log() / ("release." + tagOf(argument)), ""); }
-    std::vector<std::string> argsOf(const std::string& argument) const { return splitNul(readHostFile(log() / ("args." + tagOf(argument)))); }
-    bool done(const std::string& argument) const { return fs::exists(log() / ("done." + tagOf(argument))); }
-
-private:
-    void writeScript(const std::string& name, const std::string& body) {
-        const fs::path p = dir_ / "bin" / name;
-        writeHostFile(p, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nlog='" + log().string() + "'\n" + body);
-        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    }
-
-    fs::path dir_, prefix_, root_;
-    std::unique_ptr<HostFileSystem> fsys_;
-};
 
 bool readable(int fd, int timeoutMs) {
     if (fd < 0) return false;
@@ -266,33 +181,6 @@ TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {
     ASSERT_TRUE(waitUntilNoneRuns(programs, *editor));
 }
 
-TEST(HostPrograms, Command10WaitsForTheEditorWithTheWindowDisabled) {
-    ProgramsFixture f(true);
-    HostPrograms programs = f.programs({"wine"});
-    FixedClock clock({2026, 12, 20});
-    Platform platform{f.fsys(), clock, programs};
-    HeadlessControls ui;
-    std::vector<bool> enabledDuringWait;
-    bool doneBeforeRelease = false;
-    ui.onProcessEvents = [&] {
-        enabledDuringWait.push_back(ui.formEnabled());
-        if (enabledDuringWait.size() == 3) {
-            doneBeforeRelease = f.done("");
-            f.release("");
-        }
-    };
-
-    Command10_Click(ui, platform);
-
-    EXPECT_TRUE(ui.formEnabled());
-    ASSERT_GE(enabledDuringWait.size(), 3u);
-    EXPECT_EQ(enabledDuringWait, std::vector<bool>(enabledDuringWait.size(), false));
-    EXPECT_FALSE(doneBeforeRelease);
-    EXPECT_TRUE(f.done(""));
-    EXPECT_EQ(f.argsOf(""), std::vector<std::string>{"REGEDIT.EXE"});
-    EXPECT_TRUE(ui.messages().empty());
-}
-
 TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
     for (bool winePrefix : {false, true}) {
         SCOPED_TRACE(winePrefix ? "Wine prefix, no wine on PATH" : "plain drive, wine on PATH");
@@ -385,18 +273,6 @@ TEST(HostPrograms, NothingStartsWithoutTheOpener) {
     HostPrograms programs = f.programs({});
     EXPECT_FALSE(programs.start({"Notepad", "C:\\WINDOWS\\README.TXT"}, 1));
     EXPECT_FALSE(programs.start({"REGEDIT.EXE", ""}, 1));
-}
-
-TEST(HostPrograms, Command10ThatCannotStartLeavesTheWindowEnabled) {
-    ProgramsFixture f(false);
-    HostPrograms programs = f.programs({"wine", "xdg-open"});
-    FixedClock clock({2026, 12, 20});
-    Platform platform{f.fsys(), clock, programs};
-    HeadlessControls ui;
-    Command10_Click(ui, platform);
-    EXPECT_TRUE(ui.formEnabled());
-    EXPECT_EQ(ui.processEventsCalls(), 0);
-    EXPECT_EQ(ui.messages().size(), 1u);
 }
 
 TEST(FindOnPath, SearchesPathEntriesForExecutables) {
