@@ -1,11 +1,16 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/install_layout.h"
+#include "app/shell/store_setup.h"
 #include "app/window/binding.h"
+#include "app/window/drive_prompt.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "platform/clock.h"
@@ -30,16 +35,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const auto drives = driveTableFor(*options, error);
-    if (!drives) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    HostFileSystem fs(*drives);
-    SystemClock clock;
-    HostPrograms programs(fs, *drives);
-    Platform platform{fs, clock, programs};
-
     // Qt options such as -platform are ours to reject above, so Qt sees
     // only the program name.
     int qtArgc = 1;
@@ -51,6 +46,43 @@ int main(int argc, char** argv) {
         return 2;
     }
     installFontSubstitutions();
+    QGuiApplication::setDesktopFileName(QStringLiteral("torumek"));
+    // $XDG_CONFIG_HOME/torumek/torumek.conf
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torumek"), QStringLiteral("torumek"));
+
+    // Started from the desktop menu, the current directory is rarely on a
+    // drive: the drive of the last run comes before the Wine prefix the
+    // command line would take, and without either the user picks one.
+    // --root is never second-guessed.
+    std::optional<DriveTable> drives;
+    if (options->root) {
+        drives = findDrive(*options, error);
+        if (!drives) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        std::error_code ec;
+        drives = driveTableFromDirectory(std::filesystem::current_path(ec).string());
+        if (!drives) {
+            if (std::optional<std::string> root = rememberedDriveRoot(settings)) drives = driveTableForRoot(*root);
+        }
+        if (!drives) drives = findDrive(*options, error);
+        if (!drives) {
+            const std::optional<std::string> root = askForDriveRoot();
+            if (!root) return 2;
+            drives = driveTableForRoot(*root);
+        }
+    }
+    if (!hasStore(*drives) && !offerToCreateStore(*drives)) return 2;
+    rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
+
+    HostFileSystem fs(*drives);
+    SystemClock clock;
+    HostPrograms programs(fs, *drives);
+    if (std::optional<std::string> manual = installedManual()) programs.setManual(*manual);
+    Platform platform{fs, clock, programs};
+
     Form1 form(platform, standardBindings());
     form.show();
     form.activateWindow();

@@ -155,6 +155,9 @@ std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const Comm
     if (root != drives_.roots.end()) prefix = winePrefixOfRoot(root->second);
     if (prefix) {
         if (std::optional<std::string> wine = lookup_("wine")) {
+            // Wine's viewer would only say the file is missing; without the
+            // file the start fails, so the caller can offer the manual.
+            if (programFileOf(command.program) == "WINHELP.EXE" && !documentHostPath(command.argument)) return std::nullopt;
             HostCommand c{*wine, {"wine", cp932ToHostName(asWineNamesIt(command.program))}, prefix};
             if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(asWineNamesIt(command.argument)));
             return c;
@@ -174,13 +177,24 @@ std::optional<ProcessHandle> HostPrograms::start(const CommandLine& command, int
     reap();
     std::optional<HostCommand> host = hostCommandFor(command);
     if (!host) return std::nullopt;
+    return spawn(std::move(*host), programFileOf(command.program));
+}
 
-    std::vector<char*> argv = pointersOf(host->argv);
+bool HostPrograms::openManual() {
+    reap();
+    if (manual_.empty() || !isRegularFile(manual_)) return false;
+    std::optional<std::string> opener = lookup_("xdg-open");
+    if (!opener) return false;
+    return spawn(HostCommand{*opener, {"xdg-open", manual_}, std::nullopt}, "xdg-open").has_value();
+}
+
+std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string module) {
+    std::vector<char*> argv = pointersOf(host.argv);
     std::vector<std::string> envStrings;
     char** envp = environ;
     std::vector<char*> envPointers;
-    if (host->winePrefix) {
-        envStrings = environmentWith("WINEPREFIX", *host->winePrefix);
+    if (host.winePrefix) {
+        envStrings = environmentWith("WINEPREFIX", *host.winePrefix);
         envPointers = pointersOf(envStrings);
         envp = envPointers.data();
     }
@@ -198,12 +212,12 @@ std::optional<ProcessHandle> HostPrograms::start(const CommandLine& command, int
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, host->executable.c_str(), nullptr, &attr, argv.data(), envp);
+    const int rc = posix_spawn(&pid, host.executable.c_str(), nullptr, &attr, argv.data(), envp);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return std::nullopt;
 
     const int id = nextId_++;
-    children_[id] = Child{programFileOf(command.program), pid, openPidfd(pid), true};
+    children_[id] = Child{std::move(module), pid, openPidfd(pid), true};
     return ProcessHandle{id};
 }
 

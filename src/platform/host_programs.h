@@ -40,6 +40,9 @@ public:
     // next and is closed once that process has been reaped, so a wait asks
     // again on every turn.
     int exitDescriptor(ProcessHandle) override;
+    // The installed manual (a host path); the desktop's opener shows it.
+    void setManual(std::string hostPath) { manual_ = std::move(hostPath); }
+    bool openManual() override;
 
 private:
     struct Child {
@@ -58,11 +61,13 @@ private:
     // given it: through the folder that stands for it. Other text as it is.
     Bytes asWineNamesIt(const Bytes& text);
     std::optional<std::string> documentHostPath(const Bytes& argument);
+    std::optional<ProcessHandle> spawn(HostCommand host, std::string module);
     void reap();
 
     FileSystem& fs_;
     DriveTable drives_;
     ProgramLookup lookup_;
+    std::string manual_;
     std::map<int, Child> children_;
     int nextId_ = 1;
 };

@@ -30,6 +30,9 @@ public:
     // A descriptor that becomes readable when the process ends (-1: none),
     // so a wait can sleep in the event loop instead of spinning.
     virtual int exitDescriptor(ProcessHandle) = 0;
+    // Shows the program's own manual in the host's viewer, without waiting.
+    // False when there is no manual or no viewer.
+    virtual bool openManual() { return false; }
 };
 
 }  // namespace torumek

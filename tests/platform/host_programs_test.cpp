@@ -239,6 +239,48 @@ TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
     }
 }
 
+TEST(HostPrograms, UnderWineTheHelpViewerNeedsItsFile) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine", "xdg-open"});
+    EXPECT_FALSE(programs.start({"Winhelp", "TORUMEK.HLP"}, 1));
+    writeHostFile(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
+    f.release("TORUMEK.HLP");
+    const std::optional<ProcessHandle> h = programs.start({"Winhelp", "TORUMEK.HLP"}, 1);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+    EXPECT_EQ(f.argsOf("TORUMEK.HLP"), (std::vector<std::string>{"Winhelp", "TORUMEK.HLP"}));
+}
+
+TEST(HostPrograms, TheManualOpensWithTheDesktopsOpener) {
+    ProgramsFixture f(false);
+    const fs::path manual = f.dir() / "share" / "doc" / "torumek" / "index.html";
+    struct Case {
+        const char* name;
+        bool manualExists;
+        bool manualSet;
+        bool opener;
+        bool opens;
+    } cases[] = {
+        {"installed", true, true, true, true},
+        {"no opener", true, true, false, false},
+        {"not installed", false, true, true, false},
+        {"never named", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(manual, ec);
+        fs::remove(f.log() / "opened", ec);
+        if (c.manualExists) writeHostFile(manual, "<html></html>");
+        HostPrograms programs = f.programs(c.opener ? std::set<std::string>{"xdg-open"} : std::set<std::string>{});
+        if (c.manualSet) programs.setManual(manual.string());
+        EXPECT_EQ(programs.openManual(), c.opens);
+        if (!c.opens) continue;
+        for (int turn = 0; turn < 300 && !fs::exists(f.log() / "opened"); ++turn) ::usleep(10000);
+        EXPECT_EQ(splitNul(readHostFile(f.log() / "opened")), std::vector<std::string>{manual.string()});
+    }
+}
+
 TEST(HostPrograms, NothingStartsWithoutTheOpener) {
     ProgramsFixture f(false);
     writeHostFile(f.root() / "WINDOWS" / "README.TXT", "x");

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "app/shell/install_layout.h"
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
 
@@ -93,14 +94,40 @@ TEST(HelpClick, StartsTheViewerEachTimeWithoutWaiting) {
     EXPECT_TRUE(d.ui().messages().empty());
 }
 
-TEST(HelpClick, AFailedStartTells) {
+struct HelpFallbackCase {
+    const char* name;
+    bool viewerStarts;
+    bool manualOpens;
+    int manualRequests;
+    bool failureBox;
+};
+
+class HelpFallback : public ::testing::TestWithParam<HelpFallbackCase> {};
+
+TEST_P(HelpFallback, TheManualStandsInForAMissingHelpFile) {
+    const HelpFallbackCase& c = GetParam();
     TempDrive d;
-    d.programs().failStarts = true;
+    d.programs().failStarts = !c.viewerStarts;
+    d.programs().manualOpens = c.manualOpens;
     HELP_Click(d.ui(), d.platform());
-    const std::vector<RecordedMessage> expected{
-        {sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。"), BoxStyle::Exclamation, "Torumek"}};
+    EXPECT_EQ(d.programs().manualRequests, c.manualRequests);
+    std::vector<RecordedMessage> expected;
+    if (c.failureBox) expected.push_back({sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。"), BoxStyle::Exclamation, "Torumek"});
     EXPECT_EQ(d.ui().messages(), expected);
     EXPECT_TRUE(d.ui().formEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpFallback,
+                         ::testing::Values(HelpFallbackCase{"HelpFileOpens", true, true, 0, false},
+                                           HelpFallbackCase{"ManualInstead", false, true, 1, false},
+                                           HelpFallbackCase{"NeitherOpens", false, false, 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ManualCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
+    EXPECT_EQ(manualCandidates("/usr/libexec/torumek/torumek-window"),
+              (std::vector<std::string>{"/usr/libexec/torumek/share/doc/torumek/index.html",
+                                        "/usr/share/doc/torumek/index.html"}));
+    EXPECT_EQ(manualCandidates("/src/build/torumek-window")[0], "/src/build/share/doc/torumek/index.html");
 }
 
 TEST(VerClick, ShowsTheVersionWithItsIdeographicSpace) {

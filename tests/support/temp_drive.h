@@ -18,8 +18,14 @@ public:
     std::optional<ProcessHandle> start(const CommandLine& command, int windowStyle) override;
     int moduleUsage(ProcessHandle) override { return 0; }
     int exitDescriptor(ProcessHandle) override { return -1; }
+    bool openManual() override {
+        ++manualRequests;
+        return manualOpens;
+    }
 
     std::vector<CommandLine> started;
+    int manualRequests = 0;
+    bool manualOpens = false;
     std::vector<int> styles;
     // Every start asked for, also those that failStarts refused.
     std::vector<CommandLine> attempted;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/shell/store_setup.h"
 #include "platform/host_file_system.h"
 #include "platform/wine_prefix.h"
 #include "store/store_paths.h"
@@ -217,7 +218,7 @@ std::string versionText() {
     return "torumek 1.6\n";
 }
 
-std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error) {
     std::optional<DriveTable> drives;
     if (options.root) {
         const std::string why = notADirectory(*options.root);
@@ -240,9 +241,13 @@ std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::
             return std::nullopt;
         }
     }
-    HostFileSystem fs(*drives);
-    StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    std::string store = fs.hostPath(paths.storeDir()).value_or(paths.storeDir());
+    return drives;
+}
+
+std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+    std::optional<DriveTable> drives = findDrive(options, error);
+    if (!drives) return std::nullopt;
+    const std::string store = storeHostPath(*drives);
     const std::string why = notADirectory(store);
     if (why == "not found") {
         error = "torumek: store directory not found: " + store + " (create it to start keeping backups)";

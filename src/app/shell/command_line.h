@@ -27,6 +27,11 @@ std::string versionText();
 // The line that follows a usage error.
 std::string usageHint();
 
+// The drive the options name, store or not: --root DIR, or the nearest
+// ancestor of the current directory that holds WINDOWS. nullopt with a
+// one-line message naming the host path when there is none.
+std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error);
+
 // The drive the options name: --root DIR, or the nearest ancestor of the
 // current directory that holds WINDOWS. nullopt with a one-line message
 // naming the host path when there is no such drive or it has no store.

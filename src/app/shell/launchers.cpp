@@ -23,7 +23,9 @@ void Command10_Click(Controls& ui, Platform& platform) {
 }
 
 void HELP_Click(Controls& ui, Platform& platform) {
-    if (!platform.programs.start(CommandLine{"Winhelp", "TORUMEK.HLP"}, kNormalActivated))
+    if (platform.programs.start(CommandLine{"Winhelp", "TORUMEK.HLP"}, kNormalActivated)) return;
+    // No drive carries the help file nowadays; the installed manual stands in.
+    if (!platform.programs.openManual())
         ui.messageBox(sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。"), BoxStyle::Exclamation, "Torumek");
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "app/window/byte_list_model.h"
 #include "app/window/byte_list_view.h"
@@ -255,7 +256,18 @@ void Form1::buildMenus(FormWidgets& widgets) {
     }
 }
 
-void Form1::raise(FormEvent event) { bindings_.run(event, *controls_, platform_); }
+void Form1::raise(FormEvent event) {
+    // The window repaints while a handler reports progress; a timer that
+    // fires meanwhile (the first activation) waits for the handler to end.
+    if (controls_->handlerRunning()) {
+        deferred_.push_back(event);
+        return;
+    }
+    controls_->setHandlerRunning(true);
+    bindings_.run(event, *controls_, platform_);
+    controls_->setHandlerRunning(false);
+    for (FormEvent later : std::exchange(deferred_, {})) QTimer::singleShot(0, this, [this, later] { raise(later); });
+}
 
 void Form1::clickButton(const std::string& name) { raise(buttonEvent(name)); }
 

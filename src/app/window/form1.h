@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/window/binding.h"
 #include "app/window/qt_controls.h"
@@ -40,6 +41,7 @@ private:
     std::map<std::string, QPushButton*> buttons_;
     bool loaded_ = false;
     bool activated_ = false;
+    std::vector<FormEvent> deferred_;
 };
 
 }  // namespace torumek

@@ -26,6 +26,13 @@ namespace {
 
 QPixmap iconPixmap(DragIcon icon) { return QPixmap(uiText(dragIconPath(icon))); }
 
+// A drag shows its icon as the pointer and nothing else: the platform draws
+// a drag pixmap once and never again, so a pixmap could not take on a
+// target's icon, and pixmap and pointer together would be two icons.
+void showAsPointer(QDrag* drag, const QPixmap& icon) {
+    for (Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction, Qt::LinkAction}) drag->setDragCursor(icon, action);
+}
+
 QMessageBox::Icon boxIcon(BoxStyle style) {
     switch (style) {
         case BoxStyle::Plain: return QMessageBox::NoIcon;
@@ -100,23 +107,20 @@ DragIcon QtControls::listDragIcon(ListId id) const { return listIcons_[static_ca
 
 void QtControls::setListDragIcon(ListId id, DragIcon icon) {
     listIcons_[static_cast<size_t>(id)] = icon;
-    if (drag_ && dragSource_ == id) {
-        // The platform draws the drag pixmap once; the cursor follows changes.
-        const QPixmap pixmap = iconPixmap(icon);
-        drag_->setPixmap(pixmap);
-        drag_->setDragCursor(pixmap, Qt::MoveAction);
-    }
+    if (drag_ && dragSource_ == id) showAsPointer(drag_, iconPixmap(icon));
 }
 
 void QtControls::startDrag(ListId id) {
     auto* drag = new QDrag(view(id));
     drag->setMimeData(listMimeData(id));
+    // The platform shows even an empty drag pixmap as a one-pixel window
+    // beside the pointer; a hot spot far outside puts it off the screen.
+    QPixmap nothing(1, 1);
+    nothing.fill(Qt::transparent);
+    drag->setPixmap(nothing);
+    drag->setHotSpot(QPoint(-16000, -16000));
     const QPixmap pixmap = iconPixmap(listDragIcon(id));
-    if (!pixmap.isNull()) {
-        drag->setPixmap(pixmap);
-        drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));
-        drag->setDragCursor(pixmap, Qt::MoveAction);
-    }
+    if (!pixmap.isNull()) showAsPointer(drag, pixmap);
     drag_ = drag;
     dragSource_ = id;
     drag->exec(Qt::MoveAction);
@@ -132,6 +136,7 @@ void QtControls::setCaption(LabelId id, const Bytes& text) {
         const QFontMetrics metrics = l->fontMetrics();
         l->resize(metrics.horizontalAdvance(l->text()), std::max(l->height(), metrics.height()));
     }
+    showProgress();
 }
 
 Bytes QtControls::caption(LabelId id) const { return captions_.at(id); }
@@ -187,6 +192,15 @@ void QtControls::setBusyPointer(bool busy) {
     if (busy == busyPointer()) return;
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else QApplication::restoreOverrideCursor();
+    showProgress();
+}
+
+void QtControls::showProgress() {
+    // A handler runs to its end on this thread. Where it reports progress the
+    // window repaints (a status text, an uncovered part), but input waits in
+    // the queue until the handler has returned, as it always has.
+    if (!handlerRunning_ || !w_.form->isVisible()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool QtControls::busyPointer() const {

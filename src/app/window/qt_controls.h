@@ -73,6 +73,10 @@ public:
     void messageBox(const Bytes& text, BoxStyle style, const Bytes& title) override;
     void processEventsOnce(int fd) override;
 
+    // While a handler runs, the window repaints where it reports progress.
+    void setHandlerRunning(bool on) { handlerRunning_ = on; }
+    bool handlerRunning() const { return handlerRunning_; }
+
     // True while a selection change comes from a handler, not the user.
     bool changingSelection() const { return changingSelection_ > 0; }
 
@@ -80,6 +84,7 @@ private:
     ByteListView* view(ListId id) const { return w_.lists[static_cast<size_t>(id)]; }
     ByteListModel* model(ListId id) const { return w_.models[static_cast<size_t>(id)]; }
     QLabel* label(LabelId id) const { return w_.labels.at(id); }
+    void showProgress();
 
     FormWidgets w_;
     std::array<DragIcon, 2> listIcons_{DragIcon::Document, DragIcon::Document};
@@ -89,6 +94,7 @@ private:
     // Handlers store exact CP932 bytes; the label shows them converted.
     std::map<LabelId, Bytes> captions_;
     int changingSelection_ = 0;
+    bool handlerRunning_ = false;
 };
 
 }  // namespace torumek

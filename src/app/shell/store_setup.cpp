@@ -1,0 +1,71 @@
+#include "app/shell/store_setup.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/host_file_system.h"
+#include "store/store_paths.h"
+
+namespace torumek {
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A drive whose root is exactly `folder`, not one further up.
+bool isDriveRoot(const std::string& folder) {
+    const std::optional<DriveTable> t = driveTableFromDirectory(folder);
+    return t && t->currentSubdir.empty();
+}
+
+}  // namespace
+
+std::string storeHostPath(const DriveTable& drives) {
+    HostFileSystem fs(drives);
+    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    std::string host = fs.hostPath(paths.storeDir()).value_or(paths.storeDir());
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    return host;
+}
+
+bool hasStore(const DriveTable& drives) { return isDirectory(storeHostPath(drives)); }
+
+bool createStore(const DriveTable& drives, std::string& error) {
+    const std::string store = storeHostPath(drives);
+    const auto root = drives.roots.find(drives.currentDrive);
+    if (root == drives.roots.end()) {
+        error = "torumek: no drive to create the store on";
+        return false;
+    }
+    // One folder at a time below the root, each only when missing.
+    std::string path = root->second;
+    for (const auto& part : std::filesystem::path(store).lexically_relative(root->second)) {
+        path += "/" + part.string();
+        if (isDirectory(path)) continue;
+        if (::mkdir(path.c_str(), 0777) != 0) {
+            error = "torumek: cannot create the store directory " + path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> driveRootOfChoice(const std::string& folder) {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal().string();
+    if (ec || !isDirectory(absolute)) return std::nullopt;
+    std::string trimmed = absolute;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    if (isDriveRoot(trimmed)) return trimmed;
+    const std::string driveC = (std::filesystem::path(trimmed) / "drive_c").string();
+    if (isDirectory(driveC) && isDriveRoot(driveC)) return driveC;
+    return std::nullopt;
+}
+
+}  // namespace torumek

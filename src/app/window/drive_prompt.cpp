@@ -1,0 +1,78 @@
+#include "app/window/drive_prompt.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "app/shell/store_setup.h"
+
+namespace torumek {
+
+namespace {
+
+const QString kDriveKey = QStringLiteral("drive/root");
+
+QString hostText(const std::string& path) { return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())); }
+
+std::string hostPath(const QString& path) {
+    const QByteArray bytes = path.toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+}  // namespace
+
+std::optional<std::string> rememberedDriveRoot(QSettings& settings) {
+    const QString saved = settings.value(kDriveKey).toString();
+    if (saved.isEmpty()) return std::nullopt;
+    return driveRootOfChoice(hostPath(saved));
+}
+
+void rememberDriveRoot(QSettings& settings, const std::string& root) {
+    settings.setValue(kDriveKey, hostText(root));
+    settings.sync();
+}
+
+std::optional<std::string> askForDriveRoot(QWidget* parent) {
+    QString start = QDir::homePath();
+    while (true) {
+        // Qt's own dialog, so its title and question are ours on every desktop.
+        QFileDialog dialog(parent, QStringLiteral("Torumek: WINDOWS のあるフォルダを選んでください"), start);
+        dialog.setObjectName(QStringLiteral("DriveChooser"));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("選択"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (std::optional<std::string> root = driveRootOfChoice(hostPath(chosen))) return root;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Torumek"),
+                        QStringLiteral("%1 はドライブではありません。\n"
+                                       "WINDOWS フォルダを含むフォルダ（ドライブのルート）、Wine のプレフィックス、"
+                                       "またはその drive_c を選んでください。")
+                            .arg(QDir::toNativeSeparators(chosen)),
+                        QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("NotADrive"));
+        box.exec();
+        start = chosen;
+    }
+}
+
+bool offerToCreateStore(const DriveTable& drives, QWidget* parent) {
+    const QString store = hostText(storeHostPath(drives));
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Torumek"),
+                    QStringLiteral("このドライブには控えを置くフォルダ WINDOWS\\TORUMEK がありません。\n"
+                                   "%1\nを作りますか？")
+                        .arg(store),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    ask.setObjectName(QStringLiteral("CreateStore"));
+    ask.setDefaultButton(QMessageBox::Yes);
+    if (ask.exec() != QMessageBox::Yes) return false;
+    std::string error;
+    if (createStore(drives, error)) return true;
+    QMessageBox failed(QMessageBox::Critical, QStringLiteral("Torumek"), hostText(error), QMessageBox::Ok, parent);
+    failed.setObjectName(QStringLiteral("CreateStoreFailed"));
+    failed.exec();
+    return false;
+}
+
+}  // namespace torumek

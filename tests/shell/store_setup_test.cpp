@@ -1,0 +1,119 @@
+#include "app/shell/store_setup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/shell/command_line.h"
+#include "support/temp_drive.h"
+
+namespace torumek {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "torumek-setup-XXXXXX").string();
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
+        path_ = templ;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+int entriesNamedWindows(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "WINDOWS") ++n;
+    }
+    return n;
+}
+
+struct StoreCase {
+    const char* name;
+    const char* windowsFolder;  // as the drive spells it
+};
+
+class StoreCreation : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(StoreCreation, GoesInsideTheDrivesOwnWindowsFolder) {
+    TempDir dir;
+    const fs::path root = dir.path() / "drive_c";
+    fs::create_directories(root / GetParam().windowsFolder / "system");
+    const DriveTable drives = driveTableForRoot(root.string());
+    const std::string expected = (root / GetParam().windowsFolder / "TORUMEK").string();
+
+    EXPECT_FALSE(hasStore(drives));
+    EXPECT_EQ(storeHostPath(drives), expected);
+    // The command line's one line names the same folder.
+    CommandLineOptions options;
+    options.root = root.string();
+    std::string error;
+    EXPECT_FALSE(driveTableFor(options, error));
+    EXPECT_NE(error.find("store directory not found: " + expected + " "), std::string::npos) << error;
+
+    ASSERT_TRUE(createStore(drives, error)) << error;
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_TRUE(hasStore(drives));
+    EXPECT_EQ(entriesNamedWindows(root), 1);
+    EXPECT_TRUE(driveTableFor(options, error));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreCreation,
+                         ::testing::Values(StoreCase{"Dos", "WINDOWS"}, StoreCase{"Wine", "windows"},
+                                           StoreCase{"Mixed", "Windows"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreCreation, AFileInTheWayIsNamed) {
+    TempDir dir;
+    testing::writeHostFile((dir.path() / "WINDOWS").string(), "not a folder");
+    std::string error;
+    EXPECT_FALSE(createStore(driveTableForRoot(dir.path().string()), error));
+    EXPECT_NE(error.find((dir.path() / "WINDOWS").string()), std::string::npos) << error;
+}
+
+TEST(DriveRootOfChoice, TakesARootAPrefixOrItsDriveButNothingElse) {
+    TempDir dir;
+    const fs::path drive = dir.path() / "dos";
+    const fs::path prefix = dir.path() / "prefix";
+    fs::create_directories(drive / "WINDOWS" / "SYSTEM");
+    fs::create_directories(prefix / "drive_c" / "windows");
+    fs::create_directories(dir.path() / "empty");
+    struct Case {
+        fs::path chosen;
+        std::optional<fs::path> root;
+    } cases[] = {
+        {drive, drive},
+        {drive.string() + "/", drive},
+        {prefix, prefix / "drive_c"},
+        {prefix / "drive_c", prefix / "drive_c"},
+        {drive / "WINDOWS", std::nullopt},
+        {drive / "WINDOWS" / "SYSTEM", std::nullopt},
+        {dir.path() / "empty", std::nullopt},
+        {dir.path() / "missing", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.string());
+        const std::optional<std::string> root = driveRootOfChoice(c.chosen.string());
+        ASSERT_EQ(root.has_value(), c.root.has_value());
+        if (root) {
+            EXPECT_EQ(*root, c.root->string());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torumek
