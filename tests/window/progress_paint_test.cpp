@@ -28,8 +28,14 @@ public:
     mutable std::function<void()> onFirstUse;
 
     Bytes currentDirectory() const override { return touch(), inner_.currentDirectory(); }
-    std::vector<Bytes> list(const Bytes& p) override { return touch(), inner_.list(p); }
-    std::vector<ListedFile> listWithTimes(const Bytes& p) override { return touch(), inner_.listWithTimes(p); }
+    std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
+    std::vector<Bytes> list(const Bytes& p, FsStatus* s) override { return touch(), inner_.list(p, s); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p, FsStatus* s) override {
+        return touch(), inner_.listWithTimes(p, s);
+    }
+    bool forEachWithTime(const Bytes& p, const std::function<bool(const ListedFile&)>& visit, FsStatus* s) override {
+        return touch(), inner_.forEachWithTime(p, visit, s);
+    }
     bool canOpen(const Bytes& p) override { return touch(), inner_.canOpen(p); }
     std::optional<std::uint64_t> fileLength(const Bytes& p) override { return touch(), inner_.fileLength(p); }
     std::optional<Bytes> modificationText(const Bytes& p) override { return touch(), inner_.modificationText(p); }
