@@ -15,6 +15,7 @@
 
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "platform/dos_path.h"
 
 extern char** environ;
 
@@ -130,6 +131,23 @@ std::optional<std::string> HostPrograms::documentHostPath(const Bytes& argument)
     return std::nullopt;
 }
 
+Bytes HostPrograms::asWineNamesIt(const Bytes& text) {
+    const std::optional<DosPath> parsed = parseDosPath(text);
+    if (!parsed || !drives_.systemDirectories.count(parsed->drive) || parsed->components.size() < 2 ||
+        upperAscii(parsed->components[0]) != "WINDOWS" || upperAscii(parsed->components[1]) != "SYSTEM")
+        return text;
+    const auto root = drives_.roots.find(parsed->drive);
+    const std::optional<std::string> host = fs_.hostPath(text);
+    if (root == drives_.roots.end() || !host || host->compare(0, root->second.size() + 1, root->second + "/") != 0)
+        return text;
+    // Wine's C: is the same folder, so the host path below it names the file
+    // for Wine too, with the prefix's own system directory in it.
+    Bytes dos = Bytes(1, parsed->drive) + ":\\" + hostNameToCp932(host->substr(root->second.size() + 1));
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    return dos;
+}
+
 std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const CommandLine& command) {
     if (command.program.empty()) return std::nullopt;
     const auto root = drives_.roots.find(drives_.currentDrive);
@@ -137,8 +155,8 @@ std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const Comm
     if (root != drives_.roots.end()) prefix = winePrefixOfRoot(root->second);
     if (prefix) {
         if (std::optional<std::string> wine = lookup_("wine")) {
-            HostCommand c{*wine, {"wine", cp932ToHostName(command.program)}, prefix};
-            if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(command.argument));
+            HostCommand c{*wine, {"wine", cp932ToHostName(asWineNamesIt(command.program))}, prefix};
+            if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(asWineNamesIt(command.argument)));
             return c;
         }
     }

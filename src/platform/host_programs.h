@@ -54,6 +54,9 @@ private:
         std::optional<std::string> winePrefix;
     };
     std::optional<HostCommand> hostCommandFor(const CommandLine& command);
+    // A DOS path under WINDOWS\SYSTEM on a prefix's drive, as Wine must be
+    // given it: through the folder that stands for it. Other text as it is.
+    Bytes asWineNamesIt(const Bytes& text);
     std::optional<std::string> documentHostPath(const Bytes& argument);
     void reap();
 

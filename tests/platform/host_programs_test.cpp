@@ -104,6 +104,20 @@ TEST(HostPrograms, UnderWineTheCommandLineArrivesAsItStands) {
     }
 }
 
+TEST(HostPrograms, UnderWineAFileOfTheSystemDirectoryIsNamedThroughThePrefixsOwn) {
+    ProgramsFixture f(true);
+    fs::remove_all(f.root() / "WINDOWS" / "SYSTEM");
+    writeHostFile(f.root() / "WINDOWS" / "system32" / "readme.txt", "x");
+    HostPrograms programs = f.programs({"wine"});
+    const CommandLine command{"Notepad", "C:\\WINDOWS\\SYSTEM\\README.TXT"};
+    const std::string asWineGetsIt = "C:\\WINDOWS\\system32\\readme.txt";
+    f.release(asWineGetsIt);  // the stand-in waits under the name it was given
+    const std::optional<ProcessHandle> h = programs.start(command, 1);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+    EXPECT_EQ(f.argsOf(asWineGetsIt), (std::vector<std::string>{"Notepad", asWineGetsIt}));
+}
+
 TEST(HostPrograms, TheExitDescriptorSleepsUntilTheProgramEnds) {
     ProgramsFixture f(true);
     HostPrograms programs = f.programs({"wine"});
