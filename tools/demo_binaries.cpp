@@ -23,7 +23,7 @@ void set32(std::string& out, std::size_t at, std::uint32_t v) {
 // Deterministic filler, so that two runs make the same drive.
 std::string filler(const std::string& seed, std::size_t size) {
     std::uint32_t x = 2166136261u;
-    for (unsigned char c : seed) x = (x ^ c) * 16777619u;
+    for (char c : seed) x = (x ^ static_cast<unsigned char>(c)) * 16777619u;
     std::string out(size, '\0');
     for (auto& c : out) {
         x ^= x << 13;
@@ -36,7 +36,7 @@ std::string filler(const std::string& seed, std::size_t size) {
 
 // BITMAPFILEHEADER + BITMAPINFOHEADER; rows are padded to 4 bytes.
 std::string bitmapHeader(int width, int height, int bits, int paletteEntries) {
-    const std::uint32_t rowBytes = ((static_cast<std::uint32_t>(width) * bits + 31) / 32) * 4;
+    const std::uint32_t rowBytes = ((static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bits) + 31) / 32) * 4;
     const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
     const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(paletteEntries);
     std::string out = "BM";

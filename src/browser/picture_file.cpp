@@ -139,7 +139,7 @@ public:
     void set(std::uint64_t x, std::uint64_t row, std::uint32_t argb) {
         if (x >= static_cast<std::uint64_t>(layout_.width) || row >= static_cast<std::uint64_t>(layout_.height)) return;
         const std::uint64_t y = layout_.topDown ? row : static_cast<std::uint64_t>(layout_.height) - 1 - row;
-        picture_.pixels[static_cast<std::size_t>(y * static_cast<std::uint64_t>(layout_.width) + x)] = argb;
+        picture_.pixels[y * static_cast<std::uint64_t>(layout_.width) + x] = argb;
     }
     void setIndex(std::uint64_t x, std::uint64_t row, unsigned index) { set(x, row, colour(index)); }
     std::uint32_t colour(unsigned index) const { return index < palette_.size() ? palette_[index] : 0xFF000000u; }
@@ -160,8 +160,8 @@ bool decodeUncompressed(const ByteView& bits, const DibLayout& layout, Canvas& c
         const std::uint64_t start = row * stride;
         for (std::uint64_t x = 0; x < width; ++x) {
             switch (layout.bitCount) {
-                case 1: canvas.setIndex(x, row, (bits.u8(start + x / 8) >> (7 - x % 8)) & 1u); break;
-                case 4: canvas.setIndex(x, row, (bits.u8(start + x / 2) >> (x % 2 ? 0 : 4)) & 0xFu); break;
+                case 1: canvas.setIndex(x, row, (unsigned{bits.u8(start + x / 8)} >> (7 - x % 8)) & 1u); break;
+                case 4: canvas.setIndex(x, row, (unsigned{bits.u8(start + x / 2)} >> (x % 2 ? 0 : 4)) & 0xFu); break;
                 case 8: canvas.setIndex(x, row, bits.u8(start + x)); break;
                 default: {
                     const std::uint64_t at = start + x * 3;
@@ -250,7 +250,7 @@ std::optional<Picture> decodeIconImage(const ByteView& dib) {
     const ByteView mask = dib.sub(xorOffset + xorBytes, maskStride * height);
     for (std::uint64_t row = 0; row < height; ++row)
         for (std::uint64_t x = 0; x < static_cast<std::uint64_t>(layout->width); ++x)
-            if ((mask.u8(row * maskStride + x / 8) >> (7 - x % 8)) & 1u) canvas.set(x, row, 0x00000000u);
+            if ((unsigned{mask.u8(row * maskStride + x / 8)} >> (7 - x % 8)) & 1u) canvas.set(x, row, 0x00000000u);
     return std::move(canvas.picture());
 }
 

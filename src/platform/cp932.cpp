@@ -51,8 +51,8 @@ private:
 };
 
 bool isAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -80,8 +80,8 @@ std::string utf8Of(unsigned cp) {
 
 bool isEscapeUtf8(std::string_view ch, unsigned char& byte) {
     if (ch.size() != 3) return false;
-    unsigned cp = ((static_cast<unsigned char>(ch[0]) & 0x0F) << 12) | ((static_cast<unsigned char>(ch[1]) & 0x3F) << 6) |
-                  (static_cast<unsigned char>(ch[2]) & 0x3F);
+    auto at = [&](std::size_t i) { return unsigned{static_cast<unsigned char>(ch[i])}; };
+    const unsigned cp = ((at(0) & 0x0Fu) << 12) | ((at(1) & 0x3Fu) << 6) | (at(2) & 0x3Fu);
     if (cp < kEscapeBase || cp >= kEscapeBase + 0x80) return false;
     byte = static_cast<unsigned char>(0x80 + (cp - kEscapeBase));
     return true;
@@ -186,8 +186,8 @@ Bytes hostNameToCp932(std::string_view hostName) {
         if (plain) {
             out += piece;
         } else {
-            for (unsigned char b : ch) {
-                to.convert(utf8Of(kEscapeBase + (b - 0x80u)), piece);
+            for (char b : ch) {
+                to.convert(utf8Of(kEscapeBase + (static_cast<unsigned char>(b) - 0x80u)), piece);
                 out += piece;
             }
         }

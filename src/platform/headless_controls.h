@@ -87,8 +87,8 @@ private:
         bool checked = true;
         bool enabled = true;
     };
-    List& list(ListId id) { return lists_[static_cast<int>(id)]; }
-    const List& list(ListId id) const { return lists_[static_cast<int>(id)]; }
+    List& list(ListId id) { return lists_[static_cast<std::size_t>(id)]; }
+    const List& list(ListId id) const { return lists_[static_cast<std::size_t>(id)]; }
 
     std::array<List, 2> lists_;
     std::map<LabelId, Label> labels_;

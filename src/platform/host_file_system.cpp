@@ -86,7 +86,7 @@ public:
     bool seek(std::uint64_t offset) override {
         // Going back within what is buffered needs no read.
         if (offset >= bufStart_ && offset <= bufStart_ + len_) {
-            pos_ = static_cast<size_t>(offset - bufStart_);
+            pos_ = offset - bufStart_;
             return true;
         }
         if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;

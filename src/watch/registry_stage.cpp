@@ -16,8 +16,8 @@ constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
 
 bool isStamp(const Bytes& s) {
     if (s.size() != 6) return false;
-    for (unsigned char c : s)
-        if (!std::isdigit(c)) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
 

@@ -25,7 +25,7 @@ DibSpec patternSpec(int bitCount) {
     const unsigned range = bitCount == 24 ? 0x1000000u : (1u << bitCount);
     if (bitCount != 24) s.palette = fullPalette(bitCount);
     for (int i = 0; i < s.width * s.height; ++i)
-        s.pixels.push_back(static_cast<std::uint32_t>((static_cast<unsigned>(i) * 0x9E3779B1u >> 7) % range));
+        s.pixels.push_back((static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 7) % range);
     return s;
 }
 

@@ -72,7 +72,7 @@ const SectionCase kSectionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CheckFileSections, ::testing::ValuesIn(kSectionCases),
-                         [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SectionCase>& row) { return std::string(row.param.name); });
 
 TEST(CheckFileLines, FileListLinesGetNoSectionWhenNoFilesAreGiven) {
     const Bytes listed = padToNextPrintZone("SYSTEM\\[X].DRV") + "2026/12/20 10:00:00";

@@ -179,7 +179,7 @@ const CliCase kRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<CliCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CliCase>& row) { return std::string(row.param.name); });
 
 TEST(QuietRuns, PrintNothingWhenNothingChanged) {
     CliDrive d;

@@ -43,8 +43,8 @@ int countLines(const std::string& text) {
 }
 
 bool hasNonAscii(const std::string& text) {
-    for (unsigned char c : text)
-        if (c >= 0x80) return true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
     return false;
 }
 

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"QtInTheShell", "app/shell/launchers.cpp", "QtCore", false, false},
         IncludeCase{"QtInTheCommandProgram", "app/main.cpp", "QCoreApplication", false, false},
         IncludeCase{"FileOutsideEveryLayer", "misc/helper.cpp", "platform/bytes.h", true, false}),
-    [](const ::testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IncludeCase>& row) { return std::string(row.param.name); });
 
 TEST(IncludeLine, ReadsBothFormsAndNothingElse) {
     EXPECT_EQ(includeOn("#include \"store/date_file.h\"")->header, "store/date_file.h");

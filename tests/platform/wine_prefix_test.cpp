@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a_system_folder_wins", {"system/vbrun300.dll", "syswow64/kernel32.dll"}, {"vbrun300.dll"}},
         {"a_system_folder_in_upper_case_wins", {"SYSTEM/CTL3D.DLL"}, {"CTL3D.DLL"}},
     }),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST(WinePrefixDrive, OpensAndDeletesInTheSystemDirectoryAndReadsTheRegistry) {
     TempPrefix p;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultWineDriveTest,
                              {"unset_variable_uses_home", false, false, true, "home"},
                              {"neither", true, false, false, ""},
                          }),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace torumek

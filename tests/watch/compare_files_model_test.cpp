@@ -54,7 +54,7 @@ std::vector<std::size_t> characterStarts(const std::string& text) {
         starts.push_back(i);
         const auto b = static_cast<unsigned char>(text[i]);
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        i += lead && i + 1 < text.size() ? 2 : 1;
+        i += lead && i + 1 < text.size() ? 2u : 1u;
     }
     return starts;
 }
@@ -181,7 +181,7 @@ std::string lineText(std::mt19937& rng, const Shape& shape) {
 // The lines joined with CR LF or LF (chosen per line or per file), with or
 // without an end after the last one.
 std::string join(std::mt19937& rng, const std::vector<std::string>& lines) {
-    const unsigned style = rng() % 3;  // 0 CR LF, 1 LF, 2 mixed
+    const auto style = rng() % 3;  // 0 CR LF, 1 LF, 2 mixed
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += lines[i];
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"identical_large", 40000, 5000, 0, 0, 3},
                       Shape{"few_edits_large", 40000, 1000000, 5, 0, 6, false, true},
                       Shape{"over_capacity", 3000, 50, 2, 0, 6, true}),
-    [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Shape>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace torumek

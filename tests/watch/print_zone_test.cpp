@@ -28,8 +28,8 @@ TEST_P(PrintZone, PadsToTheNextZoneWithAtLeastOneBlank) {
 INSTANTIATE_TEST_SUITE_P(Lengths, PrintZone,
                          ::testing::Values(ZoneCase{0, 14}, ZoneCase{1, 14}, ZoneCase{7, 14}, ZoneCase{13, 14},
                                            ZoneCase{14, 28}, ZoneCase{15, 28}, ZoneCase{27, 28}, ZoneCase{28, 42}),
-                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
-                             return std::to_string(info.param.length) + "Bytes";
+                         [](const ::testing::TestParamInfo<ZoneCase>& row) {
+                             return std::to_string(row.param.length) + "Bytes";
                          });
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_P(RegistryCompareTest, ReportsTheSameFromLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryCompareTest, ::testing::ValuesIn(registryCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 TEST(RegistryCompare, LargeRewriteReportsEveryValue) {
     // No capacity limit: every one of many changed values is reported.
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"escaped_backslash_before_x", "\\\\x65e5", "\\\\x65e5"},
         {"lone_backslash_at_end", "a\\", "a\\"},
     }),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace torumek

@@ -49,7 +49,7 @@ std::vector<Bytes> checkFileNames(const RunResult& r) {
 
 class RegistryStageTest : public ::testing::Test {
 protected:
-    RunResult check() { return ChangeCheck(p.ui(), p.platform(), 1); }
+    RunResult check() { return ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand); }
     TempPrefix p;
 };
 
@@ -130,8 +130,8 @@ TEST_F(RegistryStageTest, ACheckFileThatCannotBeWrittenEndsTheRunEarlyAndKeepsTh
 TEST(RegistryStage, ADriveThatIsNoWinePrefixHasNoRegistryStage) {
     TempDrive d;
     d.write("system.reg", systemReg("8.0"));
-    ChangeCheck(d.ui(), d.platform(), 1);
-    ChangeCheck(d.ui(), d.platform(), 1);
+    ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
+    ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     for (const char* name : {"RS261220.REG", "R261220.CHK"}) EXPECT_FALSE(d.storeHas(name)) << name;
 }
 

@@ -55,7 +55,7 @@ TEST_P(RunResultTest, SaysWhatTheRunDid) {
     TempDrive d;
     writeLiveDrive(d);
     d.clock().set(LocalDate{2026, 12, 1});
-    const RunResult first = ChangeCheck(d.ui(), d.platform(), 1);
+    const RunResult first = ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     ASSERT_EQ(first.outcome(), RunResult::Outcome::NoChange);
     ASSERT_EQ(first.basesMade.value_or(""), "261201");
     d.clock().set(LocalDate{2026, 12, 20});
@@ -74,49 +74,55 @@ TEST_P(RunResultTest, SaysWhatTheRunDid) {
 }
 
 const RunCase kCases[] = {
-    {"NothingChanged", nullptr, 1, RunResult::Outcome::NoChange, {}, "", "", ""},
-    {"WinIniChanged", [](TempDrive& d) { writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"})); }, 1,
+    {"NothingChanged", nullptr, CheckMode::OnDemand, RunResult::Outcome::NoChange, {}, "", "", ""},
+    {"WinIniChanged", [](TempDrive& d) { writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"})); },
+     CheckMode::OnDemand,
      RunResult::Outcome::Changed, {"W261220.chk"}, "", "", ""},
     {"FileAddedAndSystemIniChanged",
      [](TempDrive& d) {
          d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
          d.write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=winfile.exe"}));
      },
-     1, RunResult::Outcome::Changed, {"L261220.chk", "S261220.chk"}, "", "", ""},
-    {"ModeTwoLeavesTheFileListOut", [](TempDrive& d) { d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ"); }, 2,
+     CheckMode::OnDemand, RunResult::Outcome::Changed, {"L261220.chk", "S261220.chk"}, "", "", ""},
+    {"ModeTwoLeavesTheFileListOut", [](TempDrive& d) { d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ"); }, CheckMode::IniOnly,
      RunResult::Outcome::NoChange, {}, "", "", ""},
-    {"BaseDeletedMakesTheBasesAgain", [](TempDrive& d) { d.remove("WINDOWS/TORUMEK/W261201.INI"); }, 2,
+    {"BaseDeletedMakesTheBasesAgain", [](TempDrive& d) { d.remove("WINDOWS/TORUMEK/W261201.INI"); }, CheckMode::IniOnly,
      RunResult::Outcome::NoChange, {}, "261220", "", ""},
     {"AbandonedAtCapacity",
      [](TempDrive& d) {
          for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
      },
-     1, RunResult::Outcome::EndedEarly, {}, "", "comparing into the check file", "C:\\WINDOWS\\TORUMEK\\L261220.chk"},
-    {"NoLiveWinIni", [](TempDrive& d) { d.remove("WINDOWS/WIN.INI"); }, 2, RunResult::Outcome::EndedEarly, {}, "",
+     CheckMode::OnDemand, RunResult::Outcome::EndedEarly, {}, "", "comparing into the check file", "C:\\WINDOWS\\TORUMEK\\L261220.chk"},
+    {"NoLiveWinIni", [](TempDrive& d) { d.remove("WINDOWS/WIN.INI"); }, CheckMode::IniOnly, RunResult::Outcome::EndedEarly, {}, "",
      "copying WIN.INI into the store", "C:\\WINDOWS\\WIN.INI"},
     {"ReadOnlyDateFileAfterAChange",
      [](TempDrive& d) {
          writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
          d.setReadOnly("WINDOWS/TORUMEK/date.dat");
      },
-     2, RunResult::Outcome::EndedEarly, {"W261220.chk"}, "", "rewriting the date file",
+     CheckMode::IniOnly, RunResult::Outcome::EndedEarly, {"W261220.chk"}, "", "rewriting the date file",
      "C:\\windows\\torumek\\date.dat"},
-    {"ShortDateFileInModeTwo", [](TempDrive& d) { d.write("WINDOWS/TORUMEK/date.dat", crlf({"261201"})); }, 2,
+    {"ShortDateFileInModeTwo", [](TempDrive& d) { d.write("WINDOWS/TORUMEK/date.dat", crlf({"261201"})); }, CheckMode::IniOnly,
      RunResult::Outcome::EndedEarly, {}, "", "reading the date file", "C:\\windows\\torumek\\date.dat"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunResultTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 TEST(RunResultCheckFiles, NameTheFilesTheyCompare) {
     TempDrive d;
     writeLiveDrive(d);
     d.clock().set(LocalDate{2026, 12, 1});
-    ChangeCheck(d.ui(), d.platform(), 1);
+    ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     d.clock().set(LocalDate{2026, 12, 20});
     d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
+<<<<<<< HEAD
     writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
     const RunResult r = ChangeCheck(d.ui(), d.platform(), 1);
+=======
+    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
+    const RunResult r = ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
+>>>>>>> i9-layers
     ASSERT_EQ(r.checkFiles.size(), 2u);
     EXPECT_EQ(r.checkFiles[0].base, "C:\\WINDOWS\\TORUMEK\\261201.LST");
     EXPECT_EQ(r.checkFiles[0].current, "C:\\WINDOWS\\TORUMEK\\NEW.LST");

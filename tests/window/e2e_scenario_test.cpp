@@ -80,8 +80,7 @@ private:
     QStringList lines(const char* name) const {
         const std::string found = storeFile(name);
         if (found.empty()) return {QStringLiteral("(missing)")};
-        std::ifstream in(found, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = torumek::testing::readHostFile(found);
         QStringList out = u(bytes).split(QStringLiteral("\r\n"));
         if (!out.isEmpty() && out.back().isEmpty()) out.pop_back();
         return out;

@@ -76,7 +76,7 @@ std::string cleanUtf8(std::string_view s) {
 }  // namespace
 
 void LocaleText::IconvClose::operator()(void* cd) const {
-    if (cd) ::iconv_close(static_cast<iconv_t>(cd));
+    if (cd) ::iconv_close(cd);
 }
 
 LocaleText LocaleText::fromEnvironment() {
@@ -115,7 +115,7 @@ std::string LocaleText::fromUtf8(std::string_view utf8) const {
         }
         return out;
     }
-    const auto cd = static_cast<iconv_t>(toCharset_.get());
+    iconv_t cd = toCharset_.get();
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(clean.data());
     std::size_t inLeft = clean.size();
