@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropFault{"SetBaseOpen", "W261215.INI", FsOp::OpenWrite, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseLine", "W261215.INI", FsOp::WriteLine, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseCommit", "W261215.INI", FsOp::Commit, Image3_DragDrop, "設定出来ません。"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace torumek

@@ -39,7 +39,7 @@ TEST_P(DeleteFault, KeepsTheFileAndItsEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, DeleteFault, ::testing::Values(FsOp::Remove, FsOp::ReadLine),
-                         [](const auto& info) { return std::string(fsOpName(info.param)); });
+                         [](const auto& row) { return std::string(fsOpName(row.param)); });
 
 }  // namespace
 }  // namespace torumek::testing

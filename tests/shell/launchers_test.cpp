@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpFallback,
                          ::testing::Values(HelpFallbackCase{"HelpFileOpens", true, true, 0, false},
                                            HelpFallbackCase{"ManualInstead", false, true, 1, false},
                                            HelpFallbackCase{"NeitherOpens", false, false, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ManualCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
     EXPECT_EQ(manualCandidates("/usr/libexec/torumek/torumek-window"),

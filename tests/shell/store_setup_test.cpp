@@ -75,7 +75,7 @@ TEST_P(StoreCreation, GoesInsideTheDrivesOwnWindowsFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoreCreation,
                          ::testing::Values(StoreCase{"Dos", "WINDOWS"}, StoreCase{"Wine", "windows"},
                                            StoreCase{"Mixed", "Windows"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StoreCreation, AFileInTheWayIsNamed) {
     TempDir dir;

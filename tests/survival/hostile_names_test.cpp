@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileName{"BackslashLikeASystemFile", "SYSTEM\\KRNL386.EXE"},
                       HostileName{"ControlByte", "D\x01.EXE"},
                       HostileName{"DoubleByteThenLineFeed", "\xE8\xA1\xA8\n.EXE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace torumek

@@ -50,7 +50,7 @@ TEST_P(InitialiseFault, StopsWithoutAMessageAndKeepsTheDateFileSound) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, InitialiseFault,
                          ::testing::Values(FsOp::Copy, FsOp::Remove, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit,
                                            FsOp::List),
-                         [](const auto& info) { return std::string(testing::fsOpName(info.param)); });
+                         [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
 
 void initialised(TempDrive& d) {
     storeOfTheFirst(d);
@@ -76,7 +76,7 @@ TEST_P(RestoreFault, SaysItCouldNotAndKeepsTheUndo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreFault, ::testing::Values(FsOp::Copy, FsOp::Remove),
-                         [](const auto& info) { return std::string(testing::fsOpName(info.param)); });
+                         [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
 
 }  // namespace
 }  // namespace torumek

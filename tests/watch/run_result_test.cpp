@@ -116,13 +116,8 @@ TEST(RunResultCheckFiles, NameTheFilesTheyCompare) {
     ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     d.clock().set(LocalDate{2026, 12, 20});
     d.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
-<<<<<<< HEAD
     writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
-    const RunResult r = ChangeCheck(d.ui(), d.platform(), 1);
-=======
-    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
     const RunResult r = ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
->>>>>>> i9-layers
     ASSERT_EQ(r.checkFiles.size(), 2u);
     EXPECT_EQ(r.checkFiles[0].base, "C:\\WINDOWS\\TORUMEK\\261201.LST");
     EXPECT_EQ(r.checkFiles[0].current, "C:\\WINDOWS\\TORUMEK\\NEW.LST");

@@ -39,7 +39,7 @@ void changedSinceTheFirst(TempDrive& d) {
     writeLive(d, "WINDOWS/NOTEPAD.EXE", "MZ", kOldTime);
     writeLive(d, "WINDOWS/SYSTEM/VGA.DRV", "MZ", kOldTime);
     d.clock().set(LocalDate{2026, 12, 1});
-    ASSERT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+    ASSERT_FALSE(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).failure);
     writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=yes", "Beep=no"}), kNewTime);
     writeLive(d, "WINDOWS/SYSTEM/NEW.DRV", "MZ", kNewTime);
     d.clock().set(LocalDate{2026, 12, 20});
@@ -54,7 +54,7 @@ RunResult faultedRun(TempDrive& d, FsOp op, int nth) {
     FaultyFileSystem faulty(d.fs());
     faulty.failAt(op, nth);
     Platform platform{faulty, d.clock(), d.programs()};
-    RunResult result = ChangeCheck(d.ui(), platform, 1);
+    RunResult result = ChangeCheck(d.ui(), platform, CheckMode::OnDemand);
     EXPECT_EQ(faulty.fired(), nth > 0);
     return result;
 }
@@ -64,7 +64,7 @@ int stepsOf(FsOp op, void (*prepare)(TempDrive&)) {
     prepare(d);
     FaultyFileSystem faulty(d.fs());
     Platform platform{faulty, d.clock(), d.programs()};
-    EXPECT_FALSE(ChangeCheck(d.ui(), platform, 1).failure);
+    EXPECT_FALSE(ChangeCheck(d.ui(), platform, CheckMode::OnDemand).failure);
     return faulty.count(op);
 }
 
@@ -91,7 +91,7 @@ TEST_P(ChangeCheckFault, NextRunStillReportsTheChange) {
         ASSERT_EQ(afterFault.size(), 6u);
 
         d.clock().set(LocalDate{2026, 12, 21});
-        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).failure);
         expectSoundStore(d);
         // SYSTEM.INI did not change: a backup of it today means the run
         // found no bases and started again, losing the changes.
@@ -126,10 +126,10 @@ TEST_P(ChangeCheckFault, FailedFirstRunLeavesNoDateFileNamingMissingBases) {
 
         // The next runs build the bases and then see a change.
         d.clock().set(LocalDate{2026, 12, 2});
-        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).failure);
         writeLive(d, "WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=no"}), kNewTime);
         d.clock().set(LocalDate{2026, 12, 3});
-        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), 1).failure);
+        EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).failure);
         EXPECT_TRUE(holds(d, "W261203.chk", sj("追加 =") + "Beep=no"));
         expectSoundStore(d);
     }
@@ -138,7 +138,7 @@ TEST_P(ChangeCheckFault, FailedFirstRunLeavesNoDateFileNamingMissingBases) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, ChangeCheckFault,
                          ::testing::Values(FsOp::Copy, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit,
                                            FsOp::ReadLine, FsOp::List),
-                         [](const auto& info) { return std::string(testing::fsOpName(info.param)); });
+                         [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
 
 // A read error is not a missing or short date file: the run ends and the
 // store stays exactly as it was, where it used to start every base afresh.

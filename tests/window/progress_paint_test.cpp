@@ -89,7 +89,7 @@ private slots:
         int clicks = 0;
         bindings.handlers[FormEvent::Command7_Click] = [&checking](Controls& ui, Platform& p) {
             checking = true;
-            ChangeCheck(ui, p, 1);
+            ChangeCheck(ui, p, CheckMode::OnDemand);
             checking = false;
         };
         bindings.handlers[FormEvent::Command1_Click] = [&](Controls&, Platform&) {
