@@ -137,7 +137,8 @@ void writeTextFile(const std::string& path, long lines, long inserted) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
     for (long i = 0; i < lines; ++i) {
-        if (every > 0 && i % every == every / 2 && i / every < inserted) out += "inserted " + std::to_string(i) + "\r\n";
+        if (every > 0 && i % every == every / 2 && i / every < inserted)
+            out += "inserted " + std::to_string(i) + "\r\n";
         out += textLine(i) + "\r\n";
         if (out.size() > (1u << 20)) {
             std::fwrite(out.data(), 1, out.size(), f);
@@ -167,10 +168,12 @@ void compareFigures(const Options& o) {
                 expectStatus(c, {0}, "CompareFiles of identical files");
                 return c;
             },
-            [&] { return bench::run({"cmp", base, current}); });
-        timeRow("`CompareFiles`, two identical " + std::string(lines == 200000 ? "200,000" : "2,000,000") +
-                    "-line files",
-                "`cmp`", s, 1.0);
+            [&] {
+                return bench::run({"cmp", base, current});
+            });
+        timeRow(
+            "`CompareFiles`, two identical " + std::string(lines == 200000 ? "200,000" : "2,000,000") + "-line files",
+            "`cmp`", s, 1.0);
     }
 
     writeTextFile(base, 200000, 0);
@@ -182,7 +185,9 @@ void compareFigures(const Options& o) {
             expectStatus(c, {1}, "CompareFiles with inserted lines");
             return c;
         },
-        [&] { return bench::run({"diff", base, current}); });
+        [&] {
+            return bench::run({"diff", base, current});
+        });
     timeRow("`CompareFiles`, 200,000 lines and 500 inserted", "`diff`", s, 1.0);
 }
 
@@ -200,7 +205,9 @@ void registryFigures(const Options& o) {
             expectStatus(c, {1}, "the registry comparison");
             return c;
         },
-        [&] { return bench::run({"diff", base, current}); });
+        [&] {
+            return bench::run({"diff", base, current});
+        });
     timeRow("registry comparison, two 44,000-line system.reg, 500 values changed", "`diff`", s, 1.0);
     memoryRow("peak memory of the registry comparison", "`diff`", bench::median(s.oursRss), bench::median(s.plainRss),
               s.rssRatio, 1.0);
@@ -305,7 +312,8 @@ Samples startupFigure(const Options& o, long bigFiles) {
     };
     // The first starts make the store copies.
     for (int i = 0; i < 2; ++i) startup(big), startup(small);
-    return measure(o.rounds, [&] { return startup(big); }, [&] { return startup(small); });
+    return measure(
+        o.rounds, [&] { return startup(big); }, [&] { return startup(small); });
 }
 
 }  // namespace
@@ -314,11 +322,16 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--torumek" && i + 1 < argc) o.torumek = fs::absolute(argv[++i]).string();
-        else if (a == "--compare" && i + 1 < argc) o.compare = fs::absolute(argv[++i]).string();
-        else if (a == "--registry" && i + 1 < argc) o.registry = fs::absolute(argv[++i]).string();
-        else if (a == "--rounds" && i + 1 < argc) o.rounds = std::atoi(argv[++i]);
-        else if (a == "--quick") o.quick = true;
+        if (a == "--torumek" && i + 1 < argc)
+            o.torumek = fs::absolute(argv[++i]).string();
+        else if (a == "--compare" && i + 1 < argc)
+            o.compare = fs::absolute(argv[++i]).string();
+        else if (a == "--registry" && i + 1 < argc)
+            o.registry = fs::absolute(argv[++i]).string();
+        else if (a == "--rounds" && i + 1 < argc)
+            o.rounds = std::atoi(argv[++i]);
+        else if (a == "--quick")
+            o.quick = true;
         else {
             std::fprintf(stderr,
                          "usage: bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]\n");

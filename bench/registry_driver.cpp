@@ -48,7 +48,8 @@ void makePair(const std::string& dir) {
     int lines = 5, changed = 0;
     for (int k = 0; lines < 44000; ++k) {
         const bool touch = changed < 500 && k % 11 == 0;
-        const std::string key = "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(100000 + k) + "-0000-0000}\\\\InprocServer32] ";
+        const std::string key =
+            "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(100000 + k) + "-0000-0000}\\\\InprocServer32] ";
         base += key + "1797740845\n#time=1dd9040cf29fa70\n";
         current += key + (touch ? "1797749999\n#time=1dd90ffffffffff\n" : "1797740845\n#time=1dd9040cf29fa70\n");
         lines += 2;
@@ -56,11 +57,13 @@ void makePair(const std::string& dir) {
             std::string name = "\"Value" + std::to_string(v) + "\"=";
             std::string data;
             if (v == 3) {
-                data = "hex:02,00,00,00,00,00,60,00,02,00,00,00,00,00,00,00,30,70,69,33,\\\n"
-                       "  00,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00\n";
+                data =
+                    "hex:02,00,00,00,00,00,60,00,02,00,00,00,00,00,00,00,30,70,69,33,\\\n"
+                    "  00,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00\n";
                 lines += 2;
             } else {
-                data = v == 1 ? "dword:00000001\n" : "\"C:\\\\windows\\\\system32\\\\module" + std::to_string(k) + ".dll\"\n";
+                data = v == 1 ? "dword:00000001\n"
+                              : "\"C:\\\\windows\\\\system32\\\\module" + std::to_string(k) + ".dll\"\n";
                 ++lines;
             }
             base += name + data;

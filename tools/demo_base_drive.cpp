@@ -19,10 +19,20 @@ struct BaseFile {
 };
 
 Lines progmanIniLines() {
-    return {sj("[Settings]"), sj("Window=60 28 565 388 1"), sj("SaveSettings=1"), sj("MinOnRun=0"),
-            sj("AutoArrange=1"), sj(""), sj("[Groups]"), sj("Group1=C:\\WINDOWS\\MAIN.GRP"),
-            sj("Group2=C:\\WINDOWS\\ACCESSOR.GRP"), sj("Group3=C:\\WINDOWS\\STARTUP.GRP"),
-            sj("Order= 3 2 1"), sj(""), sj("[Settings.jpn]"), sj("Caption=プログラム マネージャ")};
+    return {sj("[Settings]"),
+            sj("Window=60 28 565 388 1"),
+            sj("SaveSettings=1"),
+            sj("MinOnRun=0"),
+            sj("AutoArrange=1"),
+            sj(""),
+            sj("[Groups]"),
+            sj("Group1=C:\\WINDOWS\\MAIN.GRP"),
+            sj("Group2=C:\\WINDOWS\\ACCESSOR.GRP"),
+            sj("Group3=C:\\WINDOWS\\STARTUP.GRP"),
+            sj("Order= 3 2 1"),
+            sj(""),
+            sj("[Settings.jpn]"),
+            sj("Caption=プログラム マネージャ")};
 }
 }  // namespace
 

@@ -36,7 +36,8 @@ std::string filler(const std::string& seed, std::size_t size) {
 
 // BITMAPFILEHEADER + BITMAPINFOHEADER; rows are padded to 4 bytes.
 std::string bitmapHeader(int width, int height, int bits, int paletteEntries) {
-    const std::uint32_t rowBytes = ((static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bits) + 31) / 32) * 4;
+    const std::uint32_t rowBytes =
+        ((static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(bits) + 31) / 32) * 4;
     const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
     const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(paletteEntries);
     std::string out = "BM";
@@ -60,10 +61,10 @@ std::string bitmapHeader(int width, int height, int bits, int paletteEntries) {
 
 std::string argyleBitmap(int width, int height) {
     // The 16 colours of the standard VGA palette, as RGBQUAD (blue first).
-    static const std::uint8_t kPalette[16][3] = {
-        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static const std::uint8_t kPalette[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                                 {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                                 {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                                 {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     std::string out = bitmapHeader(width, height, 4, 16);
     for (const auto& c : kPalette) {
         out += static_cast<char>(c[2]);

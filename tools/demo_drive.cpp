@@ -40,8 +40,8 @@ bool buildDrive(const std::string& tmp, const DemoDays& days, std::string& error
     if (!writeBaseDrive(tmp, days, error)) return false;
     if (!buildStoreOfDay(tmp, days.earlier, error)) return false;
     if (!applyInstallerChanges(tmp, days, error)) return false;
-    const std::string marker = "Torumek demo drive: bases of " + dayText(days.earlier) + ", installation of " +
-                               dayText(days.today) + "\n";
+    const std::string marker =
+        "Torumek demo drive: bases of " + dayText(days.earlier) + ", installation of " + dayText(days.today) + "\n";
     if (!writeHostFile(tmp + "/" + kDemoMarker, marker, days.installTime)) {
         error = "cannot write " + tmp + "/" + kDemoMarker;
         return false;

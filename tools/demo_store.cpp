@@ -54,9 +54,9 @@ bool buildStoreOfDay(const std::string& root, LocalDate day, std::string& error)
         error = "the change check did not leave six stamps " + stamp + " in DATE.DAT";
         return false;
     }
-    for (const Bytes& name : {generationBackupName(IniKind::System, stamp), generationBackupName(IniKind::Win, stamp),
-                              stamp + ".LST", Bytes("NEW.LST"), Bytes("AUTOEXEC.BAT"), Bytes("CONFIG.SYS"),
-                              Bytes("REG.DAT")}) {
+    for (const Bytes& name :
+         {generationBackupName(IniKind::System, stamp), generationBackupName(IniKind::Win, stamp), stamp + ".LST",
+          Bytes("NEW.LST"), Bytes("AUTOEXEC.BAT"), Bytes("CONFIG.SYS"), Bytes("REG.DAT")}) {
         if (!fs.canOpen(paths.store(name))) {
             error = "the store lacks " + name + " after two starts";
             return false;

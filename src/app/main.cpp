@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
-#include "platform/cp932.h"
 #include "app/shell/display_check.h"
 #include "app/shell/headless_run.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         std::vector<char*> windowArgv(argv, argv + argc + 1);
         windowArgv[0] = const_cast<char*>(program.c_str());
         ::execv(program.c_str(), windowArgv.data());
-        std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(),
+                     std::strerror(errno));
         return 2;
     }
     std::fprintf(stderr, "torumek: the window program torumek-window is not installed beside torumek\n");

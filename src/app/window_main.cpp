@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     installFontSubstitutions();
     QGuiApplication::setDesktopFileName(QStringLiteral("torumek"));
     // $XDG_CONFIG_HOME/torumek/torumek.conf
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torumek"), QStringLiteral("torumek"));
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torumek"),
+                       QStringLiteral("torumek"));
 
     // Started from the desktop menu, the current directory is rarely on a
     // drive: the drive of the last run comes before the Wine prefix the

@@ -13,7 +13,9 @@ namespace {
 // program under Wine can hold "new.lst" or "w261201.ini".
 bool contains(const Bytes& name, std::string_view upperPart) { return containsText(upperAscii(name), upperPart); }
 
-bool beginsWithLetter(const Bytes& name, std::string_view upperLetter) { return beginsWith(upperAscii(name), upperLetter); }
+bool beginsWithLetter(const Bytes& name, std::string_view upperLetter) {
+    return beginsWith(upperAscii(name), upperLetter);
+}
 
 Bytes upperExtension(const Bytes& name) { return upperAscii(lastCharacters(name, 3)); }
 

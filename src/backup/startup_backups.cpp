@@ -27,8 +27,7 @@ void noteDatedCopy(RunResult& result, const Bytes& dated) {
 // is whole before the store copy moves on, and the store copy is replaced,
 // never deleted first: a start that ends half-way leaves the old store copy,
 // so the next start sees the change again.
-bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy,
-                    RunResult& result) {
+bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy, RunResult& result) {
     FsStatus status = fs.copy(live, dated);
     if (!ok(status)) {
         result.failCopy("making the dated copy", live, dated, status);

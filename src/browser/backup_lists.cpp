@@ -11,10 +11,10 @@ namespace torumek {
 namespace {
 
 struct ListKind {
-    const char* title;        // into Label7; nullptr leaves it as it is
-    const char* firstEntry;   // put before the matches; nullptr for none
+    const char* title;       // into Label7; nullptr leaves it as it is
+    const char* firstEntry;  // put before the matches; nullptr for none
     const char* pattern;
-    const char* emptyMessage; // nullptr: an empty result is silent
+    const char* emptyMessage;  // nullptr: an empty result is silent
 };
 
 constexpr const char* kNoCheckFiles = "チェックファイルはありません。";

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/cp932_text.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 #include "store/store_paths.h"
 
 namespace torumek {

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp932_text.h"
 #include "platform/cp932.h"
+#include "platform/cp932_text.h"
 
 namespace torumek {
 
@@ -12,8 +12,8 @@ namespace {
 // Compared with case, in this order. Of the lower-case texts only ".bat"
 // carries the dot; the others match the three letters anywhere.
 constexpr std::array<std::string_view, 22> kDraggableTexts = {
-    ".BAT", ".bat", ".BAK", "bak", ".EXE", "exe", ".TXT", "txt", ".INI", "ini", ".DOC",
-    "doc",  ".BMP", "bmp",  ".HLP", "hlp", ".ICO", "ico", ".WRI", "wri", ".SCR", "scr",
+    ".BAT", ".bat", ".BAK", "bak",  ".EXE", "exe",  ".TXT", "txt",  ".INI", "ini",  ".DOC",
+    "doc",  ".BMP", "bmp",  ".HLP", "hlp",  ".ICO", "ico",  ".WRI", "wri",  ".SCR", "scr",
 };
 }  // namespace
 

@@ -20,11 +20,21 @@ struct OpenRow {
 };
 
 constexpr std::array<OpenRow, 15> kOpenTable = {{
-    {"INI", OpenWith::Notepad}, {"CHK", OpenWith::Notepad}, {"LST", OpenWith::Notepad},
-    {"TXT", OpenWith::Notepad}, {"BAT", OpenWith::Notepad}, {"CON", OpenWith::Notepad},
-    {"AUT", OpenWith::Notepad}, {"BAK", OpenWith::Notepad}, {"DOC", OpenWith::Notepad},
-    {"DAT", OpenWith::Notepad}, {"WRI", OpenWith::Write},   {"BMP", OpenWith::Picture},
-    {"ICO", OpenWith::Picture}, {"EXE", OpenWith::Program}, {"HLP", OpenWith::Help},
+    {"INI", OpenWith::Notepad},
+    {"CHK", OpenWith::Notepad},
+    {"LST", OpenWith::Notepad},
+    {"TXT", OpenWith::Notepad},
+    {"BAT", OpenWith::Notepad},
+    {"CON", OpenWith::Notepad},
+    {"AUT", OpenWith::Notepad},
+    {"BAK", OpenWith::Notepad},
+    {"DOC", OpenWith::Notepad},
+    {"DAT", OpenWith::Notepad},
+    {"WRI", OpenWith::Write},
+    {"BMP", OpenWith::Picture},
+    {"ICO", OpenWith::Picture},
+    {"EXE", OpenWith::Program},
+    {"HLP", OpenWith::Help},
 }};
 
 constexpr int kNormalWindow = 1;

@@ -228,8 +228,8 @@ std::optional<Picture> decodeBitmapFile(const ByteView& file) {
     if (bitsOffset < 14 + layout->headerSize || bitsOffset > file.size()) return std::nullopt;
     const ByteView bits = file.sub(bitsOffset, file.size() - bitsOffset);
     Canvas canvas(*layout, *palette);
-    const bool ok = layout->compression == kRgb ? decodeUncompressed(bits, *layout, canvas)
-                                                : decodeRle(bits, *layout, canvas);
+    const bool ok =
+        layout->compression == kRgb ? decodeUncompressed(bits, *layout, canvas) : decodeRle(bits, *layout, canvas);
     if (!ok) return std::nullopt;
     return std::move(canvas.picture());
 }

@@ -31,8 +31,8 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-inline constexpr Rgb kMagenta{128, 0, 128};   // work in progress, changes
-inline constexpr Rgb kDarkBlue{0, 0, 128};    // a comparison without change
+inline constexpr Rgb kMagenta{128, 0, 128};  // work in progress, changes
+inline constexpr Rgb kDarkBlue{0, 0, 128};   // a comparison without change
 inline constexpr Rgb kLightGrey{192, 192, 192};
 
 // A decoded picture for Image1: width x height pixels, 0xAARRGGBB, rows top

@@ -181,8 +181,8 @@ Bytes hostNameToCp932(std::string_view hostName) {
         size_t len = utf8SequenceLength(hostName, i);
         std::string_view ch = hostName.substr(i, len ? len : 1);
         unsigned char escaped;
-        bool plain = len > 0 && !isEscapeUtf8(ch, escaped) && to.convert(ch, piece) && back.convert(piece, again) &&
-                     again == ch;
+        bool plain =
+            len > 0 && !isEscapeUtf8(ch, escaped) && to.convert(ch, piece) && back.convert(piece, again) && again == ch;
         if (plain) {
             out += piece;
         } else {
@@ -201,9 +201,12 @@ std::string cp932ToHostName(std::string_view cp932) {
     std::string out;
     forEachCp932Character(cp932, [&](std::string_view ch, const std::string_view* utf8) {
         unsigned char raw;
-        if (!utf8) out += ch;  // not CP932 at all: keep the bytes, the host takes any name
-        else if (isEscapeUtf8(*utf8, raw)) out += static_cast<char>(raw);
-        else out += *utf8;
+        if (!utf8)
+            out += ch;  // not CP932 at all: keep the bytes, the host takes any name
+        else if (isEscapeUtf8(*utf8, raw))
+            out += static_cast<char>(raw);
+        else
+            out += *utf8;
     });
     return out;
 }

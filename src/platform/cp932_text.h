@@ -33,7 +33,9 @@ inline bool containsText(std::string_view text, std::string_view needle) {
     return findText(text, needle) != std::string_view::npos;
 }
 
-inline bool beginsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+inline bool beginsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // Byte position just after `count` characters from `pos` (clipped to the end).
 std::size_t skipCharacters(std::string_view text, std::size_t pos, std::size_t count);

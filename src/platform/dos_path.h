@@ -8,8 +8,8 @@
 namespace torumek {
 
 struct DosPath {
-    char drive;                       // upper case
-    std::vector<Bytes> components;    // CP932, below the root
+    char drive;                     // upper case
+    std::vector<Bytes> components;  // CP932, below the root
 };
 
 // "C:\WINDOWS\TORUMEK\DATE.DAT" split into its components. A component that

@@ -10,7 +10,7 @@ namespace torumek {
 struct DriveTable {
     std::map<char, std::string> roots;  // 'C' -> "/home/u/.wine/drive_c"
     char currentDrive = 'C';
-    std::string currentSubdir;           // DOS form below the root, "" or "WINDOWS"
+    std::string currentSubdir;  // DOS form below the root, "" or "WINDOWS"
 
     // A drive that is a Wine prefix's drive_c: the folder of its WINDOWS
     // directory that WINDOWS\SYSTEM stands for while there is no such folder

@@ -38,8 +38,10 @@ void HeadlessControls::removeItem(ListId id, int index) {
     if (index < 0 || index >= static_cast<int>(l.items.size())) return;
     l.items.erase(l.items.begin() + index);
     // As a list box does: the selection goes with the removed item.
-    if (l.selected == index) l.selected = -1;
-    else if (l.selected > index) --l.selected;
+    if (l.selected == index)
+        l.selected = -1;
+    else if (l.selected > index)
+        --l.selected;
 }
 
 int HeadlessControls::count(ListId id) const { return static_cast<int>(list(id).items.size()); }

@@ -443,10 +443,11 @@ static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, b
     if (pattern != "*.*" && pattern != "*")
         wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
     bool halted = false;
-    const FsStatus status = forEachOrdinaryFile(dir, withTimes, wanted, [&](std::string_view host, const struct stat& st) {
-        halted = !visit(hostNameToCp932(host), st);
-        return !halted;
-    });
+    const FsStatus status =
+        forEachOrdinaryFile(dir, withTimes, wanted, [&](std::string_view host, const struct stat& st) {
+            halted = !visit(hostNameToCp932(host), st);
+            return !halted;
+        });
     if (stopped) *stopped = halted;
     return status;
 }

@@ -47,7 +47,9 @@ bool isRegularFile(const std::string& hostPath) {
     return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isExecutableFile(const std::string& hostPath) { return isRegularFile(hostPath) && ::access(hostPath.c_str(), X_OK) == 0; }
+bool isExecutableFile(const std::string& hostPath) {
+    return isRegularFile(hostPath) && ::access(hostPath.c_str(), X_OK) == 0;
+}
 
 // Notepad, Write and the help viewer only show a document; on the host the
 // desktop's opener does that.
@@ -157,7 +159,8 @@ std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const Comm
         if (std::optional<std::string> wine = lookup_("wine")) {
             // Wine's viewer would only say the file is missing; without the
             // file the start fails, so the caller can offer the manual.
-            if (programFileOf(command.program) == "WINHELP.EXE" && !documentHostPath(command.argument)) return std::nullopt;
+            if (programFileOf(command.program) == "WINHELP.EXE" && !documentHostPath(command.argument))
+                return std::nullopt;
             HostCommand c{*wine, {"wine", cp932ToHostName(asWineNamesIt(command.program))}, prefix};
             if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(asWineNamesIt(command.argument)));
             return c;

@@ -20,18 +20,14 @@ PairRewrite rewrite(FileSystem& fs, const Bytes& path, Change change) {
 
 BasePair basePairOf(WatchedKind kind) {
     switch (kind) {
-        case WatchedKind::SystemIni:
-            return {1, 3};
-        case WatchedKind::WinIni:
-            return {2, 4};
-        case WatchedKind::FileList:
-            break;
+        case WatchedKind::SystemIni: return {1, 3};
+        case WatchedKind::WinIni: return {2, 4};
+        case WatchedKind::FileList: break;
     }
     return {5, 6};
 }
 
-std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count,
-                                                    FsStatus* status) {
+std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count, FsStatus* status) {
     FsStatus local = FsStatus::Ok;
     FsStatus& s = status ? *status : local;
     auto reader = fs.openRead(path, &s);
@@ -61,8 +57,7 @@ std::optional<std::array<Bytes, 2>> readPair(FileSystem& fs, const Bytes& path, 
                                 (*lines)[static_cast<size_t>(pair.previous - 1)]};
 }
 
-std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,
-                            FsStatus* status) {
+std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today, FsStatus* status) {
     const BasePair pair = basePairOf(kind);
     auto lines = readDateFileStart(fs, path, pair.base, status);
     if (!lines) return std::nullopt;

@@ -10,9 +10,7 @@ std::optional<Bytes> liveRegistryPath(const FileSystem& fs, const RegistryFile& 
 
 Bytes registryDatedCopyName(const RegistryFile& file, const Bytes& stamp) { return stamp + file.datedExtension; }
 
-Bytes registryBaseName(const RegistryFile& file, const Bytes& stamp) {
-    return Bytes(file.basePrefix) + stamp + ".REG";
-}
+Bytes registryBaseName(const RegistryFile& file, const Bytes& stamp) { return Bytes(file.basePrefix) + stamp + ".REG"; }
 
 Bytes registryBasePattern(const RegistryFile& file) { return Bytes(file.basePrefix) + "??????.REG"; }
 

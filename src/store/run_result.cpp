@@ -30,16 +30,11 @@ void RunResult::append(RunResult later) {
 
 std::string fsStatusText(FsStatus status) {
     switch (status) {
-        case FsStatus::Ok:
-            return "no error";
-        case FsStatus::NotFound:
-            return "not found";
-        case FsStatus::ReadOnly:
-            return "read-only";
-        case FsStatus::BadPath:
-            return "not a valid path on the drive";
-        case FsStatus::Failed:
-            break;
+        case FsStatus::Ok: return "no error";
+        case FsStatus::NotFound: return "not found";
+        case FsStatus::ReadOnly: return "read-only";
+        case FsStatus::BadPath: return "not a valid path on the drive";
+        case FsStatus::Failed: break;
     }
     return "cannot be read or written";
 }

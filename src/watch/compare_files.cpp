@@ -107,8 +107,8 @@ private:
 
 enum class WriteResult { Done, Abandoned };
 
-WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionList& added,
-                        const PositionList& deleted, const Bytes& addedTag, const Bytes& deletedTag) {
+WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionList& added, const PositionList& deleted,
+                        const Bytes& addedTag, const Bytes& deletedTag) {
     const CheckFileTexts texts;
     if (!out.writeLine(texts.headerLine(baseStamp))) return WriteResult::Abandoned;
     MovedMarks moved;
@@ -162,7 +162,7 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
         // one that is there but cannot be read is an error.
         auto openFailure = [](FsStatus s) {
             return s == FsStatus::NotFound || s == FsStatus::BadPath ? CompareOutcome::OpenFailed
-                                                                      : CompareOutcome::Abandoned;
+                                                                     : CompareOutcome::Abandoned;
         };
         FsStatus status = FsStatus::Ok;
         std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);

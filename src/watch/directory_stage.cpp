@@ -26,11 +26,10 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
 
     const Bytes baseList = run.paths.store(fileListName(*base));
     const Bytes checkFile = run.paths.store(checkFileName(WatchedKind::FileList, run.today));
-    const CompareOutcome outcome = CompareFiles(ui, platform, baseList, run.paths.store(newList), checkFile, *base,
-                                                sj("追加 ="), sj("削除 ="));
+    const CompareOutcome outcome =
+        CompareFiles(ui, platform, baseList, run.paths.store(newList), checkFile, *base, sj("追加 ="), sj("削除 ="));
     switch (outcome) {
-        case CompareOutcome::OpenFailed:
-            return StageOutcome::Reinitialise;
+        case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
             result.fail(kAbandonedStep, checkFile, kAbandonedReason);
             return StageOutcome::EndRun;

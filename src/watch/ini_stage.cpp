@@ -57,14 +57,11 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
             return StageOutcome::Continue;
-        case CompareOutcome::OpenFailed:
-            return StageOutcome::Reinitialise;
+        case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
             result.fail(kAbandonedStep, checkFile, kAbandonedReason);
             return StageOutcome::EndRun;
-        case CompareOutcome::Changed:
-            result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true});
-            break;
+        case CompareOutcome::Changed: result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true}); break;
     }
 
     // Today's backup is whole before the date file names it; the copy

@@ -186,7 +186,8 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::stri
     });
     // Old versions of updated values go with the deletions, in base order.
     for (size_t i = 0; i < index.size(); ++i)
-        if (!index.matched(i) || index.updated(i)) report.deleted.push_back(texts.deleted + reportText(hive, index.entry(i)));
+        if (!index.matched(i) || index.updated(i))
+            report.deleted.push_back(texts.deleted + reportText(hive, index.entry(i)));
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ void forEachRegistryEntryOfLines(NextLine next, Visit visit) {
         const size_t dataStart = nameEnd < line.size() && line[nameEnd] == '=' ? nameEnd + 1 : nameEnd;
         const std::string_view lineView(line);
         if (isString(lineView.substr(dataStart)) || line.back() != '\\') {
-            visit(RegistryEntry{RegistryEntry::Kind::Value, key, lineView.substr(0, nameEnd), lineView.substr(dataStart)});
+            visit(RegistryEntry{RegistryEntry::Kind::Value, key, lineView.substr(0, nameEnd),
+                                lineView.substr(dataStart)});
             continue;
         }
         // Continued lines, kept as written so that they compare as the

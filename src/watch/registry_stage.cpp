@@ -58,7 +58,8 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
         result.fail("reading the registry file", currentPath, status);
         return false;
     }
-    compareRegistry(*base, [&](std::string& line) { return current->next(line); }, file.hive, report);
+    compareRegistry(
+        *base, [&](std::string& line) { return current->next(line); }, file.hive, report);
     if (current->failed()) {
         result.fail("reading the registry file", currentPath);
         return false;

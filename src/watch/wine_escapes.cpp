@@ -21,7 +21,8 @@ std::optional<unsigned> escapeAt(std::string_view text, size_t i, size_t& end) {
     if (i + 2 >= text.size() || text[i] != '\\' || text[i + 1] != 'x') return std::nullopt;
     unsigned value = 0;
     size_t j = i + 2;
-    while (j < text.size() && j < i + 6 && hexValue(text[j]) >= 0) value = value * 16 + static_cast<unsigned>(hexValue(text[j++]));
+    while (j < text.size() && j < i + 6 && hexValue(text[j]) >= 0)
+        value = value * 16 + static_cast<unsigned>(hexValue(text[j++]));
     if (j == i + 2) return std::nullopt;
     end = j;
     return value;

@@ -17,8 +17,8 @@ namespace {
 // no lookup per name, and hands the files over one by one, so they cost no
 // memory. A directory that is not there adds no lines; one that cannot be
 // read whole fails the list, which would otherwise report its files deleted.
-bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, const Bytes& pattern,
-                    const Bytes& prefix, RunResult* result) {
+bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, const Bytes& pattern, const Bytes& prefix,
+                    RunResult* result) {
     Bytes line;
     bool written = true;
     FsStatus status = FsStatus::Ok;

@@ -54,7 +54,8 @@ TEST_P(IniDropFault, SaysSoAndLeavesTheStoreAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, IniDropFault,
-    ::testing::Values(DropFault{"BackUpNowCopy", "WIN.INI", FsOp::Copy, Label1_DragDrop, "バックアップ出来ませんでした。"},
+    ::testing::Values(DropFault{"BackUpNowCopy", "WIN.INI", FsOp::Copy, Label1_DragDrop,
+                                "バックアップ出来ませんでした。"},
                       DropFault{"SetBaseRead", "W261215.INI", FsOp::ReadLine, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseOpen", "W261215.INI", FsOp::OpenWrite, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseLine", "W261215.INI", FsOp::WriteLine, Image3_DragDrop, "設定出来ません。"},

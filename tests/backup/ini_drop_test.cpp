@@ -6,8 +6,8 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
 using torumek::testing::crlf;
+using torumek::testing::TempDrive;
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST_P(BackUpNowRejects, OnlyTheTwoExactNamesAreAccepted) {
     DropDrive d;
     d.select(GetParam().name);
     Label1_DragDrop(d.ui(), d.platform());
-    EXPECT_EQ(d.lastMessage(), (RecordedMessage{sj("SYSTEM.INI,　WIN.INI,　以外は無効です。"), BoxStyle::Stop, "Torumek"}));
+    EXPECT_EQ(d.lastMessage(),
+              (RecordedMessage{sj("SYSTEM.INI,　WIN.INI,　以外は無効です。"), BoxStyle::Stop, "Torumek"}));
     EXPECT_FALSE(d.storeHas("W261220.INI"));
     EXPECT_EQ(d.ui().count(ListId::List1), 1);
 }
@@ -125,9 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         SetBaseCase{"MultibyteListStamp", "あいうえおか.LST",
                     crlf({"261201", "261202", "261203", "261204", sj("あいうえおか"), sj("あいうえおか")})},
         // Store names match without regard to case.
-        SetBaseCase{"LowerCaseWIniName", "w261111.ini", crlf({"261201", "261111", "261203", "261111", "261205", "261206"})},
-        SetBaseCase{"LowerCaseSIniName", "s261111.ini", crlf({"261111", "261202", "261111", "261204", "261205", "261206"})},
-        SetBaseCase{"LowerCaseFileList", "261111.lst", crlf({"261201", "261202", "261203", "261204", "261111", "261111"})},
+        SetBaseCase{"LowerCaseWIniName", "w261111.ini",
+                    crlf({"261201", "261111", "261203", "261111", "261205", "261206"})},
+        SetBaseCase{"LowerCaseSIniName", "s261111.ini",
+                    crlf({"261111", "261202", "261111", "261204", "261205", "261206"})},
+        SetBaseCase{"LowerCaseFileList", "261111.lst",
+                    crlf({"261201", "261202", "261203", "261204", "261111", "261111"})},
         SetBaseCase{"StoreCopyWinIni", "WIN.INI", ""}, SetBaseCase{"StoreCopySystemIni", "SYSTEM.INI", ""},
         SetBaseCase{"CurrentList", "NEW.LST", ""}, SetBaseCase{"LowerCaseNewLst", "new.lst", ""},
         SetBaseCase{"LowerCaseWinIni", "win.ini", ""}, SetBaseCase{"LowerCaseSystemIni", "system.ini", ""},

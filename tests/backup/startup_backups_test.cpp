@@ -30,7 +30,8 @@ struct StartupDrive : TempDrive {
     std::vector<std::string> tree() {
         std::vector<std::string> out;
         for (auto& e : std::filesystem::recursive_directory_iterator(root()))
-            out.push_back(e.path().string() + "=" + (e.is_regular_file() ? read(e.path().string().substr(root().size() + 1)) : "/"));
+            out.push_back(e.path().string() + "=" +
+                          (e.is_regular_file() ? read(e.path().string().substr(root().size() + 1)) : "/"));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -79,19 +80,23 @@ TEST_P(StartupChanges, MakeDatedCopiesByEachFilesRule) {
     EXPECT_EQ(dated, c.dated);
 }
 
-INSTANTIATE_TEST_SUITE_P(StartupBackups, StartupChanges,
-                         ::testing::Values(ChangeCase{"AUTOEXEC.BAT time", [](StartupDrive& d) { d.setMtime("AUTOEXEC.BAT", kT0 + kDay); }, {"261220.AUT"}},
+INSTANTIATE_TEST_SUITE_P(
+    StartupBackups, StartupChanges,
+    ::testing::Values(
+        ChangeCase{
+            "AUTOEXEC.BAT time", [](StartupDrive& d) { d.setMtime("AUTOEXEC.BAT", kT0 + kDay); }, {"261220.AUT"}},
         ChangeCase{"CONFIG.SYS same length",
-         [](StartupDrive& d) {
-             d.write("CONFIG.SYS", "FILES=40\r\nBUFFERS=20\r\n");
-             d.setMtime("CONFIG.SYS", kT0 + kDay);
-         },
-         {}},
-        ChangeCase{"CONFIG.SYS longer", [](StartupDrive& d) { d.write("CONFIG.SYS", "FILES=30\r\nBUFFERS=20\r\nDOS=HIGH\r\n"); },
-         {"261220.CON"}},
+                   [](StartupDrive& d) {
+                       d.write("CONFIG.SYS", "FILES=40\r\nBUFFERS=20\r\n");
+                       d.setMtime("CONFIG.SYS", kT0 + kDay);
+                   },
+                   {}},
+        ChangeCase{"CONFIG.SYS longer",
+                   [](StartupDrive& d) { d.write("CONFIG.SYS", "FILES=30\r\nBUFFERS=20\r\nDOS=HIGH\r\n"); },
+                   {"261220.CON"}},
         ChangeCase{"REG.DAT time", [](StartupDrive& d) { d.setMtime("WINDOWS/reg.dat", kT0 + 60); }, {"261220.reg"}},
         ChangeCase{"REG.DAT emptied", [](StartupDrive& d) { d.write("WINDOWS/reg.dat", ""); }, {"261220.reg"}}),
-                         torumek::testing::rowLabel<ChangeCase>);
+    torumek::testing::rowLabel<ChangeCase>);
 
 TEST(StartupBackups, SameLengthConfigEditKeepsTheOldStoreCopy) {
     StartupDrive d;

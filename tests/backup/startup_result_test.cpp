@@ -31,7 +31,8 @@ TEST(StartupResult, ListsTheDatedCopiesMade) {
     d.write("CONFIG.SYS", "FILES=40\r\nBUFFERS=20\r\n");
     const RunResult r = d.start();
     EXPECT_EQ(r.outcome(), RunResult::Outcome::Changed);
-    EXPECT_EQ(r.datedCopies, (std::vector<Bytes>{"C:\\WINDOWS\\TORUMEK\\261220.AUT", "C:\\WINDOWS\\TORUMEK\\261220.CON"}));
+    EXPECT_EQ(r.datedCopies,
+              (std::vector<Bytes>{"C:\\WINDOWS\\TORUMEK\\261220.AUT", "C:\\WINDOWS\\TORUMEK\\261220.CON"}));
     EXPECT_FALSE(r.failure);
 }
 

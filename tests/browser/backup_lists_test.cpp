@@ -48,8 +48,9 @@ TEST_P(EmptyStore, GivesEachRowsTitleEntriesAndMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BackupLists, EmptyStore,
-                         ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(
+    BackupLists, EmptyStore,
+    ::testing::Values(
         EmptyStoreCase{"Command1", Command1_Click, "WIN.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
         EmptyStoreCase{"Command2", Command2_Click, "SYSTEM.INIﾊﾞｯｸｱｯﾌﾟ", {}, nullptr},
         EmptyStoreCase{"Command3", Command3_Click, "ﾌｧｲﾙ　ﾘｽﾄ", {}, nullptr},
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(BackupLists, EmptyStore,
         EmptyStoreCase{"Command8", Command8_Click, nullptr, {"AUTOEXEC.BAT"}, "日付バックアップファイルはありません。"},
         EmptyStoreCase{"Command9", Command9_Click, nullptr, {"CONFIG.SYS"}, "日付バックアップファイルはありません。"},
         EmptyStoreCase{"CREGCHK", CREGCHK_Click, "REGISTRY比較内容", {}, "チェックファイルはありません。"}),
-                         rowLabel<EmptyStoreCase>);
+    rowLabel<EmptyStoreCase>);
 
 TEST(BackupLists, MissingStoreDirectoryListsNothing) {
     TempDrive drive;
@@ -110,14 +111,15 @@ TEST_P(ThreeMatchingFiles, GiveThreeItemsInHostOrder) {
     EXPECT_TRUE(drive.ui().messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BackupLists, ThreeMatchingFiles,
-                         ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(
+    BackupLists, ThreeMatchingFiles,
+    ::testing::Values(
         MatchCase{"Command1", Command1_Click, "W*.INI", {"W261201.INI", "WIN.INI", "w261130.ini"}, ""},
         MatchCase{"Command3", Command3_Click, "*.LST", {"261201.LST", "NEW.LST", "261202.lst"}, ""},
         MatchCase{"Command6", Command6_Click, "L*.CHK", {"L261201.chk", "L261202.chk", "L261203.CHK"}, ""},
         MatchCase{"Command8", Command8_Click, "*.AUT", {"261201.AUT", "261202.AUT", "261203.AUT"}, "AUTOEXEC.BAT"},
         MatchCase{"CREGCHK", CREGCHK_Click, "R*.CHK", {"R261201.CHK", "R261202.chk", "r261203.CHK"}, ""}),
-                         rowLabel<MatchCase>);
+    rowLabel<MatchCase>);
 
 TEST(BackupLists, ListActionLeavesContentViewAndItsLabel) {
     TempDrive drive;

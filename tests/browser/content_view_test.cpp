@@ -14,7 +14,10 @@ namespace {
 TEST(ContentView, ShowsEveryLineAsItStands) {
     TempDrive drive;
     const Bytes japanese = sj("追加 =SYSTEM\\表.EXE");
-    drive.writeStore("L261220.chk", "first\r\n\r\n" "a,b,\"quoted\"\r\n" + japanese + "\r\nlast without end");
+    drive.writeStore("L261220.chk",
+                     "first\r\n\r\n"
+                     "a,b,\"quoted\"\r\n" +
+                         japanese + "\r\nlast without end");
     fillList(drive.ui(), ListId::List1, {"L261220.chk"}, 0);
     List1_Click(drive.ui(), drive.platform());
     EXPECT_EQ(items(drive.ui(), ListId::List2),

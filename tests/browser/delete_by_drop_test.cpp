@@ -52,20 +52,19 @@ TEST_P(ProtectionWithSixStamps, KeepsTheBasesAndDeletesTheRest) {
     EXPECT_EQ(drive.readStore("DATE.DAT"), kSixStamps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DeleteByDrop, ProtectionWithSixStamps,
-    ::testing::Values(ProtectionCase{"S261201.INI", true}, ProtectionCase{"S261203.INI", true},
-                      ProtectionCase{"W261202.INI", true}, ProtectionCase{"W261204.INI", true},
-                      ProtectionCase{"261205.LST", true}, ProtectionCase{"261206.LST", true},
-                      ProtectionCase{"L261205.chk", true}, ProtectionCase{"L261206.chk", true},
-                      ProtectionCase{"S261203.chk", true}, ProtectionCase{"W261202.chk", true},
-                      ProtectionCase{"S261202.INI", false}, ProtectionCase{"W261201.INI", false},
-                      ProtectionCase{"261203.LST", false}, ProtectionCase{"L261201.chk", false},
-                      ProtectionCase{"SYSTEM.INI", false}, ProtectionCase{"WIN.INI", false},
-                      ProtectionCase{"NEW.LST", false},
-                      // All tests are case-sensitive: a lower-case first letter fits no rule.
-                      ProtectionCase{"s261201.ini", false}),
-    rowLabel<ProtectionCase>);
+INSTANTIATE_TEST_SUITE_P(DeleteByDrop, ProtectionWithSixStamps,
+                         ::testing::Values(ProtectionCase{"S261201.INI", true}, ProtectionCase{"S261203.INI", true},
+                                           ProtectionCase{"W261202.INI", true}, ProtectionCase{"W261204.INI", true},
+                                           ProtectionCase{"261205.LST", true}, ProtectionCase{"261206.LST", true},
+                                           ProtectionCase{"L261205.chk", true}, ProtectionCase{"L261206.chk", true},
+                                           ProtectionCase{"S261203.chk", true}, ProtectionCase{"W261202.chk", true},
+                                           ProtectionCase{"S261202.INI", false}, ProtectionCase{"W261201.INI", false},
+                                           ProtectionCase{"261203.LST", false}, ProtectionCase{"L261201.chk", false},
+                                           ProtectionCase{"SYSTEM.INI", false}, ProtectionCase{"WIN.INI", false},
+                                           ProtectionCase{"NEW.LST", false},
+                                           // All tests are case-sensitive: a lower-case first letter fits no rule.
+                                           ProtectionCase{"s261201.ini", false}),
+                         rowLabel<ProtectionCase>);
 
 TEST(DeleteByDrop, EmptyDateEntryProtectsItsWholeKind) {
     TempDrive drive;
@@ -173,23 +172,55 @@ TEST_P(CheckFileLineDelete, DeletesInWindowsThenSystem) {
         const bool kept = std::find(c.remaining.begin(), c.remaining.end(), f) != c.remaining.end();
         EXPECT_EQ(drive.exists(f), kept) << f;
     }
-    const std::vector<Bytes> left = c.entryGone ? std::vector<Bytes>{"before", "after"} : std::vector<Bytes>{"before", line, "after"};
+    const std::vector<Bytes> left =
+        c.entryGone ? std::vector<Bytes>{"before", "after"} : std::vector<Bytes>{"before", line, "after"};
     EXPECT_EQ(items(drive.ui(), ListId::List2), left);
     EXPECT_EQ(items(drive.ui(), ListId::List1), std::vector<Bytes>{"L261220.chk"});
-    const std::vector<RecordedMessage> expected = c.gone ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
+    const std::vector<RecordedMessage> expected =
+        c.gone ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
     EXPECT_EQ(drive.ui().messages(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DeleteByDrop, CheckFileLineDelete,
-    ::testing::Values(
-        LineDeleteCase{"prefixed", "追加 =", "SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT", "WINDOWS/FOO.TXT"}, {"WINDOWS/FOO.TXT"}, true, false},
-        LineDeleteCase{"in WINDOWS", "更新 =", "APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/APP.EXE"}, true, false},
-        LineDeleteCase{"only in SYSTEM", "追加 =", "APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, false},
-        LineDeleteCase{"in neither", "追加 =", "APP.EXE", {}, {}, false, true},
-        LineDeleteCase{"prefixed, not there", "追加 =", "SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, false, true},
-        LineDeleteCase{"not a deletable type", "追加 =", "AUTOEXEC.BAT", {"WINDOWS/AUTOEXEC.BAT"}, {"WINDOWS/AUTOEXEC.BAT"}, true, false},
-        LineDeleteCase{"double-byte name", "追加 =", sj("SYSTEM\\表.EXE"), {"WINDOWS/SYSTEM/表.EXE", "WINDOWS/SYSTEM/X.EXE"}, {"WINDOWS/SYSTEM/X.EXE"}, true, false}),
+    ::testing::Values(LineDeleteCase{"prefixed",
+                                     "追加 =",
+                                     "SYSTEM\\FOO.TXT",
+                                     {"WINDOWS/SYSTEM/FOO.TXT", "WINDOWS/FOO.TXT"},
+                                     {"WINDOWS/FOO.TXT"},
+                                     true,
+                                     false},
+                      LineDeleteCase{"in WINDOWS",
+                                     "更新 =",
+                                     "APP.EXE",
+                                     {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"},
+                                     {"WINDOWS/SYSTEM/APP.EXE"},
+                                     true,
+                                     false},
+                      LineDeleteCase{
+                          "only in SYSTEM", "追加 =", "APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, false},
+                      LineDeleteCase{"in neither", "追加 =", "APP.EXE", {}, {}, false, true},
+                      LineDeleteCase{"prefixed, not there",
+                                     "追加 =",
+                                     "SYSTEM\\APP.EXE",
+                                     {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"},
+                                     {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"},
+                                     false,
+                                     true},
+                      LineDeleteCase{"not a deletable type",
+                                     "追加 =",
+                                     "AUTOEXEC.BAT",
+                                     {"WINDOWS/AUTOEXEC.BAT"},
+                                     {"WINDOWS/AUTOEXEC.BAT"},
+                                     true,
+                                     false},
+                      LineDeleteCase{"double-byte name",
+                                     "追加 =",
+                                     sj("SYSTEM\\表.EXE"),
+                                     {"WINDOWS/SYSTEM/表.EXE", "WINDOWS/SYSTEM/X.EXE"},
+                                     {"WINDOWS/SYSTEM/X.EXE"},
+                                     true,
+                                     false}),
     rowLabel<LineDeleteCase>);
 
 TEST(DeleteByDrop, LinesWithoutANameDoNothing) {

@@ -30,17 +30,16 @@ TEST_P(NameOfACheckFileLine, RunsFromTheEqualsSignToThreeCharactersAfterTheDot) 
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, NameOfACheckFileLine,
-    ::testing::Values(LineNameCase{"FileListLine", "追加 =SYSTEM\\FOO.EXE          2026/12/01 10:00:00", "SYSTEM\\FOO.EXE"},
-                      LineNameCase{"UpdatedLine", "更新 =readme.txt 2026/12/01　", "readme.txt"},
-                      LineNameCase{"IniLine", "更新 =load=notepad.exe", "load=notepad.exe"},
-                      LineNameCase{"DoubleByteName", "追加 =SYSTEM\\表.EXE 2026/12/01", "SYSTEM\\表.EXE"},
-                      // Three characters after the dot, whether they are one or two bytes.
-                      LineNameCase{"DoubleByteExtension", "追加 =ﾃｽﾄ.表示用 x", "ﾃｽﾄ.表示用"},
-                      LineNameCase{"ShortExtension", "追加 =FOO.EX", "FOO.EX"},
-                      LineNameCase{"NoEqualsSign", "追加 FOO.EXE", std::nullopt},
-                      LineNameCase{"NoDot", "追加 =FOOEXE", std::nullopt},
-                      LineNameCase{"DotBeforeEquals", "追加 .EXE =X", std::nullopt},
-                      LineNameCase{"Empty", "", std::nullopt}),
+    ::testing::Values(
+        LineNameCase{"FileListLine", "追加 =SYSTEM\\FOO.EXE          2026/12/01 10:00:00", "SYSTEM\\FOO.EXE"},
+        LineNameCase{"UpdatedLine", "更新 =readme.txt 2026/12/01　", "readme.txt"},
+        LineNameCase{"IniLine", "更新 =load=notepad.exe", "load=notepad.exe"},
+        LineNameCase{"DoubleByteName", "追加 =SYSTEM\\表.EXE 2026/12/01", "SYSTEM\\表.EXE"},
+        // Three characters after the dot, whether they are one or two bytes.
+        LineNameCase{"DoubleByteExtension", "追加 =ﾃｽﾄ.表示用 x", "ﾃｽﾄ.表示用"},
+        LineNameCase{"ShortExtension", "追加 =FOO.EX", "FOO.EX"},
+        LineNameCase{"NoEqualsSign", "追加 FOO.EXE", std::nullopt}, LineNameCase{"NoDot", "追加 =FOOEXE", std::nullopt},
+        LineNameCase{"DotBeforeEquals", "追加 .EXE =X", std::nullopt}, LineNameCase{"Empty", "", std::nullopt}),
     rowLabel<LineNameCase>);
 
 struct PathCase {
@@ -78,14 +77,17 @@ TEST_P(DroppedFilePaths, NameRulesFirstThenPathsOnlyForSafeNames) {
 INSTANTIATE_TEST_SUITE_P(
     Items, DroppedFilePaths,
     ::testing::Values(
-        PathCase{"LowerCaseStoreName", ListId::List1, "w261201.ini", "INI", "D:\\WINDOWS\\TORUMEK\\w261201.ini", std::nullopt},
+        PathCase{"LowerCaseStoreName", ListId::List1, "w261201.ini", "INI", "D:\\WINDOWS\\TORUMEK\\w261201.ini",
+                 std::nullopt},
         PathCase{"DateFile", ListId::List1, "DATE.DAT", "DAT", "D:\\WINDOWS\\TORUMEK\\DATE.DAT", std::nullopt},
         PathCase{"WindowsThenSystem", ListId::List2, "追加 =readme.txt 2026", "TXT", "D:\\WINDOWS\\readme.txt",
                  "D:\\WINDOWS\\SYSTEM\\readme.txt"},
-        PathCase{"SystemPrefix", ListId::List2, "追加 =SYSTEM\\FOO.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\FOO.EXE", std::nullopt},
+        PathCase{"SystemPrefix", ListId::List2, "追加 =SYSTEM\\FOO.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\FOO.EXE",
+                 std::nullopt},
         PathCase{"LowerCaseSystemPrefix", ListId::List2, "追加 =system\\foo.exe", "EXE", "D:\\WINDOWS\\system\\foo.exe",
                  std::nullopt},
-        PathCase{"DoubleByteName", ListId::List2, "追加 =SYSTEM\\表.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\表.EXE", std::nullopt},
+        PathCase{"DoubleByteName", ListId::List2, "追加 =SYSTEM\\表.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\表.EXE",
+                 std::nullopt},
         // The name ends three characters after its first ".".
         PathCase{"ParentsOfParents", ListId::List2, "追加 =..\\..\\v0.txt", ".\\.", std::nullopt, std::nullopt},
         PathCase{"SystemThenParents", ListId::List2, "追加 =SYSTEM\\..\\..\\x.EXE", ".\\.", std::nullopt, std::nullopt},

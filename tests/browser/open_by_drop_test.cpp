@@ -51,27 +51,27 @@ TEST_P(StoreFileOpen, GoesToItsTool) {
 
 INSTANTIATE_TEST_SUITE_P(
     OpenByDrop, StoreFileOpen,
-    ::testing::Values(
-        StoreOpenCase{"WIN.INI", true, {"Notepad", kStore + "WIN.INI"}, false, nullptr},
-        StoreOpenCase{"L261220.chk", true, {"Notepad", kStore + "L261220.chk"}, false, nullptr},
-        StoreOpenCase{"261220.LST", true, {"Notepad", kStore + "261220.LST"}, false, "dated list"},
-        StoreOpenCase{"NOTES.TXT", true, {"Notepad", kStore + "NOTES.TXT"}, false, nullptr},
-        StoreOpenCase{"AUTOEXEC.BAT", true, {"Notepad", kStore + "AUTOEXEC.BAT"}, false, nullptr},
-        StoreOpenCase{"261201.CON", true, {"Notepad", kStore + "261201.CON"}, false, "dated CONFIG.SYS"},
-        StoreOpenCase{"261201.AUT", true, {"Notepad", kStore + "261201.AUT"}, false, "dated AUTOEXEC.BAT"},
-        StoreOpenCase{"OLD.BAK", true, {"Notepad", kStore + "OLD.BAK"}, false, nullptr},
-        StoreOpenCase{"READ.DOC", true, {"Notepad", kStore + "READ.DOC"}, false, nullptr},
-        StoreOpenCase{"DATE.DAT", true, {"Notepad", kStore + "DATE.DAT"}, false, nullptr},
-        StoreOpenCase{"MEMO.WRI", true, {"WRITE", kStore + "MEMO.WRI"}, false, nullptr},
-        StoreOpenCase{"TORUMEK.HLP", true, {"WinHelp", kStore + "TORUMEK.HLP"}, false, nullptr},
-        StoreOpenCase{"TOOL.EXE", true, {kStore + "TOOL.EXE", ""}, false, nullptr},
-        // A document goes to its tool even when it is not there.
-        StoreOpenCase{"GONE.TXT", false, {"Notepad", kStore + "GONE.TXT"}, false, "missing document"},
-        StoreOpenCase{"CONFIG.SYS", true, {}, true, nullptr},
-        StoreOpenCase{"261201.reg", true, {}, true, "dated REG.DAT"},
-        // A store file that vanished after it was listed has no second place.
-        StoreOpenCase{"GONE.EXE", false, {}, true, "missing program"},
-        StoreOpenCase{"GONE.BMP", false, {}, true, "missing bitmap"}),
+    ::testing::Values(StoreOpenCase{"WIN.INI", true, {"Notepad", kStore + "WIN.INI"}, false, nullptr},
+                      StoreOpenCase{"L261220.chk", true, {"Notepad", kStore + "L261220.chk"}, false, nullptr},
+                      StoreOpenCase{"261220.LST", true, {"Notepad", kStore + "261220.LST"}, false, "dated list"},
+                      StoreOpenCase{"NOTES.TXT", true, {"Notepad", kStore + "NOTES.TXT"}, false, nullptr},
+                      StoreOpenCase{"AUTOEXEC.BAT", true, {"Notepad", kStore + "AUTOEXEC.BAT"}, false, nullptr},
+                      StoreOpenCase{"261201.CON", true, {"Notepad", kStore + "261201.CON"}, false, "dated CONFIG.SYS"},
+                      StoreOpenCase{
+                          "261201.AUT", true, {"Notepad", kStore + "261201.AUT"}, false, "dated AUTOEXEC.BAT"},
+                      StoreOpenCase{"OLD.BAK", true, {"Notepad", kStore + "OLD.BAK"}, false, nullptr},
+                      StoreOpenCase{"READ.DOC", true, {"Notepad", kStore + "READ.DOC"}, false, nullptr},
+                      StoreOpenCase{"DATE.DAT", true, {"Notepad", kStore + "DATE.DAT"}, false, nullptr},
+                      StoreOpenCase{"MEMO.WRI", true, {"WRITE", kStore + "MEMO.WRI"}, false, nullptr},
+                      StoreOpenCase{"TORUMEK.HLP", true, {"WinHelp", kStore + "TORUMEK.HLP"}, false, nullptr},
+                      StoreOpenCase{"TOOL.EXE", true, {kStore + "TOOL.EXE", ""}, false, nullptr},
+                      // A document goes to its tool even when it is not there.
+                      StoreOpenCase{"GONE.TXT", false, {"Notepad", kStore + "GONE.TXT"}, false, "missing document"},
+                      StoreOpenCase{"CONFIG.SYS", true, {}, true, nullptr},
+                      StoreOpenCase{"261201.reg", true, {}, true, "dated REG.DAT"},
+                      // A store file that vanished after it was listed has no second place.
+                      StoreOpenCase{"GONE.EXE", false, {}, true, "missing program"},
+                      StoreOpenCase{"GONE.BMP", false, {}, true, "missing bitmap"}),
     storeRowLabel);
 
 struct LineOpenCase {
@@ -109,16 +109,36 @@ TEST_P(CheckFileLineOpen, LooksInWindowsThenSystem) {
 INSTANTIATE_TEST_SUITE_P(
     OpenByDrop, CheckFileLineOpen,
     ::testing::Values(
-        LineOpenCase{"prefixed document", "追加 =SYSTEM\\FOO.TXT", {"WINDOWS/SYSTEM/FOO.TXT"}, "C:\\WINDOWS\\SYSTEM\\FOO.TXT", false},
-        LineOpenCase{"program in WINDOWS", "追加 =APP.EXE", {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\APP.EXE", false},
-        LineOpenCase{"program only in SYSTEM", "追加 =APP.EXE", {"WINDOWS/SYSTEM/APP.EXE"}, "C:\\WINDOWS\\SYSTEM\\APP.EXE", false},
+        LineOpenCase{"prefixed document",
+                     "追加 =SYSTEM\\FOO.TXT",
+                     {"WINDOWS/SYSTEM/FOO.TXT"},
+                     "C:\\WINDOWS\\SYSTEM\\FOO.TXT",
+                     false},
+        LineOpenCase{"program in WINDOWS",
+                     "追加 =APP.EXE",
+                     {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"},
+                     "C:\\WINDOWS\\APP.EXE",
+                     false},
+        LineOpenCase{"program only in SYSTEM",
+                     "追加 =APP.EXE",
+                     {"WINDOWS/SYSTEM/APP.EXE"},
+                     "C:\\WINDOWS\\SYSTEM\\APP.EXE",
+                     false},
         LineOpenCase{"bitmap only in SYSTEM", "更新 =ARCHES.BMP", {"WINDOWS/SYSTEM/ARCHES.BMP"}, "", true},
         LineOpenCase{"program in neither", "追加 =APP.EXE", {}, "", false},
         LineOpenCase{"bitmap in neither", "追加 =ARCHES.BMP", {}, "", false},
         LineOpenCase{"prefixed program missing", "追加 =SYSTEM\\APP.EXE", {"WINDOWS/SYSTEM/SYSTEM/APP.EXE"}, "", false},
         // A document goes to its tool with the first path, even if it lives in SYSTEM.
-        LineOpenCase{"document only in SYSTEM", "追加 =README.TXT", {"WINDOWS/SYSTEM/README.TXT"}, "C:\\WINDOWS\\README.TXT", false},
-        LineOpenCase{"double-byte name", "追加 =SYSTEM\\表.EXE", {"WINDOWS/SYSTEM/表.EXE"}, sj("C:\\WINDOWS\\SYSTEM\\表.EXE"), false},
+        LineOpenCase{"document only in SYSTEM",
+                     "追加 =README.TXT",
+                     {"WINDOWS/SYSTEM/README.TXT"},
+                     "C:\\WINDOWS\\README.TXT",
+                     false},
+        LineOpenCase{"double-byte name",
+                     "追加 =SYSTEM\\表.EXE",
+                     {"WINDOWS/SYSTEM/表.EXE"},
+                     sj("C:\\WINDOWS\\SYSTEM\\表.EXE"),
+                     false},
         LineOpenCase{"tag with date", "更新 =load=notepad.exe", {}, "", false}),
     rowLabel<LineOpenCase>);
 
@@ -172,11 +192,11 @@ TEST(OpenByDrop, InvalidPictureIsRefusedAndClearsTheOldOne) {
 struct FailedOpenCase {
     const char* label;
     ListId source;
-    const char* item;                     // a store name, or the name in a check-file line
-    std::vector<std::string> files;       // below the drive root
-    std::vector<std::string> directories; // below the drive root
+    const char* item;                      // a store name, or the name in a check-file line
+    std::vector<std::string> files;        // below the drive root
+    std::vector<std::string> directories;  // below the drive root
     bool startsFail;
-    std::vector<Bytes> attempts;          // program or tool argument of every start tried
+    std::vector<Bytes> attempts;  // program or tool argument of every start tried
 };
 
 void PrintTo(const FailedOpenCase& c, std::ostream* os) { *os << c.label; }
@@ -202,22 +222,43 @@ TEST_P(OpenFailure, IsShownAndNotRetriedInTheSystemDirectory) {
     EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
     EXPECT_FALSE(drive.ui().hasPicture());
     std::vector<Bytes> attempts;
-    for (const CommandLine& cl : drive.programs().attempted) attempts.push_back(cl.argument.empty() ? cl.program : cl.argument);
+    for (const CommandLine& cl : drive.programs().attempted)
+        attempts.push_back(cl.argument.empty() ? cl.program : cl.argument);
     EXPECT_EQ(attempts, c.attempts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, OpenFailure,
     ::testing::Values(
-        FailedOpenCase{"ProgramInWindowsThatWillNotStart", ListId::List2, "APP.EXE",
-                       {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"}, {}, true, {"C:\\WINDOWS\\APP.EXE"}},
-        FailedOpenCase{"PrefixedProgramThatWillNotStart", ListId::List2, "SYSTEM\\APP.EXE",
-                       {"WINDOWS/SYSTEM/APP.EXE"}, {}, true, {"C:\\WINDOWS\\SYSTEM\\APP.EXE"}},
-        FailedOpenCase{"PictureInWindowsThatCannotBeRead", ListId::List2, "ARCHES.BMP",
-                       {"WINDOWS/SYSTEM/ARCHES.BMP"}, {"WINDOWS/ARCHES.BMP"}, false, {}},
+        FailedOpenCase{"ProgramInWindowsThatWillNotStart",
+                       ListId::List2,
+                       "APP.EXE",
+                       {"WINDOWS/APP.EXE", "WINDOWS/SYSTEM/APP.EXE"},
+                       {},
+                       true,
+                       {"C:\\WINDOWS\\APP.EXE"}},
+        FailedOpenCase{"PrefixedProgramThatWillNotStart",
+                       ListId::List2,
+                       "SYSTEM\\APP.EXE",
+                       {"WINDOWS/SYSTEM/APP.EXE"},
+                       {},
+                       true,
+                       {"C:\\WINDOWS\\SYSTEM\\APP.EXE"}},
+        FailedOpenCase{"PictureInWindowsThatCannotBeRead",
+                       ListId::List2,
+                       "ARCHES.BMP",
+                       {"WINDOWS/SYSTEM/ARCHES.BMP"},
+                       {"WINDOWS/ARCHES.BMP"},
+                       false,
+                       {}},
         FailedOpenCase{"ToolThatWillNotStart", ListId::List2, "README.TXT", {}, {}, true, {"C:\\WINDOWS\\README.TXT"}},
-        FailedOpenCase{"StoreProgramThatWillNotStart", ListId::List1, "TOOL.EXE", {"WINDOWS/TORUMEK/TOOL.EXE"}, {},
-                       true, {"C:\\WINDOWS\\TORUMEK\\TOOL.EXE"}}),
+        FailedOpenCase{"StoreProgramThatWillNotStart",
+                       ListId::List1,
+                       "TOOL.EXE",
+                       {"WINDOWS/TORUMEK/TOOL.EXE"},
+                       {},
+                       true,
+                       {"C:\\WINDOWS\\TORUMEK\\TOOL.EXE"}}),
     rowLabel<FailedOpenCase>);
 
 TEST(OpenByDrop, LinesWithoutANameDoNothing) {

@@ -58,17 +58,15 @@ TEST_P(BitmapDepths, DecodeEveryPixel) {
     EXPECT_EQ(picture->pixels, expectedPixels(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(PictureFile, BitmapDepths,
-                         ::testing::Values(BitmapCase{"1 bit", 1, false, false}, BitmapCase{"4 bits", 4, false, false},
-                                           BitmapCase{"8 bits", 8, false, false}, BitmapCase{"24 bits", 24, false, false},
-                                           BitmapCase{"1 bit core header", 1, true, false},
-                                           BitmapCase{"4 bits core header", 4, true, false},
-                                           BitmapCase{"8 bits core header", 8, true, false},
-                                           BitmapCase{"24 bits core header", 24, true, false},
-                                           BitmapCase{"1 bit top down", 1, false, true},
-                                           BitmapCase{"8 bits top down", 8, false, true},
-                                           BitmapCase{"24 bits top down", 24, false, true}),
-                         rowLabel<BitmapCase>);
+INSTANTIATE_TEST_SUITE_P(
+    PictureFile, BitmapDepths,
+    ::testing::Values(BitmapCase{"1 bit", 1, false, false}, BitmapCase{"4 bits", 4, false, false},
+                      BitmapCase{"8 bits", 8, false, false}, BitmapCase{"24 bits", 24, false, false},
+                      BitmapCase{"1 bit core header", 1, true, false}, BitmapCase{"4 bits core header", 4, true, false},
+                      BitmapCase{"8 bits core header", 8, true, false},
+                      BitmapCase{"24 bits core header", 24, true, false}, BitmapCase{"1 bit top down", 1, false, true},
+                      BitmapCase{"8 bits top down", 8, false, true}, BitmapCase{"24 bits top down", 24, false, true}),
+    rowLabel<BitmapCase>);
 
 TEST(PictureFile, ShortPaletteAndIndicesBeyondIt) {
     DibSpec s;
@@ -89,9 +87,9 @@ TEST(PictureFile, RunLengthBitmapsDecode) {
                              std::string("\x01\x02\x00\x01", 4);
     const auto eight = decodePicture(rleBmpFile(4, 2, 8, palette, rle8));
     ASSERT_TRUE(eight);
-    EXPECT_EQ(eight->pixels, (std::vector<std::uint32_t>{opaque(0x00FF00), opaque(0xFF0000), opaque(0x0000FF),
-                                                         opaque(0x00FF00), opaque(0xFF0000), opaque(0xFF0000),
-                                                         opaque(0xFF0000), opaque(0xFF0000)}));
+    EXPECT_EQ(eight->pixels,
+              (std::vector<std::uint32_t>{opaque(0x00FF00), opaque(0xFF0000), opaque(0x0000FF), opaque(0x00FF00),
+                                          opaque(0xFF0000), opaque(0xFF0000), opaque(0xFF0000), opaque(0xFF0000)}));
 
     // Bottom row: run of 4 alternating 1 and 2, end of line; then a delta
     // one to the right and an absolute run 3,1,2; end of bitmap.
@@ -99,9 +97,9 @@ TEST(PictureFile, RunLengthBitmapsDecode) {
                              std::string("\x00\x03\x31\x20", 4) + std::string("\x00\x01", 2);
     const auto four = decodePicture(rleBmpFile(4, 2, 4, palette, rle4));
     ASSERT_TRUE(four);
-    EXPECT_EQ(four->pixels, (std::vector<std::uint32_t>{opaque(0), opaque(0x0000FF), opaque(0xFF0000),
-                                                        opaque(0x00FF00), opaque(0xFF0000), opaque(0x00FF00),
-                                                        opaque(0xFF0000), opaque(0x00FF00)}));
+    EXPECT_EQ(four->pixels,
+              (std::vector<std::uint32_t>{opaque(0), opaque(0x0000FF), opaque(0xFF0000), opaque(0x00FF00),
+                                          opaque(0xFF0000), opaque(0x00FF00), opaque(0xFF0000), opaque(0x00FF00)}));
 
     // Without its end-of-bitmap mark the data is cut short.
     EXPECT_FALSE(decodePicture(rleBmpFile(4, 2, 8, palette, rle8.substr(0, rle8.size() - 2))));
@@ -123,7 +121,7 @@ TEST(PictureFile, IconTakesTheLargestThenDeepestImageWithItsMask) {
     IconSpec small = iconOf(16, 8, 7);
     IconSpec large = iconOf(32, 4, 3);
     IconSpec largeDeep = iconOf(32, 8, 9);
-    largeDeep.transparent[0] = true;            // top left
+    largeDeep.transparent[0] = true;             // top left
     largeDeep.transparent[32 * 31 + 31] = true;  // bottom right
     largeDeep.image.pixels[1] = 200;
     const auto picture = decodePicture(icoFile({small, large, largeDeep}));
@@ -241,7 +239,8 @@ TEST(PictureFile, DamagedBytesNeverCrash) {
             ++decoded;
             ASSERT_GT(picture->width, 0);
             ASSERT_GT(picture->height, 0);
-            ASSERT_EQ(picture->pixels.size(), static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height));
+            ASSERT_EQ(picture->pixels.size(),
+                      static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height));
         }
     }
     // Most single-byte damage lands in pixel data and still decodes.

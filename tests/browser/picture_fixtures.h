@@ -63,7 +63,8 @@ inline std::string pixelRows(const DibSpec& s, int height) {
     return out;
 }
 
-inline std::string infoHeader(int width, int height, int bitCount, std::uint32_t compression, std::uint32_t colorsUsed) {
+inline std::string infoHeader(int width, int height, int bitCount, std::uint32_t compression,
+                              std::uint32_t colorsUsed) {
     return le32(40) + le32(static_cast<std::uint32_t>(width)) + le32(static_cast<std::uint32_t>(height)) + le16(1) +
            le16(static_cast<unsigned>(bitCount)) + le32(compression) + le32(0) + le32(0) + le32(0) + le32(colorsUsed) +
            le32(0);
@@ -90,8 +91,8 @@ inline std::string rleBmpFile(int width, int height, int bitCount, const std::ve
     DibSpec s;
     s.bitCount = bitCount;
     s.palette = palette;
-    const std::string header = infoHeader(width, height, bitCount, bitCount == 8 ? 1 : 2,
-                                          static_cast<std::uint32_t>(palette.size()));
+    const std::string header =
+        infoHeader(width, height, bitCount, bitCount == 8 ? 1 : 2, static_cast<std::uint32_t>(palette.size()));
     const std::string pal = paletteBytes(s);
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + header.size() + pal.size());
     return "BM" + le32(static_cast<std::uint32_t>(offset + bits.size())) + le32(0) + le32(offset) + header + pal + bits;

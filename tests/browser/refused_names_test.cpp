@@ -92,7 +92,8 @@ TEST_P(RefusedNames, DeleteTouchesNothingOutside) {
     // Outside the delete table nothing is deleted and the entry goes.
     const std::vector<Bytes> left = c.refused ? std::vector<Bytes>{sj(c.item)} : std::vector<Bytes>{};
     EXPECT_EQ(items(drive.ui(), c.source), left);
-    const std::vector<RecordedMessage> expected = c.refused ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
+    const std::vector<RecordedMessage> expected =
+        c.refused ? std::vector<RecordedMessage>{kGone} : std::vector<RecordedMessage>{};
     EXPECT_EQ(drive.ui().messages(), expected);
     EXPECT_TRUE(drive.programs().started.empty());
 }

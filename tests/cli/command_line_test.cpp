@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/program_run.h"
 #include "backup/startup_backups.h"
+#include "cli/program_run.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
 
@@ -84,7 +84,9 @@ TEST_P(CommandLineRuns, ExitWithTheirStatusAndSayWhy) {
     const std::string& stream = c.stream == Stream::Out ? run.out : run.err;
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(hasLineStartingWith(stream, withRoot(c.line, d.root())))
-        << "wanted a line starting with: " << withRoot(c.line, d.root()) << "\nstdout:\n" << run.out << "stderr:\n" << run.err;
+        << "wanted a line starting with: " << withRoot(c.line, d.root()) << "\nstdout:\n"
+        << run.out << "stderr:\n"
+        << run.err;
     // A run that could not go to its end says so in one line.
     if (c.status == 3) {
         EXPECT_EQ(outputLines(run.err).size(), 1u) << run.err;
@@ -96,75 +98,141 @@ TEST_P(CommandLineRuns, ExitWithTheirStatusAndSayWhy) {
 
 const CliCase kRuns[] = {
     {"NoChange", bases, {"--root", "{root}", "--check"}, 0, Stream::Out, "WIN.INIに変更はありませんでした。"},
-    {"ChangedIniNamesTheSection", changes, {"--root", "{root}", "--check"}, 1, Stream::Out,
+    {"ChangedIniNamesTheSection",
+     changes,
+     {"--root", "{root}", "--check"},
+     1,
+     Stream::Out,
      "  [Desktop] 追加 =load=x.exe"},
-    {"DeletedIniLineNamesItsSection", changes, {"--root", "{root}", "--check"}, 1, Stream::Out,
+    {"DeletedIniLineNamesItsSection",
+     changes,
+     {"--root", "{root}", "--check"},
+     1,
+     Stream::Out,
      "  [Desktop] 削除 =load="},
     {"SameDayChangePlacesDeletedLines",
      [](CliDrive& d) {
          runTorumek({"--root", d.root(), "--check"}, kPlainEnv);
          d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "[Desktop]", "load=x.exe"}));
      },
-     {"--root", "{root}", "--check"}, 1, Stream::Out, "  [Desktop] 削除 =load="},
-    {"ChangedFilesListTheCheckFile", changes, {"--root", "{root}", "--check"}, 1, Stream::Out,
+     {"--root", "{root}", "--check"},
+     1,
+     Stream::Out,
+     "  [Desktop] 削除 =load="},
+    {"ChangedFilesListTheCheckFile",
+     changes,
+     {"--root", "{root}", "--check"},
+     1,
+     Stream::Out,
      "check file {root}/WINDOWS/TORUMEK/L"},
     {"ChangedFileListLine", changes, {"--root", "{root}", "--check"}, 1, Stream::Out, "  追加 =SYSTEM\\NEW.DRV "},
-    {"FirstRunMadeTheBases", nullptr, {"--root", "{root}", "--check"}, 0, Stream::Out,
-     "made the comparison bases of "},
+    {"FirstRunMadeTheBases", nullptr, {"--root", "{root}", "--check"}, 0, Stream::Out, "made the comparison bases of "},
     {"AbandonedAtCapacity",
      [](CliDrive& d) {
          d.makeBases();
          for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
      },
-     {"--root", "{root}", "--check"}, 3, Stream::Err, "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/L"},
+     {"--root", "{root}", "--check"},
+     3,
+     Stream::Err,
+     "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/L"},
     {"UnreadableStore",
      [](CliDrive& d) {
          d.makeBases();
          d.remove("WINDOWS/TORUMEK/date.dat");
          d.mkdir("WINDOWS/TORUMEK/date.dat");
      },
-     {"--root", "{root}", "--check", "--no-dirs"}, 3, Stream::Err, "torumek: reading the date file: {root}/WINDOWS/TORUMEK/date.dat"},
+     {"--root", "{root}", "--check", "--no-dirs"},
+     3,
+     Stream::Err,
+     "torumek: reading the date file: {root}/WINDOWS/TORUMEK/date.dat"},
     {"UnwritableStore",
      [](CliDrive& d) {
          changes(d);
          d.setReadOnly("WINDOWS/TORUMEK/date.dat");
      },
-     {"--root", "{root}", "--check"}, 3, Stream::Err, "torumek: rewriting the date file: {root}/WINDOWS/TORUMEK/date.dat: read-only"},
+     {"--root", "{root}", "--check"},
+     3,
+     Stream::Err,
+     "torumek: rewriting the date file: {root}/WINDOWS/TORUMEK/date.dat: read-only"},
     {"NoLiveWinIni",
      [](CliDrive& d) {
          d.makeBases();
          d.remove("WINDOWS/WIN.INI");
      },
-     {"--root", "{root}", "--check"}, 3, Stream::Err, "torumek: copying WIN.INI into the store: "},
-    {"TwoModes", bases, {"--root", "{root}", "--check", "--startup"}, 2, Stream::Err,
+     {"--root", "{root}", "--check"},
+     3,
+     Stream::Err,
+     "torumek: copying WIN.INI into the store: "},
+    {"TwoModes",
+     bases,
+     {"--root", "{root}", "--check", "--startup"},
+     2,
+     Stream::Err,
      "torumek: --check and --startup cannot be combined"},
     {"RootWithEquals", bases, {"--root={root}", "--check"}, 0, Stream::Out, "SYSTEM.INIに変更はありませんでした。"},
-    {"ShortenedOptions", bases, {"--ro={root}", "--che", "--no-d"}, 0, Stream::Out, "SYSTEM.INIに変更はありませんでした。"},
+    {"ShortenedOptions",
+     bases,
+     {"--ro={root}", "--che", "--no-d"},
+     0,
+     Stream::Out,
+     "SYSTEM.INIに変更はありませんでした。"},
     {"EmptyRoot", bases, {"--root=", "--check"}, 2, Stream::Err, "torumek: option '--root' needs a directory name"},
-    {"DoubleDashEndsTheOptions", bases, {"--root", "{root}", "--check", "--"}, 0, Stream::Out,
+    {"DoubleDashEndsTheOptions",
+     bases,
+     {"--root", "{root}", "--check", "--"},
+     0,
+     Stream::Out,
      "WIN.INIに変更はありませんでした。"},
-    {"NothingAfterDoubleDashIsAnOption", bases, {"--root", "{root}", "--", "--check"}, 2, Stream::Err,
+    {"NothingAfterDoubleDashIsAnOption",
+     bases,
+     {"--root", "{root}", "--", "--check"},
+     2,
+     Stream::Err,
      "torumek: unexpected argument '--check'"},
-    {"SecondRoot", bases, {"--root", "{root}", "--root", "{root}", "--check"}, 2, Stream::Err,
+    {"SecondRoot",
+     bases,
+     {"--root", "{root}", "--root", "{root}", "--check"},
+     2,
+     Stream::Err,
      "torumek: option '--root' given twice"},
-    {"RootThatIsAFile", bases, {"--root", "{root}/WINDOWS/WIN.INI", "--check"}, 2, Stream::Err,
+    {"RootThatIsAFile",
+     bases,
+     {"--root", "{root}/WINDOWS/WIN.INI", "--check"},
+     2,
+     Stream::Err,
      "torumek: drive root {root}/WINDOWS/WIN.INI: not a directory"},
-    {"RootThatIsMissing", bases, {"--root", "{root}/nowhere", "--check"}, 2, Stream::Err,
+    {"RootThatIsMissing",
+     bases,
+     {"--root", "{root}/nowhere", "--check"},
+     2,
+     Stream::Err,
      "torumek: drive root {root}/nowhere: not found"},
-    {"NoStore", [](CliDrive& d) { d.remove("WINDOWS/TORUMEK"); }, {"--root", "{root}", "--check"}, 2, Stream::Err,
+    {"NoStore",
+     [](CliDrive& d) { d.remove("WINDOWS/TORUMEK"); },
+     {"--root", "{root}", "--check"},
+     2,
+     Stream::Err,
      "torumek: store directory not found: {root}/WINDOWS/TORUMEK"},
     {"UnknownOption", bases, {"--check", "--bogus"}, 2, Stream::Err, "Try 'torumek --help' for more information."},
     {"HelpWinsAfterAnUnknownOption", nullptr, {"--bogus", "--help"}, 0, Stream::Out, "Usage: torumek"},
     {"HelpWinsOverAMode", nullptr, {"--check", "--startup", "-h"}, 0, Stream::Out, "Exit status:"},
     {"Version", nullptr, {"--root", "{root}", "--check", "--version"}, 0, Stream::Out, "torumek 1.6"},
-    {"QuietChangeStillReports", changes, {"--root", "{root}", "--check", "--quiet"}, 1, Stream::Out,
+    {"QuietChangeStillReports",
+     changes,
+     {"--root", "{root}", "--check", "--quiet"},
+     1,
+     Stream::Out,
      "check file {root}/WINDOWS/TORUMEK/W"},
     {"QuietFailureStillSaysWhy",
      [](CliDrive& d) {
          changes(d);
          d.setReadOnly("WINDOWS/TORUMEK/date.dat");
      },
-     {"--root", "{root}", "--check", "--quiet"}, 3, Stream::Err, "torumek: rewriting the date file: "},
+     {"--root", "{root}", "--check", "--quiet"},
+     3,
+     Stream::Err,
+     "torumek: rewriting the date file: "},
     {"StartupListsItsDatedCopies",
      [](CliDrive& d) {
          d.write("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
@@ -173,8 +241,15 @@ const CliCase kRuns[] = {
          runStartupForTest(d);
          d.write("CONFIG.SYS", "FILES=40\r\nBUFFERS=9\r\n");
      },
-     {"--root", "{root}", "--startup"}, 1, Stream::Out, "dated copy {root}/WINDOWS/TORUMEK/"},
-    {"NoDisplayForTheWindow", bases, {"--root", "{root}"}, 2, Stream::Err,
+     {"--root", "{root}", "--startup"},
+     1,
+     Stream::Out,
+     "dated copy {root}/WINDOWS/TORUMEK/"},
+    {"NoDisplayForTheWindow",
+     bases,
+     {"--root", "{root}"},
+     2,
+     Stream::Err,
      "torumek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
 };
 
@@ -209,11 +284,12 @@ TEST(Reports, ShowEveryLineOfEachCheckFileWithoutItsFill) {
     const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, kPlainEnv);
     ASSERT_EQ(run.status, 1) << run.err;
     const std::vector<std::string> lines = outputLines(run.out);
-    const auto at = std::find_if(lines.begin(), lines.end(),
-                                 [](const std::string& l) { return l.rfind("check file ", 0) == 0; });
+    const auto at =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("check file ", 0) == 0; });
     ASSERT_NE(at, lines.end()) << run.out;
-    EXPECT_EQ(std::vector<std::string>(at + 1, lines.end()),
-              (std::vector<std::string>{"  010101～の編集内容", "  [Desktop] 追加 =load=x.exe", "  [Desktop] 削除 =load="}))
+    EXPECT_EQ(
+        std::vector<std::string>(at + 1, lines.end()),
+        (std::vector<std::string>{"  010101～の編集内容", "  [Desktop] 追加 =load=x.exe", "  [Desktop] 削除 =load="}))
         << run.out;
 }
 

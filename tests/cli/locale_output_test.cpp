@@ -46,9 +46,9 @@ protected:
         ok_ = true;
         for (const auto& [source, charset] : {std::pair{"ja_JP", "EUC-JP"}, std::pair{"en_US", "ISO-8859-1"}}) {
             const std::string name = std::string(source) + "." + charset;
-            const ProgramRun r = runProgram({"localedef", "--no-archive", "-c", "-i", source, "-f", charset,
-                                             dir_->root() + "/locales/" + name},
-                                            {"PATH=/usr/bin:/bin"});
+            const ProgramRun r = runProgram(
+                {"localedef", "--no-archive", "-c", "-i", source, "-f", charset, dir_->root() + "/locales/" + name},
+                {"PATH=/usr/bin:/bin"});
             if (r.status == 127) missing_ = true;
             if (!std::filesystem::exists(dir_->root() + "/locales/" + name + "/LC_CTYPE")) ok_ = false;
         }
@@ -124,7 +124,9 @@ TEST(LocaleText, NoLocaleMeansUtf8) {
 }
 
 TEST(LocaleText, BadBytesAndUnknownCharsetsBecomeQuestionMarks) {
-    EXPECT_EQ(LocaleText("").fromUtf8("a\xff" "b"), "a?b");
+    EXPECT_EQ(LocaleText("").fromUtf8("a\xff"
+                                      "b"),
+              "a?b");
     EXPECT_EQ(LocaleText("ISO-8859-1").fromUtf8("é日本"), "\xe9??");
     EXPECT_EQ(LocaleText("NO-SUCH-CHARSET").fromUtf8("x日"), "x?");
     EXPECT_EQ(LocaleText("").fromCp932("\x83\x65\x83\x58\x83\x67"), "テスト");

@@ -102,7 +102,8 @@ TEST(DemoDriveCommand, ChangesAreDatedJustBeforeTheRunOnTheSameDay) {
     };
     for (const Case& c : {Case{15, 30, 15, 20}, Case{0, 4, 0, 0}}) {
         const std::time_t now = demo::localTime(GeneratedDrive::kToday, c.hour, c.minute, 0);
-        EXPECT_EQ(demo::installTimeBefore(now), demo::localTime(GeneratedDrive::kToday, c.expectHour, c.expectMinute, 0));
+        EXPECT_EQ(demo::installTimeBefore(now),
+                  demo::localTime(GeneratedDrive::kToday, c.expectHour, c.expectMinute, 0));
     }
     const auto days = demo::demoDaysFor(demo::localTime({2027, 1, 3}, 9, 0, 0));
     EXPECT_EQ(days.earlier.year, 2026);

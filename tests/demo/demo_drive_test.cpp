@@ -35,7 +35,8 @@ int countLines(const std::string& text) {
     if (text.empty() || text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
         return ::testing::AssertionFailure() << "does not end in CR LF";
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return ::testing::AssertionFailure() << "lone LF at " << i;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return ::testing::AssertionFailure() << "lone LF at " << i;
         if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
             return ::testing::AssertionFailure() << "lone CR at " << i;
     }
@@ -48,7 +49,9 @@ bool hasNonAscii(const std::string& text) {
     return false;
 }
 
-bool hasLine(const std::string& text, const Bytes& line) { return ("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos; }
+bool hasLine(const std::string& text, const Bytes& line) {
+    return ("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos;
+}
 
 class DemoDrive : public ::testing::Test {
 protected:
@@ -66,16 +69,26 @@ TEST_F(DemoDrive, HoldsTheFilesOfAWindows31PcInTheirFormats) {
     };
     const std::string mz = "MZ", help("\x3F\x5F\x03\x00", 4), write("\x31\xBE", 2), bmp = "BM";
     const Case cases[] = {
-        {"AUTOEXEC.BAT", "@ECHO OFF\r\n"},      {"CONFIG.SYS", "DEVICE="},
-        {"WINDOWS/WIN.INI", "[windows]\r\n"},   {"WINDOWS/SYSTEM.INI", "[boot]\r\n"},
-        {"WINDOWS/reg.dat", "SHCC3.10"},        {"WINDOWS/NOTEPAD.EXE", mz},
-        {"WINDOWS/REGEDIT.EXE", mz},            {"WINDOWS/PROGMAN.EXE", mz},
-        {"WINDOWS/WINHELP.HLP", help},          {"WINDOWS/NOTEPAD.HLP", help},
-        {"WINDOWS/ARGYLE.BMP", bmp},            {"WINDOWS/RAINBOW.BMP", bmp},
-        {"WINDOWS/SETUP.TXT", ""},              {"WINDOWS/README.WRI", write},
-        {"WINDOWS/SYSTEM/KEYBOARD.DRV", mz},    {"WINDOWS/SYSTEM/VGA.DRV", mz},
-        {"WINDOWS/SYSTEM/COMMDLG.DLL", mz},     {"WINDOWS/SYSTEM/MMSYSTEM.DLL", mz},
-        {"WINDOWS/SYSTEM/VGASYS.FON", mz},      {"WINDOWS/SYSTEM/SSERIFE.FON", mz},
+        {"AUTOEXEC.BAT", "@ECHO OFF\r\n"},
+        {"CONFIG.SYS", "DEVICE="},
+        {"WINDOWS/WIN.INI", "[windows]\r\n"},
+        {"WINDOWS/SYSTEM.INI", "[boot]\r\n"},
+        {"WINDOWS/reg.dat", "SHCC3.10"},
+        {"WINDOWS/NOTEPAD.EXE", mz},
+        {"WINDOWS/REGEDIT.EXE", mz},
+        {"WINDOWS/PROGMAN.EXE", mz},
+        {"WINDOWS/WINHELP.HLP", help},
+        {"WINDOWS/NOTEPAD.HLP", help},
+        {"WINDOWS/ARGYLE.BMP", bmp},
+        {"WINDOWS/RAINBOW.BMP", bmp},
+        {"WINDOWS/SETUP.TXT", ""},
+        {"WINDOWS/README.WRI", write},
+        {"WINDOWS/SYSTEM/KEYBOARD.DRV", mz},
+        {"WINDOWS/SYSTEM/VGA.DRV", mz},
+        {"WINDOWS/SYSTEM/COMMDLG.DLL", mz},
+        {"WINDOWS/SYSTEM/MMSYSTEM.DLL", mz},
+        {"WINDOWS/SYSTEM/VGASYS.FON", mz},
+        {"WINDOWS/SYSTEM/SSERIFE.FON", mz},
         {"WINDOWS/SYSTEM/MSMINCHO.TTF", std::string("\0\1\0\0", 4)},
     };
     for (const auto& c : cases) {
@@ -93,8 +106,8 @@ TEST_F(DemoDrive, TextFilesAreCrlfLinesOfValidCp932WithJapanese) {
         const char* path;
         int minLines, maxLines;
     };
-    for (const Case& c : {Case{"WINDOWS/WIN.INI", 60, 160}, Case{"WINDOWS/SYSTEM.INI", 60, 150}, Case{"AUTOEXEC.BAT", 8, 30},
-                          Case{"CONFIG.SYS", 8, 30}, Case{"WINDOWS/SETUP.TXT", 5, 40}}) {
+    for (const Case& c : {Case{"WINDOWS/WIN.INI", 60, 160}, Case{"WINDOWS/SYSTEM.INI", 60, 150},
+                          Case{"AUTOEXEC.BAT", 8, 30}, Case{"CONFIG.SYS", 8, 30}, Case{"WINDOWS/SETUP.TXT", 5, 40}}) {
         SCOPED_TRACE(c.path);
         const std::string text = drive.file(c.path);
         EXPECT_TRUE(isCrlfText(text));
@@ -104,9 +117,9 @@ TEST_F(DemoDrive, TextFilesAreCrlfLinesOfValidCp932WithJapanese) {
         EXPECT_TRUE(hasNonAscii(text));
     }
     const std::string win = drive.file("WINDOWS/WIN.INI");
-    for (const char* line : {"[Desktop]", "[Extensions]", "[intl]", "[fonts]", "sCountry=日本", "s1159=午前",
-                             "ＭＳ 明朝 & ＭＳ Ｐ明朝 (TrueType)=MSMINCHO.TTF",
-                             "ＭＳ ゴシック & ＭＳ Ｐゴシック (TrueType)=MSGOTHIC.TTF"})
+    for (const char* line :
+         {"[Desktop]", "[Extensions]", "[intl]", "[fonts]", "sCountry=日本", "s1159=午前",
+          "ＭＳ 明朝 & ＭＳ Ｐ明朝 (TrueType)=MSMINCHO.TTF", "ＭＳ ゴシック & ＭＳ Ｐゴシック (TrueType)=MSGOTHIC.TTF"})
         EXPECT_TRUE(hasLine(win, sj(line))) << line;
     const std::string sys = drive.file("WINDOWS/SYSTEM.INI");
     for (const char* line : {"[boot]", "[386Enh]", "[drivers]", "keyboard.typ=日本語 106 キーボード", "codepage=932"})
@@ -197,12 +210,11 @@ TEST_F(DemoDrive, LiveFilesShowTheInstallationOfToday) {
         const char* path;
         bool installed;  // written by the installation, today
     };
-    for (const Case& c : {Case{"WINDOWS/MOMIJI.EXE", true}, Case{"WINDOWS/MOMIJI.HLP", true},
-                          Case{"WINDOWS/SYSTEM/MJDRAW.DLL", true}, Case{"WINDOWS/SYSTEM/MJTAB.DRV", true},
-                          Case{"WINDOWS/SYSTEM/CTL3D.DLL", true}, Case{"WINDOWS/WIN.INI", true},
-                          Case{"WINDOWS/SYSTEM.INI", true}, Case{"WINDOWS/reg.dat", true}, Case{"AUTOEXEC.BAT", true},
-                          Case{"CONFIG.SYS", false}, Case{"WINDOWS/NOTEPAD.EXE", false},
-                          Case{"WINDOWS/SYSTEM/COMMDLG.DLL", false}}) {
+    for (const Case& c :
+         {Case{"WINDOWS/MOMIJI.EXE", true}, Case{"WINDOWS/MOMIJI.HLP", true}, Case{"WINDOWS/SYSTEM/MJDRAW.DLL", true},
+          Case{"WINDOWS/SYSTEM/MJTAB.DRV", true}, Case{"WINDOWS/SYSTEM/CTL3D.DLL", true}, Case{"WINDOWS/WIN.INI", true},
+          Case{"WINDOWS/SYSTEM.INI", true}, Case{"WINDOWS/reg.dat", true}, Case{"AUTOEXEC.BAT", true},
+          Case{"CONFIG.SYS", false}, Case{"WINDOWS/NOTEPAD.EXE", false}, Case{"WINDOWS/SYSTEM/COMMDLG.DLL", false}}) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(drive.has(c.path));
         EXPECT_EQ(sameDay(drive.dayOf(c.path), today), c.installed);

@@ -45,11 +45,12 @@ TEST(DemoDriveReport, FirstStartTodayReportsTheInstallation) {
         const char* start;
         int count;
     };
-    for (const Case& c : {Case{"261206～の編集内容", 1}, Case{"追加 =MOMIJI.EXE", 1}, Case{"追加 =MOMIJI.HLP", 1},
-                          Case{"追加 =SYSTEM\\MJDRAW.DLL", 1}, Case{"追加 =SYSTEM\\MJTAB.DRV", 1},
-                          Case{"追加 =SYSTEM\\VMJTAB.386", 1}, Case{"更新 =SYSTEM\\CTL3D.DLL", 1},
-                          Case{"削除 =SYSTEM\\CTL3D.DLL", 1}, Case{"更新 =WIN.INI", 1}, Case{"更新 =SYSTEM.INI", 1},
-                          Case{"削除 =PRINTERS.TXT", 1}, Case{"追加 =NOTEPAD.EXE", 0}, Case{"削除 =SYSTEM\\VGA.DRV", 0}}) {
+    for (const Case& c :
+         {Case{"261206～の編集内容", 1}, Case{"追加 =MOMIJI.EXE", 1}, Case{"追加 =MOMIJI.HLP", 1},
+          Case{"追加 =SYSTEM\\MJDRAW.DLL", 1}, Case{"追加 =SYSTEM\\MJTAB.DRV", 1}, Case{"追加 =SYSTEM\\VMJTAB.386", 1},
+          Case{"更新 =SYSTEM\\CTL3D.DLL", 1}, Case{"削除 =SYSTEM\\CTL3D.DLL", 1}, Case{"更新 =WIN.INI", 1},
+          Case{"更新 =SYSTEM.INI", 1}, Case{"削除 =PRINTERS.TXT", 1}, Case{"追加 =NOTEPAD.EXE", 0},
+          Case{"削除 =SYSTEM\\VGA.DRV", 0}}) {
         EXPECT_EQ(linesStarting(dirs, sj(c.start)), c.count) << c.start;
     }
 

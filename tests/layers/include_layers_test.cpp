@@ -48,7 +48,8 @@ std::string layerOf(const std::string& path) {
 }
 
 bool isQtHeader(const std::string& header) {
-    return header.size() > 1 && header[0] == 'Q' && (std::isupper(static_cast<unsigned char>(header[1])) || header[1] == 't');
+    return header.size() > 1 && header[0] == 'Q' &&
+           (std::isupper(static_cast<unsigned char>(header[1])) || header[1] == 't');
 }
 
 // Why `file` (a path below src/) may not include `header`; empty when it may.
@@ -97,8 +98,8 @@ struct IncludeCase {
 };
 
 const std::set<std::string> kSomeFiles = {
-    "platform/bytes.h",    "store/date_file.h",     "watch/change_check.h", "browser/open_by_drop.h",
-    "backup/ini_drop.h",   "app/shell/launchers.h", "app/window/form1.h",
+    "platform/bytes.h",  "store/date_file.h",     "watch/change_check.h", "browser/open_by_drop.h",
+    "backup/ini_drop.h", "app/shell/launchers.h", "app/window/form1.h",
 };
 
 class IncludeRule : public ::testing::TestWithParam<IncludeCase> {};

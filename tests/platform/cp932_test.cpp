@@ -20,9 +20,14 @@ TEST(Cp932, LiteralsUseWindowsForms) {
 
 TEST(Cp932, HostNamesRoundTripEvenWithoutCp932Form) {
     const std::vector<std::string> names = {
-        "WIN.INI", "日本語.TXT", "～tilde.txt", "emoji\xF0\x9F\x98\x80.dll", std::string("bad\xFF\xFE.exe"),
+        "WIN.INI",
+        "日本語.TXT",
+        "～tilde.txt",
+        "emoji\xF0\x9F\x98\x80.dll",
+        std::string("bad\xFF\xFE.exe"),
         "\xEE\x98\x80private.dll",  // a character that looks like our escape
-        "\xE3\x80\x9C" "wavedash.txt",
+        "\xE3\x80\x9C"
+        "wavedash.txt",
     };
     for (const auto& n : names) {
         Bytes cp = hostNameToCp932(n);
@@ -47,8 +52,8 @@ TEST(DosPath, ParsesComponentsAndKeepsDoubleByteBackslashes) {
 // A lead byte takes only a byte that can end a character, so no "/" or NUL
 // hides inside one, as a date file line "\x81/sub" once tried.
 TEST(DosPath, LeadByteNeverSwallowsASlashOrControlByte) {
-    for (const char* bad : {"C:\\WINDOWS\\TORUMEK\\\x81/sub.LST", "C:\\WINDOWS\\\x81\x0A.EXE",
-                            "C:\\WINDOWS\\\xE0\x20.EXE"})
+    for (const char* bad :
+         {"C:\\WINDOWS\\TORUMEK\\\x81/sub.LST", "C:\\WINDOWS\\\x81\x0A.EXE", "C:\\WINDOWS\\\xE0\x20.EXE"})
         EXPECT_FALSE(parseDosPath(bad)) << bad;
     EXPECT_TRUE(parseDosPath("C:\\WINDOWS\\\x81\x40.EXE"));
 }
@@ -57,9 +62,9 @@ TEST(DosPath, ListableNamesHoldNoLineEndOrSeparator) {
     struct Case {
         std::string name, listed;
     };
-    for (const Case& c : {Case{"WIN.INI", "WIN.INI"}, Case{"A\r\nB.EXE", "A/0D/0AB.EXE"},
-                          Case{"SYSTEM\\K.EXE", "SYSTEM/5CK.EXE"}, Case{"T\tAB", "T/09AB"},
-                          Case{sj("ソフト.TXT"), sj("ソフト.TXT")}, Case{"\x81\n", "\x81/0A"}}) {
+    for (const Case& c :
+         {Case{"WIN.INI", "WIN.INI"}, Case{"A\r\nB.EXE", "A/0D/0AB.EXE"}, Case{"SYSTEM\\K.EXE", "SYSTEM/5CK.EXE"},
+          Case{"T\tAB", "T/09AB"}, Case{sj("ソフト.TXT"), sj("ソフト.TXT")}, Case{"\x81\n", "\x81/0A"}}) {
         EXPECT_EQ(listableName(c.name), c.listed) << c.name;
         if (c.name != c.listed) {
             EXPECT_FALSE(parseDosPath("C:\\WINDOWS\\" + listableName(c.name)));
@@ -85,10 +90,11 @@ TEST(DriveTable, RootFromWineDriveFolderOrNearestWindows) {
 TEST(Cp932DeathTest, ConverterThatCannotBeOpenedEndsWithStatusTwo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto exhaustDescriptors = [] {
-        struct rlimit limit {64, 64};
+        struct rlimit limit {
+            64, 64
+        };
         ::setrlimit(RLIMIT_NOFILE, &limit);
-        while (::open("/dev/null", O_RDONLY) >= 0) {
-        }
+        while (::open("/dev/null", O_RDONLY) >= 0) {}
     };
     EXPECT_EXIT(
         {

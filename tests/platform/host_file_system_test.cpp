@@ -8,8 +8,8 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
 using torumek::testing::crlf;
+using torumek::testing::TempDrive;
 
 namespace {
 
@@ -65,8 +65,9 @@ TEST(HostFileSystem, WildcardsListOrdinaryFilesOnly) {
         {"S*.INI", {"SYSTEM.INI"}},
         {"L*.CHK", {"L261220.chk", "l261219.CHK"}},
         {"*.LST", {"261220.LST", "NEW.LST"}},
-        {"*.*", {"261220.LST", "L261220.chk", "NEW.LST", "README", "SYSTEM.INI", "W261220.INI", "WIN.INI",
-                 "l261219.CHK", "win.ini.bak"}},
+        {"*.*",
+         {"261220.LST", "L261220.chk", "NEW.LST", "README", "SYSTEM.INI", "W261220.INI", "WIN.INI", "l261219.CHK",
+          "win.ini.bak"}},
         {"README", {"README"}},
         {"?IN.INI", {"WIN.INI"}},
         {"*.", {"README"}},
@@ -83,9 +84,9 @@ TEST(HostFileSystem, WildcardsListOrdinaryFilesOnly) {
 TEST(HostFileSystem, BadPathsNeverResolve) {
     TempDrive d;
     d.write("outside.txt", "secret");
-    for (const char* p : {"C:\\WINDOWS\\..\\outside.txt", "C:\\WINDOWS\\.\\WIN.INI", "C:\\WINDOWS\\\\WIN.INI",
-                          "C:\\WINDOWS\\SYSTEM/../../outside.txt", "WINDOWS\\WIN.INI", "Q:\\WINDOWS\\WIN.INI",
-                          "C:/outside.txt"}) {
+    for (const char* p :
+         {"C:\\WINDOWS\\..\\outside.txt", "C:\\WINDOWS\\.\\WIN.INI", "C:\\WINDOWS\\\\WIN.INI",
+          "C:\\WINDOWS\\SYSTEM/../../outside.txt", "WINDOWS\\WIN.INI", "Q:\\WINDOWS\\WIN.INI", "C:/outside.txt"}) {
         EXPECT_FALSE(d.fs().canOpen(p)) << p;
         EXPECT_EQ(d.fs().remove(p), FsStatus::BadPath) << p;
         EXPECT_FALSE(d.fs().hostPath(p)) << p;
@@ -117,7 +118,8 @@ TEST(HostFileSystem, CopyReplacesTargetAndKeepsModificationTime) {
     ASSERT_EQ(d.fs().copy("C:\\AUTOEXEC.BAT", "C:\\WINDOWS\\TORUMEK\\autoexec.bat"), FsStatus::Ok);
     EXPECT_EQ(d.readStore("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
     EXPECT_EQ(d.mtime("WINDOWS/TORUMEK/AUTOEXEC.BAT"), 800000000);
-    EXPECT_EQ(d.fs().modificationText("C:\\AUTOEXEC.BAT"), d.fs().modificationText("C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"));
+    EXPECT_EQ(d.fs().modificationText("C:\\AUTOEXEC.BAT"),
+              d.fs().modificationText("C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"));
     EXPECT_EQ(d.fs().copy("C:\\MISSING.BAT", "C:\\WINDOWS\\TORUMEK\\X.BAT"), FsStatus::NotFound);
     EXPECT_FALSE(d.storeHas("X.BAT"));
 }

@@ -203,7 +203,8 @@ TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
         writeHostFile(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
         writeHostFile(f.root() / "WINDOWS" / "SETUP.EXE", "MZ");
         const fs::path witness = f.dir() / "witness";
-        HostPrograms programs = f.programs(winePrefix ? std::set<std::string>{"xdg-open"} : std::set<std::string>{"wine", "xdg-open"});
+        HostPrograms programs =
+            f.programs(winePrefix ? std::set<std::string>{"xdg-open"} : std::set<std::string>{"wine", "xdg-open"});
         struct Case {
             CommandLine command;
             std::optional<fs::path> opened;

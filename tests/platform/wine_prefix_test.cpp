@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, SystemDirectoryTest,
     ::testing::ValuesIn(std::vector<SystemDirectoryCase>{
         {"system32_of_a_64bit_only_prefix", {"syswow64/", "system32/new.dll"}, {"kernel32.dll", "new.dll"}},
-        {"syswow64_of_a_prefix_with_32bit_support", {"syswow64/kernel32.dll", "syswow64/old16.dll"},
+        {"syswow64_of_a_prefix_with_32bit_support",
+         {"syswow64/kernel32.dll", "syswow64/old16.dll"},
          {"kernel32.dll", "old16.dll"}},
         {"a_system_folder_wins", {"system/vbrun300.dll", "syswow64/kernel32.dll"}, {"vbrun300.dll"}},
         {"a_system_folder_in_upper_case_wins", {"SYSTEM/CTL3D.DLL"}, {"CTL3D.DLL"}},

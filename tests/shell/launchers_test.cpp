@@ -112,7 +112,8 @@ TEST_P(HelpFallback, TheManualStandsInForAMissingHelpFile) {
     HELP_Click(d.ui(), d.platform());
     EXPECT_EQ(d.programs().manualRequests, c.manualRequests);
     std::vector<RecordedMessage> expected;
-    if (c.failureBox) expected.push_back({sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。"), BoxStyle::Exclamation, "Torumek"});
+    if (c.failureBox)
+        expected.push_back({sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。"), BoxStyle::Exclamation, "Torumek"});
     EXPECT_EQ(d.ui().messages(), expected);
     EXPECT_TRUE(d.ui().formEnabled());
 }

@@ -38,7 +38,6 @@ TEST(LaunchersOnHost, Command10WaitsForTheEditorWithTheWindowDisabled) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
-
 TEST(LaunchersOnHost, Command10ThatCannotStartLeavesTheWindowEnabled) {
     ProgramsFixture f(false);
     HostPrograms programs = f.programs({"wine", "xdg-open"});

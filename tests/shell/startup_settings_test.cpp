@@ -36,13 +36,13 @@ struct Menus {
 };
 
 Menus menusOf(const Controls& ui) {
-    return {ui.checked(MenuId::GOSET),      ui.checked(MenuId::backicon), ui.menuEnabled(MenuId::backicon),
-            ui.checked(MenuId::DIRSRECH),   ui.menuEnabled(MenuId::DIRSRECH), ui.menuEnabled(MenuId::odateback)};
+    return {ui.checked(MenuId::GOSET),    ui.checked(MenuId::backicon),     ui.menuEnabled(MenuId::backicon),
+            ui.checked(MenuId::DIRSRECH), ui.menuEnabled(MenuId::DIRSRECH), ui.menuEnabled(MenuId::odateback)};
 }
 
 std::ostream& operator<<(std::ostream& os, const Menus& m) {
-    return os << "GOSET " << m.gosetChecked << " backicon " << m.backiconChecked << "/" << m.backiconEnabled << " DIRSRECH "
-              << m.dirsrechChecked << "/" << m.dirsrechEnabled << " odateback " << m.odatebackEnabled;
+    return os << "GOSET " << m.gosetChecked << " backicon " << m.backiconChecked << "/" << m.backiconEnabled
+              << " DIRSRECH " << m.dirsrechChecked << "/" << m.dirsrechEnabled << " odateback " << m.odatebackEnabled;
 }
 
 struct StartCase {
@@ -62,23 +62,81 @@ const StartCase kStartCases[] = {
     {"OPEN CHK with SRH", file("CHK\r\n"), file("SRH\r\n"), none(), {true, false, true, true, true, false}, {2}, false},
     {"OPEN ICO with SRH", file("ICO\r\n"), file("SRH\r\n"), none(), {true, true, true, true, true, false}, {2}, true},
     {"OPEN ICO without SRH", file("ICO\r\n"), none(), none(), {true, true, true, false, true, false}, {0}, true},
-    {"empty OPEN counts as missing", file(""), file("SRH\r\n"), none(), {false, true, false, true, false, false}, {}, false},
-    {"lower-case ico is any other line", file("ico\r\n"), file("SRH\r\n"), none(), {true, true, true, true, true, false}, {}, false},
-    {"empty SRH counts as missing", file("CHK\r\n"), file(""), none(), {true, false, true, false, true, false}, {0}, false},
+    {"empty OPEN counts as missing",
+     file(""),
+     file("SRH\r\n"),
+     none(),
+     {false, true, false, true, false, false},
+     {},
+     false},
+    {"lower-case ico is any other line",
+     file("ico\r\n"),
+     file("SRH\r\n"),
+     none(),
+     {true, true, true, true, true, false},
+     {},
+     false},
+    {"empty SRH counts as missing",
+     file("CHK\r\n"),
+     file(""),
+     none(),
+     {true, false, true, false, true, false},
+     {0},
+     false},
     {"GOSET off with SRH left", none(), file("SRH\r\n"), none(), {false, true, false, true, false, false}, {}, false},
     {"DATE.BAK of zero bytes", none(), none(), file(""), {false, true, false, false, false, true}, {}, false},
     {"DATE.BAK that is a directory", none(), none(), directory(), {false, true, false, false, false, false}, {}, false},
-    {"OPEN that is a directory", directory(), file("SRH\r\n"), none(), {false, true, false, true, false, false}, {}, false},
-    {"SRH that is a directory", file("ICO\r\n"), directory(), none(), {true, true, true, false, true, false}, {0}, true},
-    {"binary OPEN is any other line", file(std::string("\x00\xff\x81\x01garbage", 11)), none(), none(),
-     {true, true, true, false, true, false}, {}, false},
-    {"binary SRH is a line", file("CHK\r\n"), file(std::string("\xff\x00\xfe", 3)), none(), {true, false, true, true, true, false}, {2}, false},
+    {"OPEN that is a directory",
+     directory(),
+     file("SRH\r\n"),
+     none(),
+     {false, true, false, true, false, false},
+     {},
+     false},
+    {"SRH that is a directory",
+     file("ICO\r\n"),
+     directory(),
+     none(),
+     {true, true, true, false, true, false},
+     {0},
+     true},
+    {"binary OPEN is any other line",
+     file(std::string("\x00\xff\x81\x01garbage", 11)),
+     none(),
+     none(),
+     {true, true, true, false, true, false},
+     {},
+     false},
+    {"binary SRH is a line",
+     file("CHK\r\n"),
+     file(std::string("\xff\x00\xfe", 3)),
+     none(),
+     {true, false, true, true, true, false},
+     {2},
+     false},
     {"OPEN line without its end", file("CHK"), none(), none(), {true, false, true, false, true, false}, {0}, false},
-    {"only the first line counts", file("CHK\r\nICO\r\n"), none(), none(), {true, false, true, false, true, false}, {0}, false},
-    {"a blank first line is any other line", file("\r\nICO\r\n"), none(), none(), {true, true, true, false, true, false}, {}, false},
+    {"only the first line counts",
+     file("CHK\r\nICO\r\n"),
+     none(),
+     none(),
+     {true, false, true, false, true, false},
+     {0},
+     false},
+    {"a blank first line is any other line",
+     file("\r\nICO\r\n"),
+     none(),
+     none(),
+     {true, true, true, false, true, false},
+     {},
+     false},
     {"trailing blank is not CHK", file("CHK \r\n"), none(), none(), {true, true, true, false, true, false}, {}, false},
-    {"flag names match without case", file("CHK\r\n", "open"), file("SRH\r\n", "Srh"), file("", "date.bak"),
-     {true, false, true, true, true, true}, {2}, false},
+    {"flag names match without case",
+     file("CHK\r\n", "open"),
+     file("SRH\r\n", "Srh"),
+     file("", "date.bak"),
+     {true, false, true, true, true, true},
+     {2},
+     false},
 };
 
 TEST(StartupSettings, MenusChecksAndMinimisingFollowTheFlagFiles) {
@@ -107,11 +165,13 @@ TEST(StartupSettings, MenusChecksAndMinimisingFollowTheFlagFiles) {
 TEST(StartupSettings, SetsCaptionsDateAndNormalPointer) {
     TempDrive d;
     d.ui().setBusyPointer(true);
-    for (LabelId id : {LabelId::Label2, LabelId::Label3, LabelId::Label4, LabelId::Label9}) d.ui().setCaption(id, "old");
+    for (LabelId id : {LabelId::Label2, LabelId::Label3, LabelId::Label4, LabelId::Label9})
+        d.ui().setCaption(id, "old");
 
     Form1_Activate(d.ui(), d.platform(), [](int) {});
 
-    for (LabelId id : {LabelId::Label2, LabelId::Label3, LabelId::Label4, LabelId::Label9}) EXPECT_EQ(d.ui().caption(id), "");
+    for (LabelId id : {LabelId::Label2, LabelId::Label3, LabelId::Label4, LabelId::Label9})
+        EXPECT_EQ(d.ui().caption(id), "");
     EXPECT_EQ(d.ui().caption(LabelId::Label5), sj("結果"));
     EXPECT_EQ(d.ui().caption(LabelId::Label6), sj("簡易表示"));
     EXPECT_EQ(d.ui().caption(LabelId::Label7), sj("ファイルリスト"));

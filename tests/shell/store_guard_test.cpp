@@ -22,7 +22,8 @@ TEST(StoreLock, SecondRunWaitsThenNamesTheHolder) {
     EXPECT_EQ(second.holder(), static_cast<long>(::getpid()));
 
     bool ran = false;
-    withStoreLock(d.ui(), d.platform(), [&] { ran = true; }, 200ms);
+    withStoreLock(
+        d.ui(), d.platform(), [&] { ran = true; }, 200ms);
     EXPECT_FALSE(ran);
     ASSERT_EQ(d.ui().messages().size(), 1u);
     EXPECT_EQ(d.ui().messages()[0], (RecordedMessage{storeBusyText(::getpid()), BoxStyle::Stop, "Torumek"}));
@@ -70,8 +71,8 @@ TEST(StoreLock, EndsWithItsProcess) {
 // Only our own temporary files go, and only once the lock is ours.
 TEST(StoreLock, HolderRemovesTemporaryFilesOfKilledRuns) {
     TempDrive d;
-    for (const char* name : {".torumek-a1B2c3", ".torumek-zzzzzz", ".torumek-short", ".torumek-toolong1", "NEW.LST",
-                             ".other-abcdef"})
+    for (const char* name :
+         {".torumek-a1B2c3", ".torumek-zzzzzz", ".torumek-short", ".torumek-toolong1", "NEW.LST", ".other-abcdef"})
         d.writeStore(name, "x");
     {
         const StoreLock first = lockStore(d.platform(), 0ms);

@@ -5,8 +5,8 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
 using torumek::testing::crlf;
+using torumek::testing::TempDrive;
 
 namespace {
 const Bytes kDate = "C:\\windows\\torumek\\date.dat";
@@ -32,7 +32,8 @@ TEST(StorePaths, StampAndGenerationNames) {
         LocalDate date;
         const char* stamp;
     };
-    for (const Case& c : std::vector<Case>{{{2026, 12, 20}, "261220"}, {{2000, 1, 2}, "000102"}, {{1993, 3, 9}, "930309"}}) {
+    for (const Case& c :
+         std::vector<Case>{{{2026, 12, 20}, "261220"}, {{2000, 1, 2}, "000102"}, {{1993, 3, 9}, "930309"}}) {
         FixedClock clock(c.date);
         EXPECT_EQ(dateStamp(clock), c.stamp);
     }

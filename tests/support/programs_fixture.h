@@ -90,14 +90,19 @@ public:
     const std::filesystem::path& root() const { return root_; }
     HostFileSystem& fsys() { return *fsys_; }
     void release(const std::string& argument) const { writeHostFile(log() / ("release." + tagOf(argument)), ""); }
-    std::vector<std::string> argsOf(const std::string& argument) const { return splitNul(readHostFile(log() / ("args." + tagOf(argument)))); }
-    bool done(const std::string& argument) const { return std::filesystem::exists(log() / ("done." + tagOf(argument))); }
+    std::vector<std::string> argsOf(const std::string& argument) const {
+        return splitNul(readHostFile(log() / ("args." + tagOf(argument))));
+    }
+    bool done(const std::string& argument) const {
+        return std::filesystem::exists(log() / ("done." + tagOf(argument)));
+    }
 
 private:
     void writeScript(const std::string& name, const std::string& body) {
         const std::filesystem::path p = dir_ / "bin" / name;
         writeHostFile(p, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nlog='" + log().string() + "'\n" + body);
-        std::filesystem::permissions(p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec);
     }
 
     std::filesystem::path dir_, prefix_, root_;

@@ -43,7 +43,8 @@ TempDrive::TempDrive()
 TempDrive::~TempDrive() {
     std::error_code ec;
     // Read-only files and directories must not keep the tree alive.
-    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
         ::chmod(it->path().c_str(), it->is_directory() ? 0755 : 0644);
     fs::remove_all(root_, ec);
 }

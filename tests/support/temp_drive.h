@@ -57,7 +57,9 @@ public:
     void setReadOnly(const std::string& rel, bool readOnly = true) const;
 
     // Store files: "WINDOWS/TORUMEK/" + name.
-    void writeStore(const std::string& name, const std::string& bytes) const { write("WINDOWS/TORUMEK/" + name, bytes); }
+    void writeStore(const std::string& name, const std::string& bytes) const {
+        write("WINDOWS/TORUMEK/" + name, bytes);
+    }
     std::string readStore(const std::string& name) const { return read("WINDOWS/TORUMEK/" + name); }
     bool storeHas(const std::string& name) const { return exists("WINDOWS/TORUMEK/" + name); }
 

@@ -16,9 +16,12 @@ TempPrefix::TempPrefix() : clock_(LocalDate{2026, 12, 20}) {
     std::string templ = std::string(base && *base ? base : "/tmp") + "/torumek-prefix-XXXXXX";
     if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     prefix_ = templ;
-    write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n\"Version\"=\"8.0\"\n"));
-    write("user.reg", wineRegistry("REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000", "[Control Panel\\\\Desktop] 1797740845\n\"Wallpaper\"=\"\"\n"));
-    write("userdef.reg", wineRegistry("REGISTRY\\\\User\\\\.Default", "[Environment] 1797740845\n\"TEMP\"=\"C:\\\\temp\"\n"));
+    write("system.reg", wineRegistry("REGISTRY\\\\Machine",
+                                     "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n\"Version\"=\"8.0\"\n"));
+    write("user.reg", wineRegistry("REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000",
+                                   "[Control Panel\\\\Desktop] 1797740845\n\"Wallpaper\"=\"\"\n"));
+    write("userdef.reg",
+          wineRegistry("REGISTRY\\\\User\\\\.Default", "[Environment] 1797740845\n\"TEMP\"=\"C:\\\\temp\"\n"));
     write("drive_c/windows/win.ini", "[windows]\r\n");
     write("drive_c/windows/system.ini", "[boot]\r\n");
     write("drive_c/windows/system32/kernel32.dll", "MZ");

@@ -62,14 +62,13 @@ TEST_P(HostileNames, MakeOneLineThatNamesNothing) {
     FAIL() << "no line for the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FileList, HostileNames,
-    ::testing::Values(HostileName{"LineFeedBeforeASystemFile", "A.EXE\nSYSTEM\\KRNL386.EXE"},
-                      HostileName{"CarriageReturn", "B.EXE\r\nC.EXE"},
-                      HostileName{"BackslashLikeASystemFile", "SYSTEM\\KRNL386.EXE"},
-                      HostileName{"ControlByte", "D\x01.EXE"},
-                      HostileName{"DoubleByteThenLineFeed", "\xE8\xA1\xA8\n.EXE"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(FileList, HostileNames,
+                         ::testing::Values(HostileName{"LineFeedBeforeASystemFile", "A.EXE\nSYSTEM\\KRNL386.EXE"},
+                                           HostileName{"CarriageReturn", "B.EXE\r\nC.EXE"},
+                                           HostileName{"BackslashLikeASystemFile", "SYSTEM\\KRNL386.EXE"},
+                                           HostileName{"ControlByte", "D\x01.EXE"},
+                                           HostileName{"DoubleByteThenLineFeed", "\xE8\xA1\xA8\n.EXE"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace torumek

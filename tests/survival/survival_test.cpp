@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +42,8 @@ const std::string kOutputDir = std::filesystem::temp_directory_path().string();
 // One torumek --check over a drive, its output kept in files.
 class CheckRun {
 public:
-    CheckRun(const TempDrive& d, int n) : out_(kOutputDir + "/" + name(d, n, "out")), err_(kOutputDir + "/" + name(d, n, "err")) {
+    CheckRun(const TempDrive& d, int n)
+        : out_(kOutputDir + "/" + name(d, n, "out")), err_(kOutputDir + "/" + name(d, n, "err")) {
         std::vector<std::string> args = {TORUMEK_PROGRAM, "--root", d.root(), "--check"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -112,7 +113,8 @@ void agedDriveWithChanges(TempDrive& d, int files, std::chrono::steady_clock::du
     for (const char* kind : {"S", "W"})
         std::filesystem::rename(d.host("WINDOWS/TORUMEK/" + std::string(kind) + kToday + ".INI"),
                                 d.host("WINDOWS/TORUMEK/" + std::string(kind) + kOldDay + ".INI"));
-    std::filesystem::rename(d.host("WINDOWS/TORUMEK/" + kToday + ".LST"), d.host("WINDOWS/TORUMEK/" + kOldDay + ".LST"));
+    std::filesystem::rename(d.host("WINDOWS/TORUMEK/" + kToday + ".LST"),
+                            d.host("WINDOWS/TORUMEK/" + kOldDay + ".LST"));
     d.remove("WINDOWS/TORUMEK/date.dat");
     d.writeStore("date.dat", crlf({kOldDay, kOldDay, kOldDay, kOldDay, kOldDay, kOldDay}));
     // WIN.INI keeps its time, so that its list line stays: a changed line
@@ -266,8 +268,10 @@ TEST(Survival, FullDiskAtEveryLevel) {
             disk.empty();
             expectChangesReported(d);
         }
-        if (oldTmp) ::setenv("TMPDIR", saved.c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (oldTmp)
+            ::setenv("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
     }
     // The levels reach from a disk too full for a run to one with room.
     EXPECT_GT(endedEarly, 0);

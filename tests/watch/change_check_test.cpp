@@ -283,8 +283,8 @@ TEST(ChangeCheckCases, BaseDeletedByHandReinitialisesEveryRun) {
         const char* base;
         const char* status;
     };
-    for (const Case& c : {Case{"261201.LST", "ﾘｽﾄ作成中"}, Case{"S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
-                          Case{"W261201.INI", "ﾌｧｲﾙｻｰﾁ"}}) {
+    for (const Case& c :
+         {Case{"261201.LST", "ﾘｽﾄ作成中"}, Case{"S261201.INI", "ﾌｧｲﾙｻｰﾁ"}, Case{"W261201.INI", "ﾌｧｲﾙｻｰﾁ"}}) {
         SCOPED_TRACE(c.base);
         WatchedDrive w;
         w.baseOnFirst();

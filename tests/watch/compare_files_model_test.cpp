@@ -170,7 +170,8 @@ std::string lineText(std::mt19937& rng, const Shape& shape) {
     // Double-byte text around the full stop, where keys counted in bytes
     // and in characters differ.
     if (pick == shape.distinct + 3) return sj(rng() % 2 ? "設定.値ア" : "表示.値イ") + std::to_string(rng() % 3);
-    if (pick == shape.distinct + 1) return "PROG" + std::to_string(rng() % 7) + ".EXE   1993/03/10 03:0" + std::to_string(rng() % 3);
+    if (pick == shape.distinct + 1)
+        return "PROG" + std::to_string(rng() % 7) + ".EXE   1993/03/10 03:0" + std::to_string(rng() % 3);
     if (pick == shape.distinct + 2) return sj("キー") + "=" + std::to_string(rng() % 5);
     std::string text = "Entry" + std::to_string(pick) + "=value";
     if (shape.longLineChance && rng() % static_cast<unsigned>(shape.longLineChance) == 0)
@@ -237,10 +238,9 @@ TEST_P(CompareFilesModel, SameOutcomeAndCheckFileAsTheModel) {
         drive.writeStore(currentName, currentText);
 
         const ModelResult expected = model(baseText, currentText);
-        const CompareOutcome outcome =
-            CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\" + baseName,
-                         "C:\\WINDOWS\\TORUMEK\\" + currentName, "C:\\WINDOWS\\TORUMEK\\" + checkName, "261101",
-                         sj("追加 ="), sj("削除 ="));
+        const CompareOutcome outcome = CompareFiles(
+            drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\" + baseName, "C:\\WINDOWS\\TORUMEK\\" + currentName,
+            "C:\\WINDOWS\\TORUMEK\\" + checkName, "261101", sj("追加 ="), sj("削除 ="));
         ASSERT_EQ(outcome, expected.outcome);
         if (outcome == CompareOutcome::Abandoned) ++abandoned;
         if (expected.outcome == CompareOutcome::Changed) {
@@ -259,17 +259,16 @@ TEST_P(CompareFilesModel, SameOutcomeAndCheckFileAsTheModel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CompareFilesModel,
-    ::testing::Values(Shape{"identical_small", 40, 10, 0, 0, 60},
-                      Shape{"few_edits_small", 40, 10, 4, 0, 400},
-                      Shape{"few_edits_many_repeats", 60, 3, 6, 0, 300},
-                      Shape{"many_edits", 200, 50, 60, 0, 80},
-                      Shape{"long_lines_across_buffers", 30, 6, 3, 8, 40},
-                      Shape{"identical_large", 40000, 5000, 0, 0, 3},
-                      Shape{"few_edits_large", 40000, 1000000, 5, 0, 6, false, true},
-                      Shape{"over_capacity", 3000, 50, 2, 0, 6, true}),
-    [](const ::testing::TestParamInfo<Shape>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Shapes, CompareFilesModel,
+                         ::testing::Values(Shape{"identical_small", 40, 10, 0, 0, 60},
+                                           Shape{"few_edits_small", 40, 10, 4, 0, 400},
+                                           Shape{"few_edits_many_repeats", 60, 3, 6, 0, 300},
+                                           Shape{"many_edits", 200, 50, 60, 0, 80},
+                                           Shape{"long_lines_across_buffers", 30, 6, 3, 8, 40},
+                                           Shape{"identical_large", 40000, 5000, 0, 0, 3},
+                                           Shape{"few_edits_large", 40000, 1000000, 5, 0, 6, false, true},
+                                           Shape{"over_capacity", 3000, 50, 2, 0, 6, true}),
+                         [](const ::testing::TestParamInfo<Shape>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace torumek

@@ -64,48 +64,77 @@ std::vector<CompareCase> compareCases() {
         {"empty current", crlf({"a", "b", "", "c"}), "", CompareOutcome::Changed, {deleted("a"), deleted("b")}},
         {"moved line", crlf({"A", "B", "C"}), crlf({"B", "C", "A"}), CompareOutcome::Changed, {}},
         {"two equal added lines, one deleted", crlf({"B", "X"}), crlf({"X", "X", "B"}), CompareOutcome::Changed, {}},
-        {"file list entry with a new time", crlf({winOld, sysIni}), crlf({winNew, sysIni}), CompareOutcome::Changed,
+        {"file list entry with a new time",
+         crlf({winOld, sysIni}),
+         crlf({winNew, sysIni}),
+         CompareOutcome::Changed,
          {updated(winNew, 3), deleted(winOld)}},
-        {"added name containing a deleted name", crlf({winOld}), crlf({newWin}), CompareOutcome::Changed,
+        {"added name containing a deleted name",
+         crlf({winOld}),
+         crlf({newWin}),
+         CompareOutcome::Changed,
          {added(newWin), deleted(winOld)}},
-        {"added name contained in a deleted name", crlf({newWin}), crlf({winNew}), CompareOutcome::Changed,
+        {"added name contained in a deleted name",
+         crlf({newWin}),
+         crlf({winNew}),
+         CompareOutcome::Changed,
          {updated(winNew, 3), deleted(newWin)}},
         {"ini lines: added, updated by three-byte key, deleted",
          crlf({"[windows]", "load=", "run=", "Beep=yes"}),
-         crlf({"[windows]", "load=nc.exe", "run=", "Beep=no", "Spooler=yes"}), CompareOutcome::Changed,
+         crlf({"[windows]", "load=nc.exe", "run=", "Beep=no", "Spooler=yes"}),
+         CompareOutcome::Changed,
          {added("load=nc.exe"), updated("Beep=no", 1), added("Spooler=yes"), deleted("load="), deleted("Beep=yes")}},
-        {"key runs three bytes past the first full stop", crlf({"shell=progman.exe"}),
-         crlf({"shell=progman.exe /s"}), CompareOutcome::Changed,
+        {"key runs three bytes past the first full stop",
+         crlf({"shell=progman.exe"}),
+         crlf({"shell=progman.exe /s"}),
+         CompareOutcome::Changed,
          {updated("shell=progman.exe /s", 2), deleted("shell=progman.exe")}},
-        {"key matching a moved line does not count", crlf({"Q", "Beep=yes"}), crlf({"Beep=yes", "Beep=no", "Q"}),
-         CompareOutcome::Changed, {added("Beep=no")}},
+        {"key matching a moved line does not count",
+         crlf({"Q", "Beep=yes"}),
+         crlf({"Beep=yes", "Beep=no", "Q"}),
+         CompareOutcome::Changed,
+         {added("Beep=no")}},
         {"blank line added first", crlf({"A", "B"}), crlf({"A", "", "X", "B"}), CompareOutcome::NoChange, {}},
-        {"blank deleted line ends the deletions", crlf({"A", "", "B", "C"}), crlf({"C"}), CompareOutcome::Changed,
+        {"blank deleted line ends the deletions",
+         crlf({"A", "", "B", "C"}),
+         crlf({"C"}),
+         CompareOutcome::Changed,
          {deleted("A")}},
-        {"deletions between matches rewind the current file", crlf({"A", "Q", "B", "R", "C"}),
-         crlf({"A", "B", "X", "C"}), CompareOutcome::Changed, {added("X"), deleted("Q"), deleted("R")}},
+        {"deletions between matches rewind the current file",
+         crlf({"A", "Q", "B", "R", "C"}),
+         crlf({"A", "B", "X", "C"}),
+         CompareOutcome::Changed,
+         {added("X"), deleted("Q"), deleted("R")}},
         {"lines with quotes, commas, NUL and bad bytes copied as read",
          crlf({"a=\"x,y\"", "k\0m"s, "plain"}),
-         crlf({"a=\"x,y\"", "k\0mX"s, badBytes, "plain", bigLine}), CompareOutcome::Changed,
+         crlf({"a=\"x,y\"", "k\0mX"s, badBytes, "plain", bigLine}),
+         CompareOutcome::Changed,
          {updated("k\0mX"s, 4), added(badBytes), added(bigLine), deleted("k\0m"s)}},
         {"1499 pending added lines", crlf({"Z"}), numbered("a", 1, 1499) + crlf({"Z"}), CompareOutcome::Changed,
          numberedLines("追加 =", "a", 1, 1499)},
-        {"1500 pending added lines", crlf({"Z"}), numbered("a", 1, 1500) + crlf({"Z"}), CompareOutcome::Abandoned,
+        {"1500 pending added lines", crlf({"Z"}), numbered("a", 1, 1500) + crlf({"Z"}), CompareOutcome::Abandoned, {}},
+        {"1500 pending added lines that end unmatched",
+         crlf({"Z"}),
+         numbered("a", 1, 1500),
+         CompareOutcome::Abandoned,
          {}},
-        {"1500 pending added lines that end unmatched", crlf({"Z"}), numbered("a", 1, 1500),
-         CompareOutcome::Abandoned, {}},
-        {"999 deleted lines", numbered("d", 1, 999), "", CompareOutcome::Changed,
-         numberedLines("削除 =", "d", 1, 999)},
+        {"999 deleted lines", numbered("d", 1, 999), "", CompareOutcome::Changed, numberedLines("削除 =", "d", 1, 999)},
         {"1000 deleted lines", numbered("d", 1, 1000), "", CompareOutcome::Abandoned, {}},
         {"1100 deleted lines with an early blank", numbered("d", 1, 10) + "\r\n" + numbered("d", 11, 1100), "",
          CompareOutcome::Changed, numberedLines("削除 =", "d", 1, 10)},
         {"1500 deleted lines", "\r\n" + numbered("d", 1, 1499), "", CompareOutcome::Abandoned, {}},
         // The key counts characters: three bytes past the dot would end inside
         // 示 (8E A6) and match the 8E of 察 (8E 40).
-        {"key counts double-byte characters", crlf({sj("A.表察")}), crlf({sj("A.表示用")}), CompareOutcome::Changed,
+        {"key counts double-byte characters",
+         crlf({sj("A.表察")}),
+         crlf({sj("A.表示用")}),
+         CompareOutcome::Changed,
          {added(sj("A.表示用")), deleted(sj("A.表察"))}},
         // "@AB" stands in ァAB (83 40 41 42) only byte-wise.
-        {"key matches only whole characters", crlf({sj("ァAB")}), crlf({"@AB"}), CompareOutcome::Changed,
+        {"key matches only whole characters",
+         crlf({sj("ァAB")}),
+         crlf({"@AB"}),
+         CompareOutcome::Changed,
          {added("@AB"), deleted(sj("ァAB"))}},
     };
 }
@@ -133,7 +162,8 @@ TEST_P(CompareTable, OutcomeAndReport) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CompareFiles, CompareTable, ::testing::ValuesIn(compareCases()), testing::rowLabel<CompareCase>);
+INSTANTIATE_TEST_SUITE_P(CompareFiles, CompareTable, ::testing::ValuesIn(compareCases()),
+                         testing::rowLabel<CompareCase>);
 
 struct EarlierCheckFileCase {
     const char* label;
@@ -152,8 +182,8 @@ TEST_P(EarlierCheckFile, NoChangeAndAbandonedLeaveItWhole) {
     drive.writeStore("BASE.TXT", c.base);
     drive.writeStore("CUR.TXT", c.current);
     drive.writeStore("T261220.CHK", "earlier\r\n");
-    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT", "C:\\WINDOWS\\TORUMEK\\CUR.TXT",
-                           "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
               c.outcome);
     EXPECT_EQ(drive.readStore("T261220.CHK"), "earlier\r\n");
     // The caller's run puts the normal pointer back.
@@ -161,11 +191,11 @@ TEST_P(EarlierCheckFile, NoChangeAndAbandonedLeaveItWhole) {
 }
 
 // Abandoned here after the header and 999 deletions were already written.
-INSTANTIATE_TEST_SUITE_P(CompareFiles, EarlierCheckFile,
-                         ::testing::Values(EarlierCheckFileCase{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
-                                           EarlierCheckFileCase{"abandoned", numbered("d", 1, 1000), "",
-                                                                CompareOutcome::Abandoned}),
-                         testing::rowLabel<EarlierCheckFileCase>);
+INSTANTIATE_TEST_SUITE_P(
+    CompareFiles, EarlierCheckFile,
+    ::testing::Values(EarlierCheckFileCase{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
+                      EarlierCheckFileCase{"abandoned", numbered("d", 1, 1000), "", CompareOutcome::Abandoned}),
+    testing::rowLabel<EarlierCheckFileCase>);
 
 TEST(CompareFiles, ChangedReplacesAnEarlierCheckFileAndUsesTheCallersTags) {
     TempDrive drive;
@@ -202,8 +232,8 @@ TEST_P(MissingFile, GivesOpenFailed) {
     TempDrive drive;
     if (c.base) drive.writeStore("BASE.TXT", crlf({"A"}));
     if (c.current) drive.writeStore("CUR.TXT", crlf({"B"}));
-    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT", "C:\\WINDOWS\\TORUMEK\\CUR.TXT",
-                           "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
               CompareOutcome::OpenFailed);
     EXPECT_FALSE(drive.storeHas("T261220.chk"));
 }

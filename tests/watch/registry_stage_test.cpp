@@ -17,8 +17,8 @@ using testing::wineRegistry;
 const std::string kMachine = "REGISTRY\\\\Machine";
 
 std::string systemReg(const std::string& version, const std::string& extra = "") {
-    return wineRegistry(kMachine, "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n\"Version\"=\"" + version +
-                                      "\"\n" + extra);
+    return wineRegistry(
+        kMachine, "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n\"Version\"=\"" + version + "\"\n" + extra);
 }
 
 Bytes header(const std::string& stamp) {
@@ -72,9 +72,9 @@ TEST_F(RegistryStageTest, AChangeIsReportedOnceAndTheNextCheckFindsNone) {
     EXPECT_EQ(changed.outcome(), RunResult::Outcome::Changed);
     const std::string key = "[HKEY_LOCAL_MACHINE\\\\Software\\\\Wine]";
     const std::string app = "[HKEY_LOCAL_MACHINE\\\\Software\\\\Vendor\\\\App]";
-    EXPECT_EQ(p.readStore("R261220.CHK"), crlfOf({header("261220"), updatedLine(key + " \"Version\"=\"9.0\""),
-                                                  sj("追加 =") + app, sj("追加 =") + app + " \"Path\"=\"C:\\\\App\"",
-                                                  sj("削除 =") + key + " \"Version\"=\"8.0\""}));
+    EXPECT_EQ(p.readStore("R261220.CHK"),
+              crlfOf({header("261220"), updatedLine(key + " \"Version\"=\"9.0\""), sj("追加 =") + app,
+                      sj("追加 =") + app + " \"Path\"=\"C:\\\\App\"", sj("削除 =") + key + " \"Version\"=\"8.0\""}));
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
 
     // Wine saving the same registry again moves only its times.

@@ -136,8 +136,8 @@ TEST_P(ChangeCheckFault, FailedFirstRunLeavesNoDateFileNamingMissingBases) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, ChangeCheckFault,
-                         ::testing::Values(FsOp::Copy, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit,
-                                           FsOp::ReadLine, FsOp::List),
+                         ::testing::Values(FsOp::Copy, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit, FsOp::ReadLine,
+                                           FsOp::List),
                          [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
 
 // A read error is not a missing or short date file: the run ends and the

@@ -36,7 +36,8 @@ bool hiddenOrSystem(const std::string& path) {
 
 std::string modelList(const std::string& windows) {
     std::string out;
-    for (const auto& [dir, prefix] : {std::pair<std::string, std::string>{windows, ""}, {windows + "/SYSTEM", "SYSTEM\\"}}) {
+    for (const auto& [dir, prefix] :
+         {std::pair<std::string, std::string>{windows, ""}, {windows + "/SYSTEM", "SYSTEM\\"}}) {
         for (const auto& entry : stdfs::directory_iterator(dir)) {
             const std::string name = entry.path().filename().string();
             struct stat st {};

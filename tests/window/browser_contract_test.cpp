@@ -137,10 +137,10 @@ void fillDrive(TempDrive& d) {
     d.writeStore("261215.LST", crlf({"WIN.INI       2026/12/01 10:00:00"}));
     d.writeStore("NEW.LST", crlf({"WIN.INI       2026/12/01 10:00:00"}));
     const Bytes date = "          2026/12/15 09:00:00";
-    d.writeStore("L261215.chk", crlf({sj("261201～の編集内容　　"), sj("追加 =SYSTEM\\FOO.EXE") + date,
-                                      sj("追加 =PIC.BMP") + date, sj("更新 =NOTE.TXT") + date + sj("　"),
-                                      sj("追加 =SYSTEM\\..\\..\\x.EXE") + date, sj("追加 =SYSTEM\\FOO.DLL") + date,
-                                      sj("削除 =OLD.TXT") + date}));
+    d.writeStore("L261215.chk",
+                 crlf({sj("261201～の編集内容　　"), sj("追加 =SYSTEM\\FOO.EXE") + date, sj("追加 =PIC.BMP") + date,
+                       sj("更新 =NOTE.TXT") + date + sj("　"), sj("追加 =SYSTEM\\..\\..\\x.EXE") + date,
+                       sj("追加 =SYSTEM\\FOO.DLL") + date, sj("削除 =OLD.TXT") + date}));
     d.writeStore("W261215.chk", crlf({sj("261201～の編集内容"), sj("追加 =run=")}));
     d.writeStore("AUTOEXEC.BAT", crlf({"PATH C:\\WINDOWS"}));
     d.writeStore("261210.AUT", crlf({"PATH C:\\DOS"}));
@@ -206,7 +206,8 @@ struct QtHarness {
         State s;
         readControls(form.controls(), s);
         for (ListId id : {ListId::List1, ListId::List2}) {
-            auto* view = form.findChild<QListView*>(id == ListId::List1 ? QStringLiteral("List1") : QStringLiteral("List2"));
+            auto* view =
+                form.findChild<QListView*>(id == ListId::List1 ? QStringLiteral("List1") : QStringLiteral("List2"));
             s.lists[static_cast<size_t>(id)].drags = drags.count(view);
         }
         const QPixmap pixmap = form.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap();
@@ -361,7 +362,8 @@ std::vector<Step> browserSteps() {
          }},
         {"WIN.INI on Image3", [](Controls& ui, Platform& p) { Image3_DragDrop(ui, p); },
          [](const State& s, Fresh fresh, Platform&) {
-             EXPECT_EQ(s.files.at(store("DATE.DAT")), crlf({"261201", "261215", "261201", "261201", "261215", "261201"}));
+             EXPECT_EQ(s.files.at(store("DATE.DAT")),
+                       crlf({"261201", "261215", "261201", "261201", "261215", "261201"}));
              EXPECT_EQ(fresh, (std::vector{msg("設定出来ません。", BoxStyle::Stop, "Torumek")}));
          }},
         {"an older backup on Image3",
@@ -370,7 +372,8 @@ std::vector<Step> browserSteps() {
              Image3_DragDrop(ui, p);
          },
          [](const State& s, Fresh fresh, Platform&) {
-             EXPECT_EQ(s.files.at(store("DATE.DAT")), crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
+             EXPECT_EQ(s.files.at(store("DATE.DAT")),
+                       crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
              EXPECT_EQ(fresh, (std::vector{msg("設定しました。", BoxStyle::Information, "Torumek")}));
          }},
         {"the base on the waste bin", [](Controls& ui, Platform& p) { Image2_DragDrop(ui, p, ListId::List1); },
@@ -378,8 +381,9 @@ std::vector<Step> browserSteps() {
              EXPECT_TRUE(s.files.count(store("W261201.INI")));
              ASSERT_GE(list1(s).selected, 0);
              EXPECT_EQ(list1(s).items[static_cast<size_t>(list1(s).selected)], "W261201.INI");
-             EXPECT_EQ(fresh, (std::vector{msg("このファイルはDATA.DATで定義されています。", BoxStyle::Stop,
-                                               "ファイル削除")}));
+             EXPECT_EQ(
+                 fresh,
+                 (std::vector{msg("このファイルはDATA.DATで定義されています。", BoxStyle::Stop, "ファイル削除")}));
          }},
         {"a backup that is no base on the waste bin",
          [](Controls& ui, Platform& p) {
@@ -471,14 +475,17 @@ std::vector<Step> browserSteps() {
          [](const State& s, Fresh fresh, Platform&) {
              EXPECT_TRUE(s.files.count(store("L261215.chk")));
              EXPECT_EQ(list1(s).items, (std::vector<Bytes>{"L261215.chk"}));
-             EXPECT_EQ(fresh, (std::vector{msg("このファイルはDATA.DATで定義されています。", BoxStyle::Stop,
-                                               "ファイル削除")}));
+             EXPECT_EQ(
+                 fresh,
+                 (std::vector{msg("このファイルはDATA.DATで定義されています。", BoxStyle::Stop, "ファイル削除")}));
          }},
         {"initialise", ONEWDATE_Click,
          [](const State& s, Fresh fresh, Platform&) {
              EXPECT_EQ(list1(s).items, (std::vector<Bytes>{"L261215.chk", "W261220.INI", "S261220.INI", "261220.LST"}));
-             EXPECT_EQ(s.files.at(store("DATE.BAK")), crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
-             EXPECT_EQ(s.files.at(store("DATE.DAT")), crlf({"261220", "261220", "261220", "261220", "261220", "261220"}));
+             EXPECT_EQ(s.files.at(store("DATE.BAK")),
+                       crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
+             EXPECT_EQ(s.files.at(store("DATE.DAT")),
+                       crlf({"261220", "261220", "261220", "261220", "261220", "261220"}));
              EXPECT_TRUE(s.files.count(store("261220.LST")));
              EXPECT_EQ(caption(s, LabelId::Label9), "");
              EXPECT_EQ(s.labels.at(LabelId::Label9).second, kMagenta);
@@ -488,14 +495,16 @@ std::vector<Step> browserSteps() {
          }},
         {"restore", odateback_Click,
          [](const State& s, Fresh fresh, Platform&) {
-             EXPECT_EQ(s.files.at(store("DATE.DAT")), crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
+             EXPECT_EQ(s.files.at(store("DATE.DAT")),
+                       crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
              EXPECT_FALSE(s.files.count(store("DATE.BAK")));
              EXPECT_FALSE(s.menus.at(MenuId::odateback).second);
              EXPECT_EQ(fresh, (std::vector{msg("設定を戻しました。", BoxStyle::Plain, "Torumek")}));
          }},
         {"restore without a backup", odateback_Click,
          [](const State& s, Fresh fresh, Platform&) {
-             EXPECT_EQ(s.files.at(store("DATE.DAT")), crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
+             EXPECT_EQ(s.files.at(store("DATE.DAT")),
+                       crlf({"261201", "261201", "261201", "261201", "261215", "261201"}));
              EXPECT_EQ(fresh, (std::vector{msg("戻せませんでした。", BoxStyle::Stop, "Torumek")}));
          }},
     };
@@ -525,7 +534,8 @@ TYPED_TEST(BrowserContract, EveryStepLeavesWhatTheHandlersPromise) {
         SCOPED_TRACE(step.name);
         step.act(h.ui(), h.drive.platform());
         const State s = snapshotOf(h);
-        const std::vector<RecordedMessage> fresh(s.messages.begin() + static_cast<std::ptrdiff_t>(seen), s.messages.end());
+        const std::vector<RecordedMessage> fresh(s.messages.begin() + static_cast<std::ptrdiff_t>(seen),
+                                                 s.messages.end());
         seen = s.messages.size();
         step.check(s, fresh, h.drive.platform());
     }

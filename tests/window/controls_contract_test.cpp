@@ -120,10 +120,10 @@ TYPED_TEST(ControlsContract, ItemsAndCaptionsComeBackByteForByte) {
         "",
         sj("追加 =SYSTEM\\FOO.EXE       1994/05/01 12:00:00"),
         sj("～ 全角　空白"),
-        "\xFF\xFE\xFD",             // never CP932
-        "abc\x81",                  // lone lead byte at the end
-        "\x85\x40\xA0",             // unassigned
-        std::string("A\0B", 3),     // a NUL inside
+        "\xFF\xFE\xFD",          // never CP932
+        "abc\x81",               // lone lead byte at the end
+        "\x85\x40\xA0",          // unassigned
+        std::string("A\0B", 3),  // a NUL inside
         "\"quoted\",comma",
     };
     Controls& ui = this->ui();
@@ -151,7 +151,8 @@ TYPED_TEST(ControlsContract, LabelsAsCreatedAndColours) {
     };
     for (const auto& [id, name] : labels) {
         EXPECT_EQ(ui.caption(id), name);
-        const bool result = id == LabelId::Label2 || id == LabelId::Label3 || id == LabelId::Label4 || id == LabelId::Label9;
+        const bool result =
+            id == LabelId::Label2 || id == LabelId::Label3 || id == LabelId::Label4 || id == LabelId::Label9;
         EXPECT_EQ(ui.textColor(id), result ? kLightGrey : blue) << name;
         ui.setTextColor(id, kMagenta);
         EXPECT_EQ(ui.textColor(id), kMagenta);

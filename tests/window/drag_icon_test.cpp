@@ -28,13 +28,15 @@ constexpr int kSpan = 48;  // the square around the pointer that is compared
 // pointer's current image blended over them.
 QImage shownAround(QScreen* screen, const QPoint& pointer, QImage* withoutPointer) {
     const QPoint corner = pointer - QPoint(kSpan / 2, kSpan / 2);
-    QImage image = screen->grabWindow(0, corner.x(), corner.y(), kSpan, kSpan).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image =
+        screen->grabWindow(0, corner.x(), corner.y(), kSpan, kSpan).toImage().convertToFormat(QImage::Format_RGB32);
     if (withoutPointer) *withoutPointer = image;
     PointerImage cursor;
     if (!currentPointerImage(cursor)) return {};
     QImage pointerImage(cursor.width, cursor.height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < cursor.height; ++y)
-        for (int x = 0; x < cursor.width; ++x) pointerImage.setPixel(x, y, cursor.argb[static_cast<size_t>(y * cursor.width + x)]);
+        for (int x = 0; x < cursor.width; ++x)
+            pointerImage.setPixel(x, y, cursor.argb[static_cast<size_t>(y * cursor.width + x)]);
     QPainter p(&image);
     p.drawImage(QPoint(cursor.x - cursor.xhot, cursor.y - cursor.yhot) - corner, pointerImage);
     p.end();
@@ -119,9 +121,7 @@ private slots:
                 case 4: moveTo(elsewhere + QPoint(2, 2)); break;
                 case 5: moveTo(elsewhere); break;
                 case 6: atElsewhere = shownAround(form.screen(), elsewhere, &atElsewhereScreen); break;
-                default:
-                    mover.stop();
-                    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+                default: mover.stop(); xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             }
         });
         moveTo(press);

@@ -20,9 +20,9 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "message_recorder.h"
-#include "window_harness.h"
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
+#include "window_harness.h"
 
 using namespace torumek;
 using namespace torumek::testing;
@@ -73,7 +73,8 @@ private:
     // The host path of a store file, whatever case its name was written in.
     std::string storeFile(const char* name) const {
         for (const auto& e : std::filesystem::directory_iterator(drive_->host("WINDOWS/TORUMEK")))
-            if (QString::fromStdString(e.path().filename().string()).compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
+            if (QString::fromStdString(e.path().filename().string())
+                    .compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
                 return e.path().string();
         return {};
     }
@@ -193,10 +194,9 @@ private slots:
         QVERIFY(!ui().menuEnabled(MenuId::odateback));
         QVERIFY(!ui().minimized());
         // No date file yet: the check made today the base of everything.
-        QCOMPARE(lines("DATE.DAT"),
-                 strs({"261220", "261220", "261220", "261220", "261220", "261220"}));
-        QCOMPARE(storeFiles(), strs({"261220.LST", "AUTOEXEC.BAT", "CONFIG.SYS", "DATE.DAT", "OPEN",
-                                            "S261220.INI", "SYSTEM.INI", "W261220.INI", "WIN.INI"}));
+        QCOMPARE(lines("DATE.DAT"), strs({"261220", "261220", "261220", "261220", "261220", "261220"}));
+        QCOMPARE(storeFiles(), strs({"261220.LST", "AUTOEXEC.BAT", "CONFIG.SYS", "DATE.DAT", "OPEN", "S261220.INI",
+                                     "SYSTEM.INI", "W261220.INI", "WIN.INI"}));
         QCOMPARE(drive_->readStore("W261220.INI"), drive_->read("WINDOWS/WIN.INI"));
         QCOMPARE(caption(LabelId::Label3), q("SYSTEM.INIをS261220.INI名でバックアップしました。"));
         QCOMPARE(caption(LabelId::Label4), q("WIN.INIをW261220.INI名でバックアップしました。"));
@@ -211,8 +211,8 @@ private slots:
 
     void installerThenNextDayStart() {
         // An installer adds a section to WIN.INI and a program to SYSTEM.
-        drive_->write("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "run=", "[Desktop]", "Wallpaper=(None)", "[FooApp]",
-                                               "Path=C:\\FOO"}));
+        drive_->write("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "run=", "[Desktop]", "Wallpaper=(None)",
+                                               "[FooApp]", "Path=C:\\FOO"}));
         drive_->write("WINDOWS/SYSTEM/FOO.EXE", "MZ foo");
         drive_->setMtime("WINDOWS/SYSTEM/FOO.EXE", 1797090000);
         drive_->setMtime("WINDOWS/WIN.INI", 1797090000);
@@ -221,12 +221,10 @@ private slots:
         start();
         QCOMPARE(caption(LabelId::Label1), q("26年12月21日"));
 
-        QCOMPARE(storeFiles(),
-                 strs({"261220.LST", "261221.LST", "AUTOEXEC.BAT", "CONFIG.SYS", "DATE.DAT", "L261221.CHK",
-                              "NEW.LST", "OPEN", "REG.DAT", "S261220.INI", "SYSTEM.INI", "W261220.INI", "W261221.CHK",
-                              "W261221.INI", "WIN.INI"}));
-        QCOMPARE(lines("DATE.DAT"),
-                 strs({"261220", "261221", "261220", "261220", "261221", "261220"}));
+        QCOMPARE(storeFiles(), strs({"261220.LST", "261221.LST", "AUTOEXEC.BAT", "CONFIG.SYS", "DATE.DAT",
+                                     "L261221.CHK", "NEW.LST", "OPEN", "REG.DAT", "S261220.INI", "SYSTEM.INI",
+                                     "W261220.INI", "W261221.CHK", "W261221.INI", "WIN.INI"}));
+        QCOMPARE(lines("DATE.DAT"), strs({"261220", "261221", "261220", "261220", "261221", "261220"}));
         QCOMPARE(drive_->readStore("W261221.INI"), drive_->read("WINDOWS/WIN.INI"));
         const QStringList check = lines("L261221.chk");
         QVERIFY(check.value(0).startsWith(q("261220～の編集内容")));
@@ -301,8 +299,7 @@ private slots:
         QCOMPARE(items(ListId::List2), lines("W261220.INI"));
         QVERIFY(sameMessages(takeMessages(), {{sj("設定しました。"), BoxStyle::Information, "Torumek"}}));
         // The WIN.INI pair now names the backup from before the installation.
-        QCOMPARE(lines("DATE.DAT"),
-                 strs({"261220", "261220", "261220", "261220", "261221", "261220"}));
+        QCOMPARE(lines("DATE.DAT"), strs({"261220", "261220", "261220", "261220", "261221", "261220"}));
         QCOMPARE(ui().listDragIcon(ListId::List1), DragIcon::SetBase);
         QVERIFY(!ui().hasPicture());
         QCOMPARE(boxes_->faults(), 0);
@@ -314,15 +311,12 @@ private slots:
         QTRY_VERIFY(!boxes_->messages().empty());
         QVERIFY(sameMessages(takeMessages(), {{sj("初期化しました。"), BoxStyle::Plain, "Torumek"}}));
         QCOMPARE(items(ListId::List1), listed + strs({"W261221.INI", "S261221.INI", "261221.LST"}));
-        QCOMPARE(lines("DATE.BAK"),
-                 strs({"261220", "261220", "261220", "261220", "261221", "261220"}));
-        QCOMPARE(lines("DATE.DAT"),
-                 strs({"261221", "261221", "261221", "261221", "261221", "261221"}));
+        QCOMPARE(lines("DATE.BAK"), strs({"261220", "261220", "261220", "261220", "261221", "261220"}));
+        QCOMPARE(lines("DATE.DAT"), strs({"261221", "261221", "261221", "261221", "261221", "261221"}));
         // Today's check files are gone; today's backups and list are fresh.
-        QCOMPARE(storeFiles(),
-                 strs({"261220.LST", "261221.LST", "AUTOEXEC.BAT", "CONFIG.SYS", "DATE.BAK", "DATE.DAT",
-                              "NEW.LST", "OPEN", "REG.DAT", "S261220.INI", "S261221.INI", "SYSTEM.INI", "W261220.INI",
-                              "W261221.INI", "WIN.INI"}));
+        QCOMPARE(storeFiles(), strs({"261220.LST", "261221.LST", "AUTOEXEC.BAT", "CONFIG.SYS", "DATE.BAK", "DATE.DAT",
+                                     "NEW.LST", "OPEN", "REG.DAT", "S261220.INI", "S261221.INI", "SYSTEM.INI",
+                                     "W261220.INI", "W261221.INI", "WIN.INI"}));
         // The list shows the system directory as it is now, without FOO.EXE.
         const QStringList list = lines("261221.LST");
         QCOMPARE(list.filter(QStringLiteral("SYSTEM\\")).size(), 2);
@@ -337,8 +331,7 @@ private slots:
         chooseDateMenuItem("odateback");
         QTRY_VERIFY(!boxes_->messages().empty());
         QVERIFY(sameMessages(takeMessages(), {{sj("設定を戻しました。"), BoxStyle::Plain, "Torumek"}}));
-        QCOMPARE(lines("DATE.DAT"),
-                 strs({"261220", "261220", "261220", "261220", "261221", "261220"}));
+        QCOMPARE(lines("DATE.DAT"), strs({"261220", "261220", "261220", "261220", "261221", "261220"}));
         QVERIFY(storeFile("DATE.BAK").empty());
         QVERIFY(!child<QAction>("odateback")->isEnabled());
         QCOMPARE(boxes_->faults(), 0);

@@ -9,7 +9,8 @@ bool currentPointerImage(PointerImage& out) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     int eventBase = 0, errorBase = 0;
-    XFixesCursorImage* cursor = XFixesQueryExtension(display, &eventBase, &errorBase) ? XFixesGetCursorImage(display) : nullptr;
+    XFixesCursorImage* cursor =
+        XFixesQueryExtension(display, &eventBase, &errorBase) ? XFixesGetCursorImage(display) : nullptr;
     if (cursor) {
         out.x = cursor->x;
         out.y = cursor->y;
@@ -18,7 +19,8 @@ bool currentPointerImage(PointerImage& out) {
         out.width = cursor->width;
         out.height = cursor->height;
         out.argb.assign(static_cast<size_t>(cursor->width) * cursor->height, 0);
-        for (size_t i = 0; i < out.argb.size(); ++i) out.argb[i] = static_cast<std::uint32_t>(cursor->pixels[i] & 0xFFFFFFFFu);
+        for (size_t i = 0; i < out.argb.size(); ++i)
+            out.argb[i] = static_cast<std::uint32_t>(cursor->pixels[i] & 0xFFFFFFFFu);
         XFree(cursor);
     }
     XCloseDisplay(display);

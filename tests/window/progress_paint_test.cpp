@@ -41,9 +41,15 @@ public:
     std::optional<Bytes> modificationText(const Bytes& p) override { return touch(), inner_.modificationText(p); }
     FsStatus copy(const Bytes& a, const Bytes& b) override { return touch(), inner_.copy(a, b); }
     FsStatus remove(const Bytes& p) override { return touch(), inner_.remove(p); }
-    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* s) override { return touch(), inner_.openRead(p, s); }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* s) override { return touch(), inner_.openWrite(p, s); }
-    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t m) override { return touch(), inner_.readBytes(p, m); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* s) override {
+        return touch(), inner_.openRead(p, s);
+    }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* s) override {
+        return touch(), inner_.openWrite(p, s);
+    }
+    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t m) override {
+        return touch(), inner_.readBytes(p, m);
+    }
     std::optional<std::string> hostPath(const Bytes& p) override { return touch(), inner_.hostPath(p); }
 
 private:
@@ -117,9 +123,9 @@ private slots:
             asDrawn = label9->grab().toImage();
             // A real click on another button while the check is at work.
             const QPoint c = command1->mapToGlobal(command1->rect().center());
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(c.x()),
-                                                          QString::number(c.y()), QStringLiteral("click"),
-                                                          QStringLiteral("1")});
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QString::number(c.x()), QString::number(c.y()),
+                               QStringLiteral("click"), QStringLiteral("1")});
         };
         child<QPushButton>(form, "Command7")->click();
 

@@ -57,10 +57,9 @@ private slots:
             return w->mapTo(&form, w->rect().center());
         };
         auto* list1 = form.findChild<QListView*>(QStringLiteral("List1"));
-        const QPoint press =
-            list1->viewport()->mapTo(&form, list1->visualRect(list1->model()->index(0, 0)).center());
-        const QPoint path[] = {press + QPoint(0, 6), at("Image3"), at("Image3") + QPoint(2, 2),
-                               at("Label5"),         at("Image1")};
+        const QPoint press = list1->viewport()->mapTo(&form, list1->visualRect(list1->model()->index(0, 0)).center());
+        const QPoint path[] = {press + QPoint(0, 6), at("Image3"), at("Image3") + QPoint(2, 2), at("Label5"),
+                               at("Image1")};
 
         // The drag runs its own loop inside the press; the moves come from
         // a timer inside that loop.
@@ -80,8 +79,9 @@ private slots:
         QTRY_VERIFY(!mover.isActive());
         QTRY_COMPARE(seen.size(), size_t(4));
         const auto icon = [](DragIcon i) { return std::to_string(static_cast<int>(i)); };
-        QCOMPARE(seen, (std::vector<std::string>{"enter " + icon(DragIcon::SetBase), "leave " + icon(DragIcon::Document),
-                                                 "enter " + icon(DragIcon::Open), "drop W261220.INI"}));
+        QCOMPARE(seen,
+                 (std::vector<std::string>{"enter " + icon(DragIcon::SetBase), "leave " + icon(DragIcon::Document),
+                                           "enter " + icon(DragIcon::Open), "drop W261220.INI"}));
         QCOMPARE(form.controls().listDragIcon(ListId::List2), DragIcon::Open);
     }
 };

@@ -22,12 +22,12 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "message_recorder.h"
-#include "window_harness.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "support/temp_drive.h"
+#include "window_harness.h"
 
 using namespace torumek;
 using namespace torumek::testing;
@@ -35,8 +35,6 @@ using namespace torumek::testing;
 namespace {
 
 namespace fs = std::filesystem;
-
-
 
 // A drive in a temp dir, inside a Wine prefix when asked, and a stand-in
 // wine in bin/. The stand-in notes each start and its arguments in log/,
@@ -56,28 +54,30 @@ public:
         fs::create_directories(log());
         const fs::path wine = dir_ / "bin" / "wine";
         writeHostFile(wine,
-             "#!/bin/sh\n"
-             "exec </dev/null >/dev/null 2>&1\n"
-             "log='" + log().string() + "'\n"
-             "echo start >> \"$log/starts\"\n"
-             "printf '%s\\0' \"$@\" > \"$log/args\"\n"
-             "printf '%s' \"$WINEPREFIX\" > \"$log/prefix\"\n"
-             // Gives up when the temp dir is gone or after some 20
-             // seconds, so a failed test leaves no process behind.
-             "n=0\n"
-             "while [ ! -e \"$log/release\" ] && [ -d \"$log\" ] && [ $n -lt 1000 ]; do\n"
-             "  sleep 0.02; n=$((n + 1))\n"
-             "done\n"
-             "[ -e \"$log/release\" ] && : > \"$log/done\"\n");
+                      "#!/bin/sh\n"
+                      "exec </dev/null >/dev/null 2>&1\n"
+                      "log='" +
+                          log().string() +
+                          "'\n"
+                          "echo start >> \"$log/starts\"\n"
+                          "printf '%s\\0' \"$@\" > \"$log/args\"\n"
+                          "printf '%s' \"$WINEPREFIX\" > \"$log/prefix\"\n"
+                          // Gives up when the temp dir is gone or after some 20
+                          // seconds, so a failed test leaves no process behind.
+                          "n=0\n"
+                          "while [ ! -e \"$log/release\" ] && [ -d \"$log\" ] && [ $n -lt 1000 ]; do\n"
+                          "  sleep 0.02; n=$((n + 1))\n"
+                          "done\n"
+                          "[ -e \"$log/release\" ] && : > \"$log/done\"\n");
         fs::permissions(wine, fs::perms::owner_all);
         fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
         const fs::path bin = dir_ / "bin";
-        programs_ = std::make_unique<HostPrograms>(
-            *fsys_, driveTableForRoot(root_.string()),
-            [bin, onLookup](const std::string& name) -> std::optional<std::string> {
-                if (!onLookup.count(name)) return std::nullopt;
-                return (bin / name).string();
-            });
+        programs_ =
+            std::make_unique<HostPrograms>(*fsys_, driveTableForRoot(root_.string()),
+                                           [bin, onLookup](const std::string& name) -> std::optional<std::string> {
+                                               if (!onLookup.count(name)) return std::nullopt;
+                                               return (bin / name).string();
+                                           });
         platform_ = std::make_unique<Platform>(Platform{*fsys_, clock_, *programs_});
     }
 
@@ -291,7 +291,11 @@ private slots:
                 return;
             }
             answer.stop();
-            seen = {true, box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size()),
+            seen = {true,
+                    box->text(),
+                    box->windowTitle(),
+                    box->icon(),
+                    static_cast<int>(box->buttons().size()),
                     form_->isEnabled()};
             box->accept();
         });

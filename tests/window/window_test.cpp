@@ -1,4 +1,6 @@
 // The window on the offscreen platform.
+#include <poll.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -13,8 +15,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <thread>
-#include <poll.h>
-#include <unistd.h>
 
 #include "app/shell/drag_feedback.h"
 #include "app/window/drag_mime.h"
@@ -38,18 +38,29 @@ namespace {
 BindingTable recordingBindings(std::vector<std::string>& calls) {
     BindingTable t;
     const std::pair<FormEvent, const char*> events[] = {
-        {FormEvent::Form1_Load, "Load"},           {FormEvent::Form1_Activate, "Activate"},
-        {FormEvent::Command1_Click, "Command1"},   {FormEvent::Command2_Click, "Command2"},
-        {FormEvent::Command3_Click, "Command3"},   {FormEvent::Command4_Click, "Command4"},
-        {FormEvent::Command5_Click, "Command5"},   {FormEvent::Command6_Click, "Command6"},
-        {FormEvent::Command7_Click, "Command7"},   {FormEvent::Command8_Click, "Command8"},
-        {FormEvent::Command9_Click, "Command9"},   {FormEvent::Command10_Click, "Command10"},
-        {FormEvent::List1_Click, "List1_Click"},   {FormEvent::List1_MouseDown, "List1_MouseDown"},
-        {FormEvent::List2_MouseDown, "List2_MouseDown"}, {FormEvent::Datefile_Click, "Datefile"},
+        {FormEvent::Form1_Load, "Load"},
+        {FormEvent::Form1_Activate, "Activate"},
+        {FormEvent::Command1_Click, "Command1"},
+        {FormEvent::Command2_Click, "Command2"},
+        {FormEvent::Command3_Click, "Command3"},
+        {FormEvent::Command4_Click, "Command4"},
+        {FormEvent::Command5_Click, "Command5"},
+        {FormEvent::Command6_Click, "Command6"},
+        {FormEvent::Command7_Click, "Command7"},
+        {FormEvent::Command8_Click, "Command8"},
+        {FormEvent::Command9_Click, "Command9"},
+        {FormEvent::Command10_Click, "Command10"},
+        {FormEvent::List1_Click, "List1_Click"},
+        {FormEvent::List1_MouseDown, "List1_MouseDown"},
+        {FormEvent::List2_MouseDown, "List2_MouseDown"},
+        {FormEvent::Datefile_Click, "Datefile"},
         {FormEvent::CREGCHK_Click, "CREGCHK"},
-        {FormEvent::GOSET_Click, "GOSET"},         {FormEvent::backicon_Click, "backicon"},
-        {FormEvent::DIRSRECH_Click, "DIRSRECH"},   {FormEvent::ONEWDATE_Click, "ONEWDATE"},
-        {FormEvent::odateback_Click, "odateback"}, {FormEvent::VER_Click, "VER"},
+        {FormEvent::GOSET_Click, "GOSET"},
+        {FormEvent::backicon_Click, "backicon"},
+        {FormEvent::DIRSRECH_Click, "DIRSRECH"},
+        {FormEvent::ONEWDATE_Click, "ONEWDATE"},
+        {FormEvent::odateback_Click, "odateback"},
+        {FormEvent::VER_Click, "VER"},
         {FormEvent::HELP_Click, "HELP"},
     };
     for (const auto& [event, name] : events) {
@@ -181,7 +192,8 @@ private slots:
         // Command1 has the focus; Command6 is the default button.
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(form(), "Command1"));
         QVERIFY(child<QPushButton>(form(), "Command6")->isDefault());
-        QVERIFY(calls_ == (std::vector<std::string>{"Load"}) || calls_ == (std::vector<std::string>{"Load", "Activate"}));
+        QVERIFY(calls_ == (std::vector<std::string>{"Load"}) ||
+                calls_ == (std::vector<std::string>{"Load", "Activate"}));
     }
 
     void colorsAndFonts() {
@@ -209,7 +221,7 @@ private slots:
 
     void tabOrder() {
         showActive();
-        const char* order[] = {"Command2", "Command3", "List1",    "Command4", "Command5", "Command6",
+        const char* order[] = {"Command2", "Command3", "List1",    "Command4", "Command5",  "Command6",
                                "List2",    "Command7", "Command8", "Command9", "Command10", "Command1"};
         for (const char* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -280,14 +292,22 @@ private slots:
     void forwardingItemsCallTheirButton_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("button");
-        QTest::newRow("FSYSBACK") << "FSYSBACK" << "Command2";
-        QTest::newRow("FWININIBACK") << "FWININIBACK" << "Command1";
-        QTest::newRow("FFILELIST") << "FFILELIST" << "Command3";
-        QTest::newRow("FAUTOBACK") << "FAUTOBACK" << "Command8";
-        QTest::newRow("FCONBACK") << "FCONBACK" << "Command9";
-        QTest::newRow("CSYSCHK") << "CSYSCHK" << "Command5";
-        QTest::newRow("CWINCHK") << "CWINCHK" << "Command4";
-        QTest::newRow("CFILECHK") << "CFILECHK" << "Command6";
+        QTest::newRow("FSYSBACK") << "FSYSBACK"
+                                  << "Command2";
+        QTest::newRow("FWININIBACK") << "FWININIBACK"
+                                     << "Command1";
+        QTest::newRow("FFILELIST") << "FFILELIST"
+                                   << "Command3";
+        QTest::newRow("FAUTOBACK") << "FAUTOBACK"
+                                   << "Command8";
+        QTest::newRow("FCONBACK") << "FCONBACK"
+                                  << "Command9";
+        QTest::newRow("CSYSCHK") << "CSYSCHK"
+                                 << "Command5";
+        QTest::newRow("CWINCHK") << "CWINCHK"
+                                 << "Command4";
+        QTest::newRow("CFILECHK") << "CFILECHK"
+                                  << "Command6";
     }
 
     void forwardingItemsCallTheirButton() {
@@ -313,8 +333,8 @@ private slots:
 
     void menuItemsCallTheirHandlerAndKeepTheirMark() {
         const std::pair<const char*, bool> items[] = {
-            {"Datefile", false}, {"CREGCHK", false}, {"GOSET", true},    {"backicon", true}, {"DIRSRECH", true},
-            {"ONEWDATE", false}, {"odateback", false}, {"VER", false},     {"HELP", false},
+            {"Datefile", false}, {"CREGCHK", false},   {"GOSET", true}, {"backicon", true}, {"DIRSRECH", true},
+            {"ONEWDATE", false}, {"odateback", false}, {"VER", false},  {"HELP", false},
         };
         for (const auto& [name, mark] : items) {
             calls_.clear();
@@ -325,7 +345,8 @@ private slots:
         }
         // Submenus have no action of their own.
         calls_.clear();
-        for (const char* name : {"FFILE", "FOPEN", "CCHKFILE", "OPTION", "KIDOU", "odate"}) menuAction(form(), name)->trigger();
+        for (const char* name : {"FFILE", "FOPEN", "CCHKFILE", "OPTION", "KIDOU", "odate"})
+            menuAction(form(), name)->trigger();
         QVERIFY(calls_.empty());
     }
 
@@ -499,8 +520,10 @@ private slots:
         const auto D = DragIcon::Document;
         QTest::newRow("Image1 from List1") << "Image1" << DropTarget::Image1 << L1 << DragIcon::Open << DragIcon::Open;
         QTest::newRow("Image1 from List2") << "Image1" << DropTarget::Image1 << L2 << DragIcon::Open << DragIcon::Open;
-        QTest::newRow("Image2 from List1") << "Image2" << DropTarget::Image2 << L1 << DragIcon::Trash << DragIcon::Trash;
-        QTest::newRow("Image2 from List2") << "Image2" << DropTarget::Image2 << L2 << DragIcon::Trash << DragIcon::Trash;
+        QTest::newRow("Image2 from List1")
+            << "Image2" << DropTarget::Image2 << L1 << DragIcon::Trash << DragIcon::Trash;
+        QTest::newRow("Image2 from List2")
+            << "Image2" << DropTarget::Image2 << L2 << DragIcon::Trash << DragIcon::Trash;
         QTest::newRow("Image3 from List1") << "Image3" << DropTarget::Image3 << L1 << DragIcon::SetBase << D;
         QTest::newRow("Image3 from List2") << "Image3" << DropTarget::Image3 << L2 << DragIcon::SetBase << D;
         QTest::newRow("Label1 from List1") << "Label1" << DropTarget::Label1 << L1 << DragIcon::Copy << D;
@@ -539,7 +562,7 @@ private slots:
         QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
         QApplication::sendEvent(w, &drop);
         QCOMPARE(calls_, std::vector<std::string>{"drop " + std::to_string(static_cast<int>(id)) + " from " +
-                                                   std::to_string(static_cast<int>(source))});
+                                                  std::to_string(static_cast<int>(source))});
     }
 
     void foreignDragsAndDropsElsewhereDoNothing() {
@@ -574,8 +597,8 @@ private slots:
     void messageBoxStyles() {
         QFETCH(BoxStyle, style);
         QFETCH(int, icon);
-        const MessageSeen seen = answerMessageBox(
-            [&] { ui().messageBox(sj("チェックファイルはありません。"), style, sj("ファイル削除")); });
+        const MessageSeen seen =
+            answerMessageBox([&] { ui().messageBox(sj("チェックファイルはありません。"), style, sj("ファイル削除")); });
         QCOMPARE(seen.text, qs("チェックファイルはありません。"));
         QCOMPARE(seen.title, qs("ファイル削除"));
         QCOMPARE(int(seen.icon), icon);

@@ -99,16 +99,15 @@ std::string todaysStamp() {
     return buf;
 }
 
-std::string torumekProgram() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string();
-}
+std::string torumekProgram() { return (fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(); }
 
 class RealWinePrefix : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!onPath("wine") || !onPath("wineboot") || !onPath("wineserver")) {
-            skipReason_ = "wine is not installed (scripts/install-wine could not install it): "
-                          "the tests on a real Wine prefix are skipped";
+            skipReason_ =
+                "wine is not installed (scripts/install-wine could not install it): "
+                "the tests on a real Wine prefix are skipped";
             return;
         }
         char templ[] = "/tmp/torumek-wine-XXXXXX";
@@ -160,7 +159,9 @@ protected:
         return run(argv, env, cwd);
     }
 
-    static std::string store(const std::string& name) { return readHostFile(prefix_ + "/drive_c/windows/torumek/" + name); }
+    static std::string store(const std::string& name) {
+        return readHostFile(prefix_ + "/drive_c/windows/torumek/" + name);
+    }
 
     // A host file as a DOS path through Wine's Z: drive.
     static std::string onZ(const std::string& host) {
@@ -179,14 +180,15 @@ TEST_F(RealWinePrefix, RegistryImportAndSystemFileShowInTheNextCheckAndOnceOnly)
     const Outcome first = check();
     ASSERT_NE(first.status, 2) << first.output;
 
-    writeHostFile(dir_ + "/some.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TorumekTest]\r\n"
-                                       "\"Installed\"=\"yes\"\r\n\"Size\"=dword:00000010\r\n");
+    writeHostFile(dir_ + "/some.reg",
+                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TorumekTest]\r\n"
+                  "\"Installed\"=\"yes\"\r\n\"Size\"=dword:00000010\r\n");
     const Outcome imported = wine({"regedit", "/s", onZ(dir_ + "/some.reg")});
     ASSERT_EQ(imported.status, 0) << imported.output;
     writeHostFile(dir_ + "/tmtest.dll", "MZ test library");
     // The folder the drive reads as WINDOWS\SYSTEM on this prefix.
-    const bool wow = fs::exists(prefix_ + "/drive_c/windows/syswow64") &&
-                     !fs::is_empty(prefix_ + "/drive_c/windows/syswow64");
+    const bool wow =
+        fs::exists(prefix_ + "/drive_c/windows/syswow64") && !fs::is_empty(prefix_ + "/drive_c/windows/syswow64");
     const std::string systemDir = wow ? "C:\\windows\\syswow64\\" : "C:\\windows\\system32\\";
     const Outcome copied = wine({"cmd", "/c", "copy", onZ(dir_ + "/tmtest.dll"), systemDir});
     ASSERT_TRUE(fs::exists(prefix_ + "/drive_c/windows/" + (wow ? "syswow64" : "system32") + "/tmtest.dll"))

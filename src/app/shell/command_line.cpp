@@ -144,7 +144,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                 break;
             case Option::Startup:
             case Option::Check: {
-                const auto m = option == Option::Check ? CommandLineOptions::Mode::Check : CommandLineOptions::Mode::Startup;
+                const auto m =
+                    option == Option::Check ? CommandLineOptions::Mode::Check : CommandLineOptions::Mode::Startup;
                 if (mode && *mode != m)
                     fail(std::string("torumek: ") + modeOption(*mode) + " and " + modeOption(m) +
                          " cannot be combined");
@@ -152,12 +153,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                     mode = m;
                 break;
             }
-            case Option::NoDirs:
-                o.noDirs = true;
-                break;
-            case Option::Quiet:
-                o.quiet = true;
-                break;
+            case Option::NoDirs: o.noDirs = true; break;
+            case Option::Quiet: o.quiet = true; break;
         }
     }
 
@@ -168,8 +165,7 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     }
     if (mode) o.mode = *mode;
     if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) fail("torumek: --no-dirs goes with --check");
-    if (o.quiet && o.mode == CommandLineOptions::Mode::Window)
-        fail("torumek: --quiet goes with --check or --startup");
+    if (o.quiet && o.mode == CommandLineOptions::Mode::Window) fail("torumek: --quiet goes with --check or --startup");
     if (!firstError.empty()) {
         error = firstError;
         return std::nullopt;
@@ -214,9 +210,7 @@ std::string usageText() {
            " 3  the run ended early; standard error names the step and the file\n";
 }
 
-std::string versionText() {
-    return "torumek 1.6\n";
-}
+std::string versionText() { return "torumek 1.6\n"; }
 
 std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error) {
     std::optional<DriveTable> drives;

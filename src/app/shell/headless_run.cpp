@@ -56,7 +56,8 @@ int runHeadless(const CommandLineOptions& options) {
     }
 
     const int status = exitStatusFor(result);
-    if (!(options.quiet && status == kExitNoChange)) std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+    if (!(options.quiet && status == kExitNoChange))
+        std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     std::fflush(stdout);
     if (result.failure) std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
     return status;

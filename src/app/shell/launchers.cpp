@@ -9,7 +9,8 @@ constexpr int kNormalActivated = 1;
 }
 
 void Command10_Click(Controls& ui, Platform& platform) {
-    const std::optional<ProcessHandle> editor = platform.programs.start(CommandLine{"REGEDIT.EXE", ""}, kNormalActivated);
+    const std::optional<ProcessHandle> editor =
+        platform.programs.start(CommandLine{"REGEDIT.EXE", ""}, kNormalActivated);
     if (!editor) {
         // The window stays enabled: there is nothing to wait for.
         ui.messageBox(sj("登録エディタ REGEDIT.EXE を起動できませんでした。"), BoxStyle::Exclamation, "Torumek");

@@ -41,7 +41,8 @@ void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(i
     ui.setCaption(LabelId::Label7, sj("ファイルリスト"));
 
     const Bytes stamp = dateStamp(platform.clock);
-    ui.setCaption(LabelId::Label1, stamp.substr(0, 2) + sj("年") + stamp.substr(2, 2) + sj("月") + stamp.substr(4, 2) + sj("日"));
+    ui.setCaption(LabelId::Label1,
+                  stamp.substr(0, 2) + sj("年") + stamp.substr(2, 2) + sj("月") + stamp.substr(4, 2) + sj("日"));
 
     // Without a current directory there is no drive letter and so no store.
     if (platform.fs.currentDirectory().empty()) return;

@@ -52,9 +52,9 @@ DropHandler holdingStore(DropHandler handler) {
 
 BindingTable standardBindings() {
     BindingTable t = plainBindings();
-    for (FormEvent event : {FormEvent::Form1_Load, FormEvent::Form1_Activate, FormEvent::GOSET_Click,
-                            FormEvent::backicon_Click, FormEvent::DIRSRECH_Click, FormEvent::Command7_Click,
-                            FormEvent::ONEWDATE_Click, FormEvent::odateback_Click})
+    for (FormEvent event :
+         {FormEvent::Form1_Load, FormEvent::Form1_Activate, FormEvent::GOSET_Click, FormEvent::backicon_Click,
+          FormEvent::DIRSRECH_Click, FormEvent::Command7_Click, FormEvent::ONEWDATE_Click, FormEvent::odateback_Click})
         t.handlers[event] = holdingStore(t.handlers[event]);
     for (DropTarget target : {DropTarget::Image2, DropTarget::Image3, DropTarget::Label1})
         t.drops[target] = holdingStore(t.drops[target]);
@@ -81,7 +81,9 @@ BindingTable plainBindings() {
     t.handlers[FormEvent::Command4_Click] = Command4_Click;
     t.handlers[FormEvent::Command5_Click] = Command5_Click;
     t.handlers[FormEvent::Command6_Click] = Command6_Click;
-    t.handlers[FormEvent::Command7_Click] = [](Controls& ui, Platform& platform) { ChangeCheck(ui, platform, CheckMode::OnDemand); };
+    t.handlers[FormEvent::Command7_Click] = [](Controls& ui, Platform& platform) {
+        ChangeCheck(ui, platform, CheckMode::OnDemand);
+    };
     t.handlers[FormEvent::Command8_Click] = Command8_Click;
     t.handlers[FormEvent::Command9_Click] = Command9_Click;
     t.handlers[FormEvent::List1_Click] = List1_Click;

@@ -11,13 +11,17 @@ namespace torumek {
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
 
 void ClientArea::dragEnterEvent(QDragEnterEvent* event) {
-    if (draggedList(event->mimeData())) event->acceptProposedAction();
-    else event->ignore();
+    if (draggedList(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void ClientArea::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggedList(event->mimeData())) event->acceptProposedAction();
-    else event->ignore();
+    if (draggedList(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void ClientArea::dropEvent(QDropEvent* event) { event->ignore(); }

@@ -6,7 +6,7 @@ namespace torumek {
 
 namespace {
 QString listMimeType() { return QStringLiteral("application/x-torumek-list"); }
-}
+}  // namespace
 
 QMimeData* listMimeData(ListId source) {
     auto* data = new QMimeData;

@@ -13,7 +13,9 @@ namespace {
 
 const QString kDriveKey = QStringLiteral("drive/root");
 
-QString hostText(const std::string& path) { return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())); }
+QString hostText(const std::string& path) {
+    return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+}
 
 std::string hostPath(const QString& path) {
     const QByteArray bytes = path.toLocal8Bit();

@@ -21,8 +21,10 @@ void DropLabel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DropLabel::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggedList(event->mimeData())) event->acceptProposedAction();
-    else event->ignore();
+    if (draggedList(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void DropLabel::dragLeaveEvent(QDragLeaveEvent*) {

@@ -26,9 +26,7 @@ namespace torumek {
 
 namespace {
 
-QRect pixelRect(const TwipRect& r) {
-    return QRect(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height));
-}
+QRect pixelRect(const TwipRect& r) { return QRect(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height)); }
 
 QColor color(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -50,11 +48,11 @@ struct MenuEvent {
 };
 
 const MenuEvent kMenuEvents[] = {
-    {"Datefile", FormEvent::Datefile_Click}, {"CREGCHK", FormEvent::CREGCHK_Click},
-    {"GOSET", FormEvent::GOSET_Click},
-    {"backicon", FormEvent::backicon_Click}, {"DIRSRECH", FormEvent::DIRSRECH_Click},
-    {"ONEWDATE", FormEvent::ONEWDATE_Click}, {"odateback", FormEvent::odateback_Click},
-    {"VER", FormEvent::VER_Click},           {"HELP", FormEvent::HELP_Click},
+    {"Datefile", FormEvent::Datefile_Click},   {"CREGCHK", FormEvent::CREGCHK_Click},
+    {"GOSET", FormEvent::GOSET_Click},         {"backicon", FormEvent::backicon_Click},
+    {"DIRSRECH", FormEvent::DIRSRECH_Click},   {"ONEWDATE", FormEvent::ONEWDATE_Click},
+    {"odateback", FormEvent::odateback_Click}, {"VER", FormEvent::VER_Click},
+    {"HELP", FormEvent::HELP_Click},
 };
 
 struct Forward {
@@ -221,8 +219,8 @@ void Form1::buildMenus(FormWidgets& widgets) {
     const std::vector<MenuDesign> designs = menuDesigns();
     for (const MenuDesign& d : designs) {
         const std::string name(d.name);
-        const bool hasItems = std::any_of(designs.begin(), designs.end(),
-                                          [&](const MenuDesign& m) { return m.parent == d.name; });
+        const bool hasItems =
+            std::any_of(designs.begin(), designs.end(), [&](const MenuDesign& m) { return m.parent == d.name; });
         QAction* action = nullptr;
         if (hasItems) {
             QMenu* menu = d.parent.empty() ? menuBar()->addMenu(uiText(d.caption))

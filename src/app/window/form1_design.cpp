@@ -25,16 +25,11 @@ FormDesign formDesign() {
 
 std::vector<ButtonDesign> buttonDesigns() {
     return {
-        {"Command1", "WIN.BACKUP", {120, 3600, 1215, 255}},
-        {"Command2", "SYS.BACKUP", {1320, 3600, 1215, 255}},
-        {"Command3", "FILE LIST", {2520, 3600, 1215, 270}},
-        {"Command8", "AUTOEXEC", {3840, 3600, 1215, 270}},
-        {"Command10", "REGEDIT", {5160, 3600, 1455, 270}},
-        {"Command4", "WIN.CHK", {120, 3840, 1215, 255}},
-        {"Command5", "SYSTEM.CHK", {1320, 3840, 1215, 255}},
-        {"Command6", "LIST.CHK", {2520, 3840, 1215, 255}},
-        {"Command9", "CONFIG", {3840, 3840, 1215, 270}},
-        {"Command7", "再試行", {4680, 720, 1695, 735}},
+        {"Command1", "WIN.BACKUP", {120, 3600, 1215, 255}},  {"Command2", "SYS.BACKUP", {1320, 3600, 1215, 255}},
+        {"Command3", "FILE LIST", {2520, 3600, 1215, 270}},  {"Command8", "AUTOEXEC", {3840, 3600, 1215, 270}},
+        {"Command10", "REGEDIT", {5160, 3600, 1455, 270}},   {"Command4", "WIN.CHK", {120, 3840, 1215, 255}},
+        {"Command5", "SYSTEM.CHK", {1320, 3840, 1215, 255}}, {"Command6", "LIST.CHK", {2520, 3840, 1215, 255}},
+        {"Command9", "CONFIG", {3840, 3840, 1215, 270}},     {"Command7", "再試行", {4680, 720, 1695, 735}},
     };
 }
 
@@ -47,13 +42,55 @@ std::vector<ListDesign> listDesigns() {
 
 std::vector<LabelDesign> labelDesigns() {
     return {
-        {LabelId::Label7, "Label7", {360, 240, 2295, 255}, FontFace::Gothic, 9.75, kLabelBlue, false, DragIcon::Document},
+        {LabelId::Label7,
+         "Label7",
+         {360, 240, 2295, 255},
+         FontFace::Gothic,
+         9.75,
+         kLabelBlue,
+         false,
+         DragIcon::Document},
         {LabelId::Label1, "Label1", {4920, 240, 1575, 255}, FontFace::Gothic, 9.75, kLabelBlue, false, DragIcon::Copy},
-        {LabelId::Label6, "Label6", {240, 1440, 2535, 255}, FontFace::Gothic, 9.75, kLabelBlue, false, DragIcon::Document},
-        {LabelId::Label5, "Label5", {720, 2520, 495, 255}, FontFace::Gothic, 9.75, kLabelBlue, false, DragIcon::Document},
-        {LabelId::Label4, "Label4", {1320, 2640, 630, 195}, FontFace::Mincho, 9.75, kLightGrey, true, DragIcon::Document},
-        {LabelId::Label3, "Label3", {1320, 2880, 630, 195}, FontFace::Mincho, 9.75, kLightGrey, true, DragIcon::Document},
-        {LabelId::Label2, "Label2", {1320, 3120, 630, 195}, FontFace::Mincho, 9.75, kLightGrey, true, DragIcon::Document},
+        {LabelId::Label6,
+         "Label6",
+         {240, 1440, 2535, 255},
+         FontFace::Gothic,
+         9.75,
+         kLabelBlue,
+         false,
+         DragIcon::Document},
+        {LabelId::Label5,
+         "Label5",
+         {720, 2520, 495, 255},
+         FontFace::Gothic,
+         9.75,
+         kLabelBlue,
+         false,
+         DragIcon::Document},
+        {LabelId::Label4,
+         "Label4",
+         {1320, 2640, 630, 195},
+         FontFace::Mincho,
+         9.75,
+         kLightGrey,
+         true,
+         DragIcon::Document},
+        {LabelId::Label3,
+         "Label3",
+         {1320, 2880, 630, 195},
+         FontFace::Mincho,
+         9.75,
+         kLightGrey,
+         true,
+         DragIcon::Document},
+        {LabelId::Label2,
+         "Label2",
+         {1320, 3120, 630, 195},
+         FontFace::Mincho,
+         9.75,
+         kLightGrey,
+         true,
+         DragIcon::Document},
         {LabelId::Label9, "Label9", {5280, 3960, 720, 240}, FontFace::Mincho, 12, kLightGrey, true, DragIcon::Document},
     };
 }
@@ -124,7 +161,7 @@ std::vector<MenuDesign> menuDesigns() {
 }
 
 std::vector<std::string_view> tabOrder() {
-    return {"Command1", "Command2", "Command3", "List1", "Command4", "Command5",
+    return {"Command1", "Command2", "Command3", "List1",    "Command4", "Command5",
             "Command6", "List2",    "Command7", "Command8", "Command9", "Command10"};
 }
 

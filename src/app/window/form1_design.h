@@ -24,11 +24,11 @@ inline constexpr std::string_view kGothicFamily = "ＭＳ ゴシック";
 
 struct FormDesign {
     std::string_view caption;
-    TwipRect rect;        // outer position; the size is the client area's
-    int clientWidth;      // pixels
-    int clientHeight;     // pixels
+    TwipRect rect;     // outer position; the size is the client area's
+    int clientWidth;   // pixels
+    int clientHeight;  // pixels
     Rgb background;
-    double points;        // "ＭＳ 明朝"
+    double points;  // "ＭＳ 明朝"
     std::string_view iconPath;
 };
 

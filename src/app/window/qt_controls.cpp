@@ -168,7 +168,8 @@ void QtControls::setPicture(const Picture& picture) {
     for (int y = 0; y < picture.height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < picture.width; ++x) {
-            row[x] = picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)];
+            row[x] =
+                picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)];
         }
     }
     w_.images[static_cast<size_t>(ImageId::Image1)]->setPixmap(QPixmap::fromImage(image));
@@ -190,8 +191,10 @@ bool QtControls::menuEnabled(MenuId id) const { return w_.menus.at(id)->isEnable
 
 void QtControls::setBusyPointer(bool busy) {
     if (busy == busyPointer()) return;
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
     showProgress();
 }
 
