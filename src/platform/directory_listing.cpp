@@ -6,9 +6,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace torumek {
 
@@ -26,12 +34,13 @@ class DosAttributes {
 public:
     DosAttributes(int dirFd, const std::string& dir) : dirFd_(dirFd), dir_(dir) {}
 
+    // Safe to call from several threads at once.
     bool hiddenOrSystem(const char* name) {
-        if (!supported_) return false;
+        if (!supported_.load(std::memory_order_relaxed)) return false;
         char buf[64];
         const ssize_t n = read(name, buf, sizeof buf - 1);
         if (n < 0) {
-            if (errno == ENOTSUP) supported_ = false;
+            if (errno == ENOTSUP) supported_.store(false, std::memory_order_relaxed);
             return false;
         }
         buf[n] = '\0';
@@ -41,7 +50,7 @@ public:
 private:
     ssize_t read(const char* name, char* buf, std::size_t size) {
 #ifdef SYS_getxattrat
-        if (relative_) {
+        if (relative_.load(std::memory_order_relaxed)) {
             struct {
                 std::uint64_t value;
                 std::uint32_t size;
@@ -49,7 +58,7 @@ private:
             } args{reinterpret_cast<std::uintptr_t>(buf), static_cast<std::uint32_t>(size), 0};
             const long n = ::syscall(SYS_getxattrat, dirFd_, name, 0, "user.DOSATTRIB", &args, sizeof args);
             if (n >= 0 || (errno != ENOSYS && errno != EINVAL && errno != EPERM)) return static_cast<ssize_t>(n);
-            relative_ = false;  // an older kernel, or a sandbox that forbids the call
+            relative_.store(false, std::memory_order_relaxed);  // an older kernel, or a sandbox that forbids it
         }
 #endif
         return ::getxattr((dir_ + "/" + name).c_str(), "user.DOSATTRIB", buf, size);
@@ -57,9 +66,140 @@ private:
 
     int dirFd_;
     const std::string& dir_;
-    bool supported_ = true;
-    bool relative_ = true;
+    std::atomic<bool> supported_{true};
+    std::atomic<bool> relative_{true};
 };
+
+// One directory entry on its way to the visitor, and what looking at it
+// found.
+struct Entry {
+    enum class Verdict : unsigned char { Listed, Skipped, Failed };
+    std::string name;
+    unsigned char type = DT_UNKNOWN;
+    Verdict verdict = Verdict::Skipped;
+    struct stat status {};
+};
+
+// The status and the DOS attributes of one entry: two system calls, which
+// are nearly all the cost of listing a big directory.
+class Prober {
+public:
+    Prober(int dirFd, const std::string& dir, bool withStatus)
+        : dirFd_(dirFd), withStatus_(withStatus), attributes_(dirFd, dir) {}
+
+    void probe(Entry& e) {
+        e.status = {};
+        if (withStatus_ || e.type != DT_REG) {
+            if (::fstatat(dirFd_, e.name.c_str(), &e.status, 0) != 0) {
+                // Gone since the listing, or a link to nothing: not a file.
+                e.verdict = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Entry::Verdict::Skipped
+                                                                                  : Entry::Verdict::Failed;
+                return;
+            }
+            if (!S_ISREG(e.status.st_mode)) {
+                e.verdict = Entry::Verdict::Skipped;
+                return;
+            }
+        }
+        e.verdict = attributes_.hiddenOrSystem(e.name.c_str()) ? Entry::Verdict::Skipped : Entry::Verdict::Listed;
+    }
+
+private:
+    int dirFd_;
+    bool withStatus_;
+    DosAttributes attributes_;
+};
+
+// Helper threads that look at the entries of a batch beside the caller.
+// The look-ups of different files do not wait for each other in the
+// kernel, so a directory of thousands of files is listed in a fraction of
+// the time. The entries are handed out in small chunks, so a crew with
+// fewer threads than asked for (the system may refuse some) still does
+// the whole batch.
+class ProbeCrew {
+public:
+    ProbeCrew(Prober& prober, unsigned helpers) : prober_(prober) {
+        for (unsigned i = 0; i < helpers; ++i) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones there share the work
+            }
+        }
+    }
+    ~ProbeCrew() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    ProbeCrew(const ProbeCrew&) = delete;
+    ProbeCrew& operator=(const ProbeCrew&) = delete;
+
+    void probeAll(std::vector<Entry>& batch) {
+        {
+            std::lock_guard lock(mutex_);
+            batch_ = &batch;
+            next_.store(0, std::memory_order_relaxed);
+            busy_ = threads_.size();
+            ++round_;
+        }
+        start_.notify_all();
+        probeChunks(batch);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64;
+
+    void probeChunks(std::vector<Entry>& batch) {
+        const std::size_t n = batch.size();
+        while (true) {
+            const std::size_t begin = next_.fetch_add(kChunk, std::memory_order_relaxed);
+            if (begin >= n) return;
+            const std::size_t end = std::min(n, begin + kChunk);
+            for (std::size_t i = begin; i < end; ++i) prober_.probe(batch[i]);
+        }
+    }
+
+    void work() {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        while (true) {
+            start_.wait(lock, [&] { return stop_ || round_ != seen; });
+            if (stop_) return;
+            seen = round_;
+            std::vector<Entry>& batch = *batch_;
+            lock.unlock();
+            probeChunks(batch);
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    Prober& prober_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    std::vector<Entry>* batch_ = nullptr;
+    std::atomic<std::size_t> next_{0};
+    std::size_t busy_ = 0;
+    std::uint64_t round_ = 0;
+    bool stop_ = false;
+};
+
+// Entries are read and looked at in batches, which keeps the memory flat
+// in the size of the directory; only a full batch is worth the threads.
+constexpr std::size_t kBatch = 2048;
+constexpr std::size_t kCrewFrom = 512;
+
+unsigned helperCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 3u) : 0;
+}
 
 }  // namespace
 
@@ -72,33 +212,51 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
         ::close(dfd);
         return FsStatus::Failed;
     }
-    DosAttributes attributes(dfd, dir);
+    Prober prober(dfd, dir, withStatus);
+    std::optional<ProbeCrew> crew;
+    std::vector<Entry> batch;
     FsStatus status = FsStatus::Ok;
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) {
-            // The end of the directory, or a read error that must not pass
-            // for it.
-            if (errno != 0) status = FsStatus::Failed;
-            break;
-        }
-        if (e->d_name[0] == '.') continue;  // hidden on the host, and "." / ".."
-        struct stat st {};
-        if (withStatus || e->d_type != DT_REG) {
+    bool atEnd = false, stopped = false;
+    while (!atEnd && !stopped && status == FsStatus::Ok) {
+        std::size_t n = 0;
+        while (n < kBatch) {
+            errno = 0;
+            const dirent* e = ::readdir(d);
+            if (!e) {
+                // The end of the directory, or a read error that must not
+                // pass for it; the entries before it are still visited.
+                if (errno != 0) status = FsStatus::Failed;
+                atEnd = true;
+                break;
+            }
+            if (e->d_name[0] == '.') continue;  // hidden on the host, and "." / ".."
             if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-            if (::fstatat(dfd, e->d_name, &st, 0) != 0) {
-                // Gone since the listing, or a link to nothing: not a file.
-                if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) continue;
+            if (wanted && !wanted(e->d_name)) continue;
+            if (n == batch.size()) batch.emplace_back();
+            batch[n].name.assign(e->d_name);
+            batch[n].type = e->d_type;
+            ++n;
+        }
+        batch.resize(n);
+        if (n >= kCrewFrom && !crew) {
+            if (const unsigned helpers = helperCount()) crew.emplace(prober, helpers);
+        }
+        if (crew && n >= kCrewFrom)
+            crew->probeAll(batch);
+        else
+            for (Entry& e : batch) prober.probe(e);
+        for (const Entry& e : batch) {
+            if (e.verdict == Entry::Verdict::Failed) {
                 status = FsStatus::Failed;
                 break;
             }
-            if (!S_ISREG(st.st_mode)) continue;
+            if (e.verdict == Entry::Verdict::Listed && !visit(e.name, e.status)) {
+                stopped = true;
+                break;
+            }
         }
-        if (wanted && !wanted(e->d_name)) continue;
-        if (attributes.hiddenOrSystem(e->d_name)) continue;
-        if (!visit(e->d_name, st)) break;
     }
+    crew.reset();
     ::closedir(d);
     return status;
 }

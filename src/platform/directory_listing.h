@@ -13,8 +13,8 @@ namespace torumek {
 // files (or links to them) whose name does not begin with "." and that Wine
 // does not mark hidden or system, and that `wanted` takes (every name when
 // it is empty). Each comes with its status when `withStatus` asks for it
-// (otherwise the status is empty). Reads the directory once and holds none
-// of it; `visit` returning false stops the walk (Ok all the same). NotFound
+// (otherwise the status is empty). Reads the directory once and holds a
+// batch of it at a time; `visit` returning false stops the walk (Ok all the same). NotFound
 // when the directory is not there; Failed when it cannot be opened or read
 // whole (a read error is never the end of the directory).
 using HostNameFilter = std::function<bool(std::string_view hostName)>;

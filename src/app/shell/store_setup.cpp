@@ -46,7 +46,8 @@ bool createStore(const DriveTable& drives, std::string& error) {
     // One folder at a time below the root, each only when missing.
     std::string path = root->second;
     for (const auto& part : std::filesystem::path(store).lexically_relative(root->second)) {
-        path += "/" + part.string();
+        path += '/';
+        path += part.string();
         if (isDirectory(path)) continue;
         if (::mkdir(path.c_str(), 0777) != 0) {
             error = "torumek: cannot create the store directory " + path + ": " + std::strerror(errno);
