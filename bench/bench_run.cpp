@@ -28,6 +28,8 @@ struct Options {
     std::string torumek;
     std::string compare;
     std::string registry;
+    std::string spawner;
+    std::string cacheHome;  // XDG_CACHE_HOME of every run of ours
     int rounds = 7;
     bool quick = false;
 };
@@ -256,10 +258,19 @@ void expectWholeRun(const Drive& d) {
 // a diff of each INI file against its base. A first run makes the bases;
 // then 40 files are added and 6 lines of WIN.INI change, and every timed
 // run of ours starts from the store as it was after the first run.
-Samples checkFigure(const Options& o, const std::string& tag, long windowsFiles, long systemFiles) {
+struct CheckSamples {
+    Samples warm;  // the attribute cache that the run before left
+    Samples cold;  // no attribute cache (measured only when asked)
+};
+
+CheckSamples checkFigure(const Options& o, const std::string& tag, long windowsFiles, long systemFiles,
+                         bool alsoCold = false) {
     bench::TempDir dir(tag);
     const Drive d = makeDrive(dir.path() + "/drive", windowsFiles, systemFiles);
     const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check"};
+    // Files changed in the last seconds before a run are not cached; a drive
+    // is checked long after an installer wrote it, not the moment after.
+    ::sleep(3);
     const std::vector<std::string> find = {"find", d.win, d.sys, "-maxdepth", "1", "-type", "f", "-printf", "%f %T+\n"};
     expectStatus(bench::run(check), {0, 1}, "the first --check");
     bench::run(find, dir.path() + "/base.find");
@@ -278,25 +289,34 @@ Samples checkFigure(const Options& o, const std::string& tag, long windowsFiles,
     const std::string snapshot = dir.path() + "/store-before";
     bench::copyTree(d.store, snapshot);
     const std::string newFind = dir.path() + "/new.find";
-    return measure(
-        o.rounds,
-        [&] {
-            const Cost c = bench::run(check);
-            expectStatus(c, {0, 1}, "--check");
-            expectWholeRun(d);
-            return c;
-        },
-        [&] {
-            Cost c = bench::run(find, newFind);
-            const Cost diffs = bench::runAll({{"diff", dir.path() + "/base.find", newFind},
-                                              {"diff", dir.path() + "/SYSTEM.BASE", d.win + "/SYSTEM.INI"},
-                                              {"diff", dir.path() + "/WIN.BASE", d.win + "/WIN.INI"}});
-            c.wall += diffs.wall;
-            c.cpu += diffs.cpu;
-            c.maxRssKb = std::max(c.maxRssKb, diffs.maxRssKb);
-            return c;
-        },
-        [&] { bench::copyTree(snapshot, d.store); });
+    const auto side = [&](bool cold) {
+        return measure(
+            o.rounds,
+            [&] {
+                const Cost c = bench::run(check);
+                expectStatus(c, {0, 1}, "--check");
+                expectWholeRun(d);
+                return c;
+            },
+            [&] {
+                Cost c = bench::run(find, newFind);
+                const Cost diffs = bench::runAll({{"diff", dir.path() + "/base.find", newFind},
+                                                  {"diff", dir.path() + "/SYSTEM.BASE", d.win + "/SYSTEM.INI"},
+                                                  {"diff", dir.path() + "/WIN.BASE", d.win + "/WIN.INI"}});
+                c.wall += diffs.wall;
+                c.cpu += diffs.cpu;
+                c.maxRssKb = std::max(c.maxRssKb, diffs.maxRssKb);
+                return c;
+            },
+            [&] {
+                bench::copyTree(snapshot, d.store);
+                if (cold) fs::remove_all(o.cacheHome + "/torumek");
+            });
+    };
+    CheckSamples samples;
+    samples.warm = side(false);
+    if (alsoCold) samples.cold = side(true);
+    return samples;
 }
 
 // --startup (options off: the start-up backups and settings) on a drive
@@ -326,6 +346,8 @@ int main(int argc, char** argv) {
             o.torumek = fs::absolute(argv[++i]).string();
         else if (a == "--compare" && i + 1 < argc)
             o.compare = fs::absolute(argv[++i]).string();
+        else if (a == "--spawn" && i + 1 < argc)
+            o.spawner = fs::absolute(argv[++i]).string();
         else if (a == "--registry" && i + 1 < argc)
             o.registry = fs::absolute(argv[++i]).string();
         else if (a == "--rounds" && i + 1 < argc)
@@ -334,18 +356,24 @@ int main(int argc, char** argv) {
             o.quick = true;
         else {
             std::fprintf(stderr,
-                         "usage: bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]\n");
+                         "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--rounds N] "
+                         "[--quick]\n");
             return 2;
         }
     }
-    if (o.torumek.empty() || o.compare.empty() || o.rounds < 1) {
-        std::fprintf(stderr, "bench_run: --torumek and --compare are needed\n");
+    if (o.torumek.empty() || o.compare.empty() || o.spawner.empty() || o.rounds < 1) {
+        std::fprintf(stderr, "bench_run: --torumek, --compare and --spawn are needed\n");
         return 2;
     }
+    bench::useSpawner(o.spawner);
     try {
         // Without TZ, glibc's localtime() (which find calls) reads the zone
         // file again for every file; give the plain tools their best case.
         if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 1);
+        // Our attribute caches go to a folder of the benchmark's own.
+        const bench::TempDir cacheHome("cache");
+        o.cacheHome = cacheHome.path();
+        ::setenv("XDG_CACHE_HOME", o.cacheHome.c_str(), 1);
         char date[32];
         const std::time_t now = std::time(nullptr);
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
@@ -354,11 +382,13 @@ int main(int argc, char** argv) {
         header();
         compareFigures(o);
         if (!o.registry.empty()) registryFigures(o);
-        const Samples small = checkFigure(o, "check20k", 14000, 6000);
+        const Samples small = checkFigure(o, "check20k", 14000, 6000).warm;
         timeRow("`--check`, drive of 20,000 files (adds only)", "`find` + `diff`", small, 0.8);
         if (!o.quick) {
-            const Samples large = checkFigure(o, "check200k", 194000, 6000);
+            const CheckSamples checks = checkFigure(o, "check200k", 194000, 6000, true);
+            const Samples& large = checks.warm;
             timeRow("`--check`, drive of 200,000 files (adds only)", "`find` + `diff`", large, 0.8, 0.7);
+            timeRow("`--check`, drive of 200,000 files, no attribute cache", "`find` + `diff`", checks.cold, 0.8);
             memoryRow("peak memory of `--check`, 200,000 files", "`find` + `diff`", bench::median(large.oursRss),
                       bench::median(large.plainRss), large.rssRatio, 0.5);
             std::vector<double> growth;

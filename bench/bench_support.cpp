@@ -1,12 +1,11 @@
 #include "bench_support.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,34 +17,40 @@ namespace bench {
 
 namespace {
 
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+std::string spawner;
 
 }  // namespace
 
+void useSpawner(const std::string& path) { spawner = path; }
+
 Cost run(const std::vector<std::string>& argv, const std::string& outPath) {
+    if (spawner.empty()) throw std::runtime_error("no bench_spawn to start commands through");
+    std::vector<std::string> full = {spawner, outPath.empty() ? "-" : outPath};
+    full.insert(full.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        if (!outPath.empty()) {
-            const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
-            ::close(fd);
-        }
-        ::execvp(args[0], args.data());
+        if (::dup2(report[1], 3) < 0) ::_exit(127);
+        ::execv(args[0], args.data());
         ::_exit(127);
     }
+    ::close(report[1]);
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(report[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    ::close(report[0]);
     int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("bench_spawn failed on " + argv[0]);
     Cost cost;
-    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    cost.maxRssKb = usage.ru_maxrss;
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::sscanf(text.c_str(), "%lf %lf %ld %d", &cost.wall, &cost.cpu, &cost.maxRssKb, &cost.status) != 4)
+        throw std::runtime_error("bench_spawn gave no figures for " + argv[0]);
     if (cost.status == 127) throw std::runtime_error("cannot run " + argv[0]);
     return cost;
 }

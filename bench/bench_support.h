@@ -12,6 +12,9 @@ struct Cost {
     int status = -1;    // exit status, -1 when it did not exit normally
 };
 
+// The bench_spawn program every command is started through.
+void useSpawner(const std::string& path);
+
 // Runs argv[0] found on PATH (no shell), stdout to `outPath` ("" keeps it),
 // stderr kept.
 Cost run(const std::vector<std::string>& argv, const std::string& outPath = "/dev/null");

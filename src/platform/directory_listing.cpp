@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -77,6 +79,8 @@ struct Entry {
     std::string name;
     unsigned char type = DT_UNKNOWN;
     Verdict verdict = Verdict::Skipped;
+    bool hiddenOrSystem = false;
+    std::optional<CachedAttributes> cached;
     struct stat status {};
 };
 
@@ -89,6 +93,7 @@ public:
 
     void probe(Entry& e) {
         e.status = {};
+        e.hiddenOrSystem = false;
         if (withStatus_ || e.type != DT_REG) {
             if (::fstatat(dirFd_, e.name.c_str(), &e.status, 0) != 0) {
                 // Gone since the listing, or a link to nothing: not a file.
@@ -101,7 +106,9 @@ public:
                 return;
             }
         }
-        e.verdict = attributes_.hiddenOrSystem(e.name.c_str()) ? Entry::Verdict::Skipped : Entry::Verdict::Listed;
+        e.hiddenOrSystem = e.cached && e.cached->stillHolds(e.status) ? e.cached->hiddenOrSystem
+                                                                      : attributes_.hiddenOrSystem(e.name.c_str());
+        e.verdict = e.hiddenOrSystem ? Entry::Verdict::Skipped : Entry::Verdict::Listed;
     }
 
 private:
@@ -195,6 +202,38 @@ private:
 // in the size of the directory; only a full batch is worth the threads.
 constexpr std::size_t kBatch = 2048;
 constexpr std::size_t kCrewFrom = 512;
+// Below this many files a directory is listed quicker than its cache read.
+constexpr std::size_t kCacheFrom = 512;
+
+// The attribute cache of a whole listing with status of a big directory:
+// the entries looked up in the old one, the new one written as they come.
+class ListingCache {
+public:
+    ListingCache(int dirFd, const AttributeCacheSettings& settings) {
+        struct stat dir {};
+        if (settings.folder.empty() || ::fstat(dirFd, &dir) != 0) return;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::string path = attributeCachePath(settings.folder, dir);
+        reader_ = AttributeCacheReader::open(path, dir);
+        writer_ = AttributeCacheWriter::create(path, dir, now.tv_sec - settings.settleSeconds);
+    }
+
+    void lookUp(std::vector<Entry>& batch) {
+        if (reader_)
+            for (Entry& e : batch) e.cached = reader_->find(e.name);
+    }
+    void keep(const Entry& e) {
+        if (writer_) writer_->add(e.name, e.status, e.hiddenOrSystem);
+    }
+    void commit() {
+        if (writer_) writer_->commit();
+    }
+
+private:
+    std::unique_ptr<AttributeCacheReader> reader_;
+    std::unique_ptr<AttributeCacheWriter> writer_;
+};
 
 unsigned helperCount() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -204,7 +243,7 @@ unsigned helperCount() {
 }  // namespace
 
 FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostNameFilter& wanted,
-                             const OrdinaryFileVisitor& visit) {
+                             const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cacheSettings) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return errno == ENOENT || errno == ENOTDIR ? FsStatus::NotFound : FsStatus::Failed;
     DIR* d = ::fdopendir(dfd);
@@ -214,6 +253,9 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
     }
     Prober prober(dfd, dir, withStatus);
     std::optional<ProbeCrew> crew;
+    // Only a listing of every file keeps the cache whole.
+    const bool cacheable = cacheSettings && withStatus && !wanted;
+    std::unique_ptr<ListingCache> cache;
     std::vector<Entry> batch;
     FsStatus status = FsStatus::Ok;
     bool atEnd = false, stopped = false;
@@ -238,6 +280,8 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
             ++n;
         }
         batch.resize(n);
+        if (cacheable && n >= kCacheFrom && !cache) cache = std::make_unique<ListingCache>(dfd, *cacheSettings);
+        if (cache) cache->lookUp(batch);
         if (n >= kCrewFrom && !crew) {
             if (const unsigned helpers = helperCount()) crew.emplace(prober, helpers);
         }
@@ -250,12 +294,14 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
                 status = FsStatus::Failed;
                 break;
             }
+            if (cache && (e.verdict == Entry::Verdict::Listed || e.hiddenOrSystem)) cache->keep(e);
             if (e.verdict == Entry::Verdict::Listed && !visit(e.name, e.status)) {
                 stopped = true;
                 break;
             }
         }
     }
+    if (cache && status == FsStatus::Ok && !stopped) cache->commit();
     crew.reset();
     ::closedir(d);
     return status;

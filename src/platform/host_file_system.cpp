@@ -217,6 +217,7 @@ private:
 
 struct HostFileSystem::Impl {
     DriveTable drives;
+    AttributeCacheSettings attributeCache{defaultAttributeCacheFolder()};
 
     // Directory listings by host path, upper-cased CP932 name -> host name,
     // so that case-insensitive lookups cost one scan per directory change
@@ -443,11 +444,13 @@ static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, b
     if (pattern != "*.*" && pattern != "*")
         wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
     bool halted = false;
-    const FsStatus status =
-        forEachOrdinaryFile(dir, withTimes, wanted, [&](std::string_view host, const struct stat& st) {
+    const FsStatus status = forEachOrdinaryFile(
+        dir, withTimes, wanted,
+        [&](std::string_view host, const struct stat& st) {
             halted = !visit(hostNameToCp932(host), st);
             return !halted;
-        });
+        },
+        &impl.attributeCache);
     if (stopped) *stopped = halted;
     return status;
 }

@@ -1,0 +1,218 @@
+#include "platform/attribute_cache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace torumek {
+
+namespace {
+
+constexpr std::string_view kMagic = "torumek attribute cache 1\n";
+constexpr std::size_t kBufferSize = 64 * 1024;
+// How far past the last entry found a name is looked for.
+constexpr std::size_t kWindow = 256;
+constexpr std::size_t kFixedPart = 2 + 8 + 8 + 4 + 1;  // name length, inode, ctime, flags
+constexpr std::size_t kCheckSize = 4;
+
+std::uint32_t fnv1a(const char* data, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+template <class T>
+void put(std::string& out, T value) {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    out.append(bytes, sizeof value);
+}
+
+template <class T>
+T get(const char* in) {
+    T value;
+    std::memcpy(&value, in, sizeof value);
+    return value;
+}
+
+std::string header(const struct stat& dir) {
+    std::string h(kMagic);
+    put<std::uint64_t>(h, dir.st_dev);
+    put<std::uint64_t>(h, dir.st_ino);
+    return h;
+}
+
+bool readFully(int fd, char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t r = ::read(fd, data, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        data += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool makeFolder(const std::string& folder) {
+    // The parents first: ~/.cache may not be there on a fresh account.
+    for (std::size_t cut = folder.find('/', 1); cut != std::string::npos; cut = folder.find('/', cut + 1))
+        ::mkdir(folder.substr(0, cut).c_str(), 0700);
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string defaultAttributeCacheFolder() {
+    // Relative folders are to be ignored, as the desktop's rules say.
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/torumek";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/torumek";
+    return "";
+}
+
+std::string attributeCachePath(const std::string& folder, const struct stat& dir) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/attributes-%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
+                  static_cast<unsigned long long>(dir.st_ino));
+    return folder + name;
+}
+
+std::unique_ptr<AttributeCacheReader> AttributeCacheReader::open(const std::string& path, const struct stat& dir) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const std::string expected = header(dir);
+    std::string got(expected.size(), '\0');
+    if (!readFully(fd, got.data(), got.size()) || got != expected) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<AttributeCacheReader>(new AttributeCacheReader(fd));
+}
+
+AttributeCacheReader::AttributeCacheReader(int fd) : fd_(fd) {}
+
+AttributeCacheReader::~AttributeCacheReader() { ::close(fd_); }
+
+// At least `n` unread bytes in the buffer, unless the file ends first.
+bool AttributeCacheReader::fill(std::size_t n) {
+    while (buf_.size() - pos_ < n) {
+        if (atEnd_) return false;
+        buf_.erase(0, pos_);
+        pos_ = 0;
+        const std::size_t had = buf_.size();
+        buf_.resize(had + kBufferSize);
+        ssize_t r;
+        do r = ::read(fd_, buf_.data() + had, kBufferSize);
+        while (r < 0 && errno == EINTR);
+        buf_.resize(had + static_cast<std::size_t>(r > 0 ? r : 0));
+        if (r <= 0) atEnd_ = true;
+    }
+    return true;
+}
+
+// The next whole, intact entry; a short or damaged one ends the cache.
+bool AttributeCacheReader::readEntry(Entry& e) {
+    if (!fill(2)) return false;
+    const std::size_t nameLength = get<std::uint16_t>(buf_.data() + pos_);
+    const std::size_t size = kFixedPart + nameLength + kCheckSize;
+    if (!fill(size)) return false;
+    const char* p = buf_.data() + pos_;
+    if (get<std::uint32_t>(p + size - kCheckSize) != fnv1a(p, size - kCheckSize)) {
+        atEnd_ = true;
+        buf_.clear();
+        pos_ = 0;
+        return false;
+    }
+    e.name.assign(p + 2, nameLength);
+    p += 2 + nameLength;
+    e.attributes.inode = get<std::uint64_t>(p);
+    e.attributes.changed.tv_sec = get<std::int64_t>(p + 8);
+    e.attributes.changed.tv_nsec = static_cast<long>(get<std::uint32_t>(p + 16));
+    e.attributes.hiddenOrSystem = (get<std::uint8_t>(p + 20) & 1) != 0;
+    pos_ += size;
+    return true;
+}
+
+std::optional<CachedAttributes> AttributeCacheReader::find(std::string_view name) {
+    while (window_.size() < kWindow) {
+        Entry e;
+        if (!readEntry(e)) break;
+        window_.push_back(std::move(e));
+    }
+    for (std::size_t i = 0; i < window_.size(); ++i) {
+        if (window_[i].name != name) continue;
+        const CachedAttributes found = window_[i].attributes;
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return found;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<AttributeCacheWriter> AttributeCacheWriter::create(const std::string& path, const struct stat& dir,
+                                                                   std::int64_t newestTrusted) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (folder.empty() || !makeFolder(folder)) return nullptr;
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<AttributeCacheWriter> w(new AttributeCacheWriter(fd, temp, path, newestTrusted));
+    w->buf_ = header(dir);
+    return w;
+}
+
+AttributeCacheWriter::AttributeCacheWriter(int fd, std::string temp, std::string path, std::int64_t newestTrusted)
+    : fd_(fd), temp_(std::move(temp)), path_(std::move(path)), newestTrusted_(newestTrusted) {
+    buf_.reserve(kBufferSize);
+}
+
+AttributeCacheWriter::~AttributeCacheWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void AttributeCacheWriter::add(std::string_view name, const struct stat& file, bool hiddenOrSystem) {
+    if (failed_ || name.size() > 0xffff || file.st_ctim.tv_sec > newestTrusted_) return;
+    const std::size_t start = buf_.size();
+    put<std::uint16_t>(buf_, static_cast<std::uint16_t>(name.size()));
+    buf_.append(name);
+    put<std::uint64_t>(buf_, file.st_ino);
+    put<std::int64_t>(buf_, file.st_ctim.tv_sec);
+    put<std::uint32_t>(buf_, static_cast<std::uint32_t>(file.st_ctim.tv_nsec));
+    put<std::uint8_t>(buf_, hiddenOrSystem ? 1 : 0);
+    put<std::uint32_t>(buf_, fnv1a(buf_.data() + start, buf_.size() - start));
+    if (buf_.size() >= kBufferSize) flush();
+}
+
+void AttributeCacheWriter::flush() {
+    const char* data = buf_.data();
+    std::size_t n = buf_.size();
+    while (n > 0 && !failed_) {
+        const ssize_t w = ::write(fd_, data, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            failed_ = true;
+            break;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    buf_.clear();
+}
+
+void AttributeCacheWriter::commit() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || failed_) return;
+    if (::rename(temp_.c_str(), path_.c_str()) == 0) temp_.clear();
+}
+
+}  // namespace torumek

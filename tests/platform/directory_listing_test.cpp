@@ -1,0 +1,294 @@
+#include "platform/directory_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/attribute_cache.h"
+
+namespace torumek {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct Listed {
+    std::string name;
+    timespec modified{};
+    bool operator==(const Listed& o) const {
+        return name == o.name && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+void PrintTo(const Listed& l, std::ostream* os) { *os << l.name; }
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string templ = (stdfs::temp_directory_path() / "torumek-listing-XXXXXX").string();
+        path_ = ::mkdtemp(templ.data());
+    }
+    ~TempFolder() { stdfs::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void touch(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ::close(fd);
+}
+
+bool setDosAttributes(const std::string& path, const char* value) {
+    return ::setxattr(path.c_str(), "user.DOSATTRIB", value, std::char_traits<char>::length(value), 0) == 0;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// What the listing must give, worked out the slow way: every entry in the
+// host's order, one look-up after another.
+std::vector<Listed> expectedListing(const std::string& dir) {
+    std::vector<Listed> out;
+    DIR* d = ::opendir(dir.c_str());
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name[0] == '.') continue;
+        struct stat st {};
+        if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        char value[32] = {};
+        if (::getxattr((dir + "/" + name).c_str(), "user.DOSATTRIB", value, sizeof value - 1) > 0 &&
+            (std::strtoul(value, nullptr, 0) & 0x6) != 0)
+            continue;
+        out.push_back({name, st.st_mtim});
+    }
+    ::closedir(d);
+    return out;
+}
+
+std::vector<Listed> listing(const std::string& dir, const AttributeCacheSettings* cache = nullptr,
+                            FsStatus* status = nullptr) {
+    std::vector<Listed> out;
+    const FsStatus s = forEachOrdinaryFile(
+        dir, true, {},
+        [&](std::string_view name, const struct stat& st) {
+            out.push_back({std::string(name), st.st_mtim});
+            return true;
+        },
+        cache);
+    if (status) *status = s;
+    return out;
+}
+
+bool listed(const std::vector<Listed>& files, const std::string& name) {
+    return std::any_of(files.begin(), files.end(), [&](const Listed& l) { return l.name == name; });
+}
+
+// A directory of several thousand files, more than one batch, with every
+// kind of entry that must be left out among them.
+TEST(DirectoryListing, BigDirectoryGivesWhatOneLookUpAfterAnotherGives) {
+    TempFolder dir;
+    const std::string d = dir.path();
+    for (int i = 0; i < 5000; ++i) touch(d + "/F" + std::to_string(i) + ".EXE");
+    stdfs::create_directory(d + "/SUBDIR");
+    touch(d + "/.hidden");
+    stdfs::create_symlink(d + "/F7.EXE", d + "/LINK.EXE");
+    stdfs::create_symlink(d + "/GONE.EXE", d + "/DANGLING.EXE");
+    stdfs::create_directory_symlink(d + "/SUBDIR", d + "/DIRLINK");
+    const bool attributes = setDosAttributes(d + "/F10.EXE", "0x2") && setDosAttributes(d + "/F4000.EXE", "0x4") &&
+                            setDosAttributes(d + "/F20.EXE", "0x1");
+
+    const std::vector<Listed> expected = expectedListing(d);
+    ASSERT_EQ(expected.size(), attributes ? 4999u : 5001u);
+    FsStatus status = FsStatus::Failed;
+    EXPECT_EQ(listing(d, nullptr, &status), expected);
+    EXPECT_EQ(status, FsStatus::Ok);
+
+    // The same with the attribute cache: the run that writes it and the one
+    // that reads it.
+    TempFolder cacheFolder;
+    const AttributeCacheSettings cache{cacheFolder.path(), 0};
+    EXPECT_EQ(listing(d, &cache), expected);
+    EXPECT_TRUE(stdfs::exists(attributeCachePath(cache.folder, statOf(d))));
+    EXPECT_EQ(listing(d, &cache), expected);
+    if (attributes) {
+        EXPECT_TRUE(listed(expected, "F20.EXE")) << "a read-only file is an ordinary one";
+    }
+}
+
+TEST(DirectoryListing, StoppingTheWalkGivesTheFilesBeforeInOrder) {
+    TempFolder dir;
+    for (int i = 0; i < 3000; ++i) touch(dir.path() + "/F" + std::to_string(i));
+    const std::vector<Listed> expected = expectedListing(dir.path());
+    std::vector<Listed> seen;
+    const FsStatus status = forEachOrdinaryFile(dir.path(), true, {}, [&](std::string_view name, const struct stat& st) {
+        seen.push_back({std::string(name), st.st_mtim});
+        return seen.size() < 2500;
+    });
+    EXPECT_EQ(status, FsStatus::Ok);
+    EXPECT_EQ(seen, std::vector<Listed>(expected.begin(), expected.begin() + 2500));
+}
+
+// A cached directory whose files then change their attributes.
+class AttributeCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 600; ++i) touch(file("F" + std::to_string(i)));
+        if (!setDosAttributes(file("F1"), "0x0")) GTEST_SKIP() << "no user extended attributes here";
+        ::removexattr(file("F1").c_str(), "user.DOSATTRIB");
+    }
+
+    std::string file(const std::string& name) const { return dir_.path() + "/" + name; }
+    std::string cachePath() const { return attributeCachePath(cache_.folder, statOf(dir_.path())); }
+    std::vector<Listed> list() { return listing(dir_.path(), &cache_); }
+
+    // Changes `name` as `change` does, again until its ctime moves on, as it
+    // has when a change comes later than the cached files settled.
+    template <class Change>
+    void changeLater(const std::string& name, Change change) {
+        const struct stat before = statOf(file(name));
+        for (int i = 0; i < 200; ++i) {
+            change();
+            const struct stat now = statOf(file(name));
+            if (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec) return;
+            ::usleep(5000);
+        }
+        FAIL() << "the ctime of " << name << " never changed";
+    }
+
+    // A cache that says `name` is hidden, with its inode and ctime as they
+    // are unless `inodeShift` moves the inode.
+    void forgeHidden(const std::string& name, const struct stat& dirStatus, ino_t inodeShift = 0) {
+        auto writer = AttributeCacheWriter::create(cachePath(), dirStatus, INT64_MAX);
+        ASSERT_TRUE(writer);
+        struct stat st = statOf(file(name));
+        st.st_ino += inodeShift;
+        writer->add(name, st, true);
+        writer->commit();
+    }
+
+    TempFolder dir_, cacheFolder_;
+    AttributeCacheSettings cache_{cacheFolder_.path(), 0};
+};
+
+TEST_F(AttributeCacheTest, AnAttributeSetAfterTheCacheWasWrittenIsSeen) {
+    ASSERT_TRUE(listed(list(), "F5"));
+    changeLater("F5", [&] { setDosAttributes(file("F5"), "0x2"); });
+    EXPECT_FALSE(listed(list(), "F5"));
+}
+
+TEST_F(AttributeCacheTest, AnAttributeRemovedAfterTheCacheWasWrittenIsSeen) {
+    ASSERT_TRUE(setDosAttributes(file("F5"), "0x4"));
+    ASSERT_FALSE(listed(list(), "F5"));
+    changeLater("F5", [&] { ::removexattr(file("F5").c_str(), "user.DOSATTRIB"); });
+    EXPECT_TRUE(listed(list(), "F5"));
+}
+
+TEST_F(AttributeCacheTest, AFileReplacedUnderTheSameNameIsLookedAtAgain) {
+    ASSERT_TRUE(listed(list(), "F5"));
+    touch(file("NEW"));
+    ASSERT_TRUE(setDosAttributes(file("NEW"), "0x2"));
+    stdfs::rename(file("NEW"), file("F5"));
+    EXPECT_FALSE(listed(list(), "F5"));
+}
+
+// The forged entries show that the cache is read at all, which the tests
+// above could not tell from a listing that ignores it.
+TEST_F(AttributeCacheTest, AnEntryThatStillHoldsIsTrusted) {
+    forgeHidden("F5", statOf(dir_.path()));
+    EXPECT_FALSE(listed(list(), "F5"));
+}
+
+TEST_F(AttributeCacheTest, AnEntryOfAnotherInodeIsNotTrusted) {
+    forgeHidden("F5", statOf(dir_.path()), 1);
+    EXPECT_TRUE(listed(list(), "F5"));
+}
+
+TEST_F(AttributeCacheTest, ADamagedEntryIsNotTrusted) {
+    forgeHidden("F5", statOf(dir_.path()));
+    std::fstream f(cachePath(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(-5, std::ios::end);  // the flags byte, still saying hidden
+    f.put('\x03');
+    f.close();
+    EXPECT_TRUE(listed(list(), "F5"));
+}
+
+TEST_F(AttributeCacheTest, TheCacheOfAnotherDirectoryIsNotTrusted) {
+    struct stat other = statOf(dir_.path());
+    other.st_ino += 1;  // a directory that once had this one's cache file name
+    forgeHidden("F5", other);
+    EXPECT_TRUE(listed(list(), "F5"));
+}
+
+TEST_F(AttributeCacheTest, FilesChangedJustBeforeTheListingAreNotCached) {
+    cache_.settleSeconds = 3600;
+    list();
+    auto reader = AttributeCacheReader::open(cachePath(), statOf(dir_.path()));
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->find("F5"));
+
+    cache_.settleSeconds = 0;
+    list();
+    reader = AttributeCacheReader::open(cachePath(), statOf(dir_.path()));
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->find("F5"));
+}
+
+TEST(AttributeCacheReader, FindsNamesAmongNewAndGoneFilesInTheSameOrder) {
+    TempFolder folder;
+    const struct stat dir = statOf(folder.path());
+    const std::string path = attributeCachePath(folder.path(), dir);
+    {
+        auto writer = AttributeCacheWriter::create(path, dir, INT64_MAX);
+        ASSERT_TRUE(writer);
+        struct stat file {};
+        for (int i = 0; i < 1000; ++i) {
+            file.st_ino = static_cast<ino_t>(100 + i);
+            writer->add("N" + std::to_string(i), file, i % 3 == 0);
+        }
+        writer->commit();
+    }
+    auto reader = AttributeCacheReader::open(path, dir);
+    ASSERT_TRUE(reader);
+    struct Lookup {
+        std::string name;
+        std::optional<std::uint64_t> inode;
+    };
+    const std::vector<Lookup> lookups = {
+        {"N0", 100},    {"NEW1", std::nullopt}, {"N1", 101},  {"N3", 103},  // N2 gone
+        {"N2", std::nullopt},                                                // passed over, dropped
+        {"N200", 300},  {"N999", std::nullopt},                              // too far ahead
+        {"N201", 301},  {"N456", 556},          {"N700", 800},  {"N950", 1050}, {"N999", 1099},
+    };
+    for (const Lookup& l : lookups) {
+        const std::optional<CachedAttributes> found = reader->find(l.name);
+        ASSERT_EQ(found.has_value(), l.inode.has_value()) << l.name;
+        if (!found) continue;
+        EXPECT_EQ(found->inode, *l.inode) << l.name;
+        EXPECT_EQ(found->hiddenOrSystem, (*l.inode - 100) % 3 == 0) << l.name;
+    }
+    EXPECT_FALSE(reader->find("N0")) << "the cache is read once";
+}
+
+}  // namespace
+}  // namespace torumek
