@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 using testing::ProgramsFixture;
 using testing::readHostFile;
 using testing::splitNul;
-using testing::tagOf;
 using testing::writeHostFile;
 
 bool readable(int fd, int timeoutMs) {
@@ -98,7 +97,7 @@ TEST(HostPrograms, UnderWineTheCommandLineArrivesAsItStands) {
         ASSERT_TRUE(h);
         ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
         EXPECT_EQ(f.argsOf(c.command.argument), c.argv);
-        EXPECT_TRUE(fs::equivalent(readHostFile(f.log() / ("prefix." + tagOf(c.command.argument))), f.prefix()));
+        EXPECT_TRUE(fs::equivalent(f.winePrefixOf(c.command.argument), f.prefix()));
         EXPECT_TRUE(f.done(c.command.argument));
         EXPECT_FALSE(fs::exists(witness));
     }

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/store_checks.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
 namespace {
 
 using testing::crlf;
+using testing::splitCrlf;
 using testing::TempDrive;
 using namespace std::string_literals;
 
@@ -38,17 +40,6 @@ std::string six(const std::string& a, const std::string& b, const std::string& c
     return crlf({a, b, c, d, e, f});
 }
 std::string six(const std::string& s) { return six(s, s, s, s, s, s); }
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -144,7 +135,7 @@ TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
 
     // Names move to the next 14-column zone; a 14-byte name takes a whole zone.
     const std::string t = timeText(kOldTime);
-    EXPECT_EQ(sorted(splitLines(drive.readStore("261220.LST"))),
+    EXPECT_EQ(sorted(splitCrlf(drive.readStore("261220.LST"))),
               sorted({"NOTEPAD.EXE   " + t, "SYSTEM.INI    " + t, "WIN.INI       " + t,
                       "SYSTEM\\VGA.DRV" + std::string(14, ' ') + t}));
 }
@@ -192,7 +183,7 @@ TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
 
         EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
         EXPECT_EQ(color(LabelId::Label2), kMagenta);
-        const std::vector<std::string> report = splitLines(drive.readStore("L261220.chk"));
+        const std::vector<std::string> report = splitCrlf(drive.readStore("L261220.chk"));
         ASSERT_EQ(report.size(), 4u);
         EXPECT_EQ(report[0], header);
         EXPECT_EQ(sorted({report[1], report[2]}),
@@ -323,7 +314,7 @@ TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
     EXPECT_TRUE(drive.readStore("SYSTEM.INI") == live);
     EXPECT_TRUE(drive.readStore("S261220.INI") == live);
     const Bytes tag = sj("追加 =");
-    const std::vector<std::string> report = splitLines(drive.readStore("S261220.chk"));
+    const std::vector<std::string> report = splitCrlf(drive.readStore("S261220.chk"));
     ASSERT_EQ(report.size(), 5u);
     EXPECT_TRUE(report[1] == tag + "a=\"x,y\"");
     EXPECT_TRUE(report[2] == tag + "k\0m"s);
