@@ -5,6 +5,7 @@
 
 #include "demo_command.h"
 #include "generated_drive.h"
+#include "support/table_rows.h"
 
 using namespace torumek;
 using torumek::testing::GeneratedDrive;
@@ -46,25 +47,35 @@ TEST(DemoDriveFolder, EmptyFolderIsFilled) {
     EXPECT_TRUE(demo::isCompleteDemoDrive(drive.host("demo")));
 }
 
-TEST(DemoDriveFolder, AnyOtherFolderIsNeverTouched) {
-    struct Case {
-        const char* kept;  // written before, must still hold "keep"
-    };
-    // A real drive holds WINDOWS, but it is not ours to remake.
-    const Case cases[] = {{"demo/notes.txt"}, {"demo/WINDOWS/WIN.INI"}, {"demo"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kept);
-        GeneratedDrive drive;
-        drive.write(c.kept, "keep");
-        for (bool force : {false, true}) {
-            const auto result = drive.generate(force);
-            EXPECT_EQ(result.outcome, demo::DemoOutcome::Refused) << result.message;
-            EXPECT_FALSE(drive.exists("demo/.torumek-demo"));
-        }
-        EXPECT_FALSE(drive.exists("demo/WINDOWS/TORUMEK"));
-        EXPECT_EQ(drive.read(c.kept), "keep");
+struct ForeignCase {
+    const char* label;
+    const char* kept;  // written before, must still hold "keep"
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.label; }
+
+class ForeignFolder : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignFolder, IsNeverTouched) {
+    const ForeignCase& c = GetParam();
+    GeneratedDrive drive;
+    drive.write(c.kept, "keep");
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        const auto result = drive.generate(force);
+        EXPECT_EQ(result.outcome, demo::DemoOutcome::Refused) << result.message;
+        EXPECT_FALSE(drive.exists("demo/.torumek-demo"));
     }
+    EXPECT_FALSE(drive.exists("demo/WINDOWS/TORUMEK"));
+    EXPECT_EQ(drive.read(c.kept), "keep");
 }
+
+// A real drive holds WINDOWS, but it is not ours to remake.
+INSTANTIATE_TEST_SUITE_P(DemoDriveFolder, ForeignFolder,
+                         ::testing::Values(ForeignCase{"notes in the folder", "demo/notes.txt"},
+                                           ForeignCase{"a real drive", "demo/WINDOWS/WIN.INI"},
+                                           ForeignCase{"a file in place of the folder", "demo"}),
+                         torumek::testing::rowLabel<ForeignCase>);
 
 TEST(DemoDriveCommand, ArgumentsAndExitCodes) {
     GeneratedDrive drive;
@@ -95,16 +106,28 @@ TEST(DemoDriveCommand, ArgumentsAndExitCodes) {
     EXPECT_TRUE(demo::isCompleteDemoDrive(dir));
 }
 
-TEST(DemoDriveCommand, ChangesAreDatedJustBeforeTheRunOnTheSameDay) {
-    struct Case {
-        int hour, minute;
-        int expectHour, expectMinute;
-    };
-    for (const Case& c : {Case{15, 30, 15, 20}, Case{0, 4, 0, 0}}) {
-        const std::time_t now = demo::localTime(GeneratedDrive::kToday, c.hour, c.minute, 0);
-        EXPECT_EQ(demo::installTimeBefore(now),
-                  demo::localTime(GeneratedDrive::kToday, c.expectHour, c.expectMinute, 0));
-    }
+struct InstallTimeCase {
+    const char* label;
+    int hour, minute;
+    int expectHour, expectMinute;
+};
+
+void PrintTo(const InstallTimeCase& c, std::ostream* os) { *os << c.label; }
+
+class InstallTime : public ::testing::TestWithParam<InstallTimeCase> {};
+
+TEST_P(InstallTime, IsJustBeforeTheRunOnTheSameDay) {
+    const InstallTimeCase& c = GetParam();
+    const std::time_t now = demo::localTime(GeneratedDrive::kToday, c.hour, c.minute, 0);
+    EXPECT_EQ(demo::installTimeBefore(now), demo::localTime(GeneratedDrive::kToday, c.expectHour, c.expectMinute, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDriveCommand, InstallTime,
+                         ::testing::Values(InstallTimeCase{"afternoon", 15, 30, 15, 20},
+                                           InstallTimeCase{"just after midnight", 0, 4, 0, 0}),
+                         torumek::testing::rowLabel<InstallTimeCase>);
+
+TEST(DemoDriveCommand, TheBasesOfARunInJanuaryAreOfDecember) {
     const auto days = demo::demoDaysFor(demo::localTime({2027, 1, 3}, 9, 0, 0));
     EXPECT_EQ(days.earlier.year, 2026);
     EXPECT_EQ(days.earlier.month, 12);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 
@@ -62,60 +63,85 @@ protected:
     GeneratedDrive drive;
 };
 
-TEST_F(DemoDrive, HoldsTheFilesOfAWindows31PcInTheirFormats) {
-    struct Case {
-        const char* path;
-        std::string head;  // the bytes the file begins with
-    };
-    const std::string mz = "MZ", help("\x3F\x5F\x03\x00", 4), write("\x31\xBE", 2), bmp = "BM";
-    const Case cases[] = {
-        {"AUTOEXEC.BAT", "@ECHO OFF\r\n"},
-        {"CONFIG.SYS", "DEVICE="},
-        {"WINDOWS/WIN.INI", "[windows]\r\n"},
-        {"WINDOWS/SYSTEM.INI", "[boot]\r\n"},
-        {"WINDOWS/reg.dat", "SHCC3.10"},
-        {"WINDOWS/NOTEPAD.EXE", mz},
-        {"WINDOWS/REGEDIT.EXE", mz},
-        {"WINDOWS/PROGMAN.EXE", mz},
-        {"WINDOWS/WINHELP.HLP", help},
-        {"WINDOWS/NOTEPAD.HLP", help},
-        {"WINDOWS/ARGYLE.BMP", bmp},
-        {"WINDOWS/RAINBOW.BMP", bmp},
-        {"WINDOWS/SETUP.TXT", ""},
-        {"WINDOWS/README.WRI", write},
-        {"WINDOWS/SYSTEM/KEYBOARD.DRV", mz},
-        {"WINDOWS/SYSTEM/VGA.DRV", mz},
-        {"WINDOWS/SYSTEM/COMMDLG.DLL", mz},
-        {"WINDOWS/SYSTEM/MMSYSTEM.DLL", mz},
-        {"WINDOWS/SYSTEM/VGASYS.FON", mz},
-        {"WINDOWS/SYSTEM/SSERIFE.FON", mz},
-        {"WINDOWS/SYSTEM/MSMINCHO.TTF", std::string("\0\1\0\0", 4)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        ASSERT_TRUE(drive.has(c.path));
-        const std::string bytes = drive.file(c.path);
-        EXPECT_GT(bytes.size(), 8u);
-        EXPECT_EQ(bytes.substr(0, c.head.size()), c.head);
-    }
+// A table of rows, each checked on a drive of its own.
+template <class Row>
+class DemoDriveRows : public DemoDrive, public ::testing::WithParamInterface<Row> {};
+
+// "WINDOWS/SYSTEM/VGA.DRV" -> "WINDOWS_SYSTEM_VGA_DRV".
+template <class Row>
+std::string pathName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.path;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+struct FileHeadCase {
+    const char* path;
+    std::string head;  // the bytes the file begins with
+};
+
+void PrintTo(const FileHeadCase& c, std::ostream* os) { *os << c.path; }
+
+class PcFile : public DemoDriveRows<FileHeadCase> {};
+
+TEST_P(PcFile, IsThereInItsFormat) {
+    const FileHeadCase& c = GetParam();
+    ASSERT_TRUE(drive.has(c.path));
+    const std::string bytes = drive.file(c.path);
+    EXPECT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, c.head.size()), c.head);
+}
+
+// The files of a Windows 3.1 PC.
+const std::string kMz = "MZ", kHelp("\x3F\x5F\x03\x00", 4), kWrite("\x31\xBE", 2), kBmp = "BM";
+INSTANTIATE_TEST_SUITE_P(
+    DemoDrive, PcFile,
+    ::testing::Values(FileHeadCase{"AUTOEXEC.BAT", "@ECHO OFF\r\n"}, FileHeadCase{"CONFIG.SYS", "DEVICE="},
+                      FileHeadCase{"WINDOWS/WIN.INI", "[windows]\r\n"},
+                      FileHeadCase{"WINDOWS/SYSTEM.INI", "[boot]\r\n"}, FileHeadCase{"WINDOWS/reg.dat", "SHCC3.10"},
+                      FileHeadCase{"WINDOWS/NOTEPAD.EXE", kMz}, FileHeadCase{"WINDOWS/REGEDIT.EXE", kMz},
+                      FileHeadCase{"WINDOWS/PROGMAN.EXE", kMz}, FileHeadCase{"WINDOWS/WINHELP.HLP", kHelp},
+                      FileHeadCase{"WINDOWS/NOTEPAD.HLP", kHelp}, FileHeadCase{"WINDOWS/ARGYLE.BMP", kBmp},
+                      FileHeadCase{"WINDOWS/RAINBOW.BMP", kBmp}, FileHeadCase{"WINDOWS/SETUP.TXT", ""},
+                      FileHeadCase{"WINDOWS/README.WRI", kWrite}, FileHeadCase{"WINDOWS/SYSTEM/KEYBOARD.DRV", kMz},
+                      FileHeadCase{"WINDOWS/SYSTEM/VGA.DRV", kMz}, FileHeadCase{"WINDOWS/SYSTEM/COMMDLG.DLL", kMz},
+                      FileHeadCase{"WINDOWS/SYSTEM/MMSYSTEM.DLL", kMz}, FileHeadCase{"WINDOWS/SYSTEM/VGASYS.FON", kMz},
+                      FileHeadCase{"WINDOWS/SYSTEM/SSERIFE.FON", kMz},
+                      FileHeadCase{"WINDOWS/SYSTEM/MSMINCHO.TTF", std::string("\0\1\0\0", 4)}),
+    pathName<FileHeadCase>);
+
+TEST_F(DemoDrive, HoldsTheStoreFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(drive.host("demo/WINDOWS/TORUMEK")));
 }
 
-TEST_F(DemoDrive, TextFilesAreCrlfLinesOfValidCp932WithJapanese) {
-    struct Case {
-        const char* path;
-        int minLines, maxLines;
-    };
-    for (const Case& c : {Case{"WINDOWS/WIN.INI", 60, 160}, Case{"WINDOWS/SYSTEM.INI", 60, 150},
-                          Case{"AUTOEXEC.BAT", 8, 30}, Case{"CONFIG.SYS", 8, 30}, Case{"WINDOWS/SETUP.TXT", 5, 40}}) {
-        SCOPED_TRACE(c.path);
-        const std::string text = drive.file(c.path);
-        EXPECT_TRUE(isCrlfText(text));
-        EXPECT_GE(countLines(text), c.minLines);
-        EXPECT_LE(countLines(text), c.maxLines);
-        EXPECT_TRUE(cp932ToUtf8(text).has_value()) << "not valid CP932";
-        EXPECT_TRUE(hasNonAscii(text));
-    }
+struct TextFileCase {
+    const char* path;
+    int minLines, maxLines;
+};
+
+void PrintTo(const TextFileCase& c, std::ostream* os) { *os << c.path; }
+
+class TextFile : public DemoDriveRows<TextFileCase> {};
+
+TEST_P(TextFile, IsCrlfLinesOfValidCp932WithJapanese) {
+    const TextFileCase& c = GetParam();
+    const std::string text = drive.file(c.path);
+    EXPECT_TRUE(isCrlfText(text));
+    EXPECT_GE(countLines(text), c.minLines);
+    EXPECT_LE(countLines(text), c.maxLines);
+    EXPECT_TRUE(cp932ToUtf8(text).has_value()) << "not valid CP932";
+    EXPECT_TRUE(hasNonAscii(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDrive, TextFile,
+                         ::testing::Values(TextFileCase{"WINDOWS/WIN.INI", 60, 160},
+                                           TextFileCase{"WINDOWS/SYSTEM.INI", 60, 150},
+                                           TextFileCase{"AUTOEXEC.BAT", 8, 30}, TextFileCase{"CONFIG.SYS", 8, 30},
+                                           TextFileCase{"WINDOWS/SETUP.TXT", 5, 40}),
+                         pathName<TextFileCase>);
+
+TEST_F(DemoDrive, IniFilesHoldAJapaneseSetup) {
     const std::string win = drive.file("WINDOWS/WIN.INI");
     for (const char* line :
          {"[Desktop]", "[Extensions]", "[intl]", "[fonts]", "sCountry=日本", "s1159=午前",
@@ -126,28 +152,36 @@ TEST_F(DemoDrive, TextFilesAreCrlfLinesOfValidCp932WithJapanese) {
         EXPECT_TRUE(hasLine(sys, sj(line))) << line;
 }
 
-TEST_F(DemoDrive, BitmapsAreValidWindowsBitmaps) {
-    struct Case {
-        const char* path;
-        int width, height, bits;
-    };
-    for (const Case& c : {Case{"WINDOWS/ARGYLE.BMP", 32, 32, 4}, Case{"WINDOWS/RAINBOW.BMP", 48, 32, 24}}) {
-        SCOPED_TRACE(c.path);
-        const std::string b = drive.file(c.path);
-        ASSERT_GE(b.size(), 54u);
-        const std::uint32_t palette = c.bits <= 8 ? 4u << c.bits : 0;
-        const std::uint32_t rowBytes = (static_cast<std::uint32_t>(c.width * c.bits) + 31) / 32 * 4;
-        EXPECT_EQ(le32(b, 2), b.size());
-        EXPECT_EQ(le32(b, 10), 54 + palette);
-        EXPECT_EQ(le32(b, 14), 40u);
-        EXPECT_EQ(le32(b, 18), static_cast<std::uint32_t>(c.width));
-        EXPECT_EQ(le32(b, 22), static_cast<std::uint32_t>(c.height));
-        EXPECT_EQ(le16(b, 26), 1);
-        EXPECT_EQ(le16(b, 28), c.bits);
-        EXPECT_EQ(le32(b, 30), 0u);
-        EXPECT_EQ(b.size(), 54 + palette + rowBytes * static_cast<std::uint32_t>(c.height));
-    }
+struct BitmapCase {
+    const char* path;
+    int width, height, bits;
+};
+
+void PrintTo(const BitmapCase& c, std::ostream* os) { *os << c.path; }
+
+class Bitmap : public DemoDriveRows<BitmapCase> {};
+
+TEST_P(Bitmap, IsAValidWindowsBitmap) {
+    const BitmapCase& c = GetParam();
+    const std::string b = drive.file(c.path);
+    ASSERT_GE(b.size(), 54u);
+    const std::uint32_t palette = c.bits <= 8 ? 4u << c.bits : 0;
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(c.width * c.bits) + 31) / 32 * 4;
+    EXPECT_EQ(le32(b, 2), b.size());
+    EXPECT_EQ(le32(b, 10), 54 + palette);
+    EXPECT_EQ(le32(b, 14), 40u);
+    EXPECT_EQ(le32(b, 18), static_cast<std::uint32_t>(c.width));
+    EXPECT_EQ(le32(b, 22), static_cast<std::uint32_t>(c.height));
+    EXPECT_EQ(le16(b, 26), 1);
+    EXPECT_EQ(le16(b, 28), c.bits);
+    EXPECT_EQ(le32(b, 30), 0u);
+    EXPECT_EQ(b.size(), 54 + palette + rowBytes * static_cast<std::uint32_t>(c.height));
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoDrive, Bitmap,
+                         ::testing::Values(BitmapCase{"WINDOWS/ARGYLE.BMP", 32, 32, 4},
+                                           BitmapCase{"WINDOWS/RAINBOW.BMP", 48, 32, 24}),
+                         pathName<BitmapCase>);
 
 TEST_F(DemoDrive, WriteDocumentPointsAtItsOwnText) {
     const std::string w = drive.file("WINDOWS/README.WRI");
@@ -204,21 +238,32 @@ TEST_F(DemoDrive, StoreHoldsTheBasesOfTheEarlierDay) {
     }
 }
 
+struct LiveFileCase {
+    const char* path;
+    bool installed;  // written by the installation, today
+};
+
+void PrintTo(const LiveFileCase& c, std::ostream* os) { *os << c.path; }
+
+class LiveFile : public DemoDriveRows<LiveFileCase> {};
+
+TEST_P(LiveFile, IsOfTodayWhenTheInstallationWroteIt) {
+    const LiveFileCase& c = GetParam();
+    ASSERT_TRUE(drive.has(c.path));
+    EXPECT_EQ(sameDay(drive.dayOf(c.path), GeneratedDrive::kToday), c.installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoDrive, LiveFile,
+    ::testing::Values(LiveFileCase{"WINDOWS/MOMIJI.EXE", true}, LiveFileCase{"WINDOWS/MOMIJI.HLP", true},
+                      LiveFileCase{"WINDOWS/SYSTEM/MJDRAW.DLL", true}, LiveFileCase{"WINDOWS/SYSTEM/MJTAB.DRV", true},
+                      LiveFileCase{"WINDOWS/SYSTEM/CTL3D.DLL", true}, LiveFileCase{"WINDOWS/WIN.INI", true},
+                      LiveFileCase{"WINDOWS/SYSTEM.INI", true}, LiveFileCase{"WINDOWS/reg.dat", true},
+                      LiveFileCase{"AUTOEXEC.BAT", true}, LiveFileCase{"CONFIG.SYS", false},
+                      LiveFileCase{"WINDOWS/NOTEPAD.EXE", false}, LiveFileCase{"WINDOWS/SYSTEM/COMMDLG.DLL", false}),
+    pathName<LiveFileCase>);
+
 TEST_F(DemoDrive, LiveFilesShowTheInstallationOfToday) {
-    const LocalDate today = GeneratedDrive::kToday;
-    struct Case {
-        const char* path;
-        bool installed;  // written by the installation, today
-    };
-    for (const Case& c :
-         {Case{"WINDOWS/MOMIJI.EXE", true}, Case{"WINDOWS/MOMIJI.HLP", true}, Case{"WINDOWS/SYSTEM/MJDRAW.DLL", true},
-          Case{"WINDOWS/SYSTEM/MJTAB.DRV", true}, Case{"WINDOWS/SYSTEM/CTL3D.DLL", true}, Case{"WINDOWS/WIN.INI", true},
-          Case{"WINDOWS/SYSTEM.INI", true}, Case{"WINDOWS/reg.dat", true}, Case{"AUTOEXEC.BAT", true},
-          Case{"CONFIG.SYS", false}, Case{"WINDOWS/NOTEPAD.EXE", false}, Case{"WINDOWS/SYSTEM/COMMDLG.DLL", false}}) {
-        SCOPED_TRACE(c.path);
-        ASSERT_TRUE(drive.has(c.path));
-        EXPECT_EQ(sameDay(drive.dayOf(c.path), today), c.installed);
-    }
     EXPECT_FALSE(drive.has("WINDOWS/PRINTERS.TXT"));
 
     const std::string win = drive.file("WINDOWS/WIN.INI"), sys = drive.file("WINDOWS/SYSTEM.INI");

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/drive_table.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 using namespace torumek;
@@ -58,19 +59,36 @@ TEST(DosPath, LeadByteNeverSwallowsASlashOrControlByte) {
     EXPECT_TRUE(parseDosPath("C:\\WINDOWS\\\x81\x40.EXE"));
 }
 
-TEST(DosPath, ListableNamesHoldNoLineEndOrSeparator) {
-    struct Case {
-        std::string name, listed;
-    };
-    for (const Case& c :
-         {Case{"WIN.INI", "WIN.INI"}, Case{"A\r\nB.EXE", "A/0D/0AB.EXE"}, Case{"SYSTEM\\K.EXE", "SYSTEM/5CK.EXE"},
-          Case{"T\tAB", "T/09AB"}, Case{sj("ソフト.TXT"), sj("ソフト.TXT")}, Case{"\x81\n", "\x81/0A"}}) {
-        EXPECT_EQ(listableName(c.name), c.listed) << c.name;
-        if (c.name != c.listed) {
-            EXPECT_FALSE(parseDosPath("C:\\WINDOWS\\" + listableName(c.name)));
-        }
+// "ソフト.TXT" in CP932, its first character ending in a backslash byte. The
+// rows hold bytes: converting in them would load the converter before the
+// death test below, which needs it not yet loaded.
+const char kSoftTxt[] = "\x83\x5C\x83\x74\x83\x67.TXT";
+
+struct ListableCase {
+    const char* label;
+    std::string name, listed;
+};
+
+void PrintTo(const ListableCase& c, std::ostream* os) { *os << c.label; }
+
+class ListableName : public ::testing::TestWithParam<ListableCase> {};
+
+TEST_P(ListableName, HoldsNoLineEndOrSeparator) {
+    const ListableCase& c = GetParam();
+    EXPECT_EQ(listableName(c.name), c.listed);
+    if (c.name != c.listed) {
+        EXPECT_FALSE(parseDosPath("C:\\WINDOWS\\" + listableName(c.name)));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DosPath, ListableName,
+                         ::testing::Values(ListableCase{"plain", "WIN.INI", "WIN.INI"},
+                                           ListableCase{"line end", "A\r\nB.EXE", "A/0D/0AB.EXE"},
+                                           ListableCase{"backslash", "SYSTEM\\K.EXE", "SYSTEM/5CK.EXE"},
+                                           ListableCase{"tab", "T\tAB", "T/09AB"},
+                                           ListableCase{"double byte", kSoftTxt, kSoftTxt},
+                                           ListableCase{"lead byte before LF", "\x81\n", "\x81/0A"}),
+                         torumek::testing::rowLabel<ListableCase>);
 
 TEST(DriveTable, RootFromWineDriveFolderOrNearestWindows) {
     torumek::testing::TempDrive d;

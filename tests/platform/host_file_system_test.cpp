@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/host_file_system.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 using namespace torumek;
@@ -45,7 +46,21 @@ TEST(HostFileSystem, FindsFilesWithoutRegardToCaseAndListsOnDiskNames) {
     EXPECT_TRUE(d.storeHas("date.dat"));
 }
 
-TEST(HostFileSystem, WildcardsListOrdinaryFilesOnly) {
+struct WildcardCase {
+    const char* label;
+    const char* pattern;
+    std::vector<Bytes> expected;
+    // WSYS.INI is hidden by Wine's attribute; where the file system takes
+    // no such attribute it is an ordinary file that this pattern lists.
+    bool listsUnhiddenWsys;
+};
+
+void PrintTo(const WildcardCase& c, std::ostream* os) { *os << c.label; }
+
+class Wildcards : public ::testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcards, ListOrdinaryFilesOnly) {
+    const WildcardCase& c = GetParam();
     TempDrive d;
     for (const char* n : {"WIN.INI", "W261220.INI", "win.ini.bak", "SYSTEM.INI", "L261220.chk", "l261219.CHK",
                           "261220.LST", "NEW.LST", "README", ".hidden.INI"})
@@ -54,43 +69,66 @@ TEST(HostFileSystem, WildcardsListOrdinaryFilesOnly) {
     d.writeStore("WSYS.INI", "x");
     // Wine's own hidden/system attribute.
     const char hidden[] = "0x2";
-    bool xattrs = ::setxattr(d.host("WINDOWS/TORUMEK/WSYS.INI").c_str(), "user.DOSATTRIB", hidden, 3, 0) == 0;
+    const bool xattrs = ::setxattr(d.host("WINDOWS/TORUMEK/WSYS.INI").c_str(), "user.DOSATTRIB", hidden, 3, 0) == 0;
 
-    struct Case {
-        const char* pattern;
-        std::vector<Bytes> expected;
-    };
-    std::vector<Case> cases = {
-        {"W*.INI", {"W261220.INI", "WIN.INI"}},
-        {"S*.INI", {"SYSTEM.INI"}},
-        {"L*.CHK", {"L261220.chk", "l261219.CHK"}},
-        {"*.LST", {"261220.LST", "NEW.LST"}},
-        {"*.*",
-         {"261220.LST", "L261220.chk", "NEW.LST", "README", "SYSTEM.INI", "W261220.INI", "WIN.INI", "l261219.CHK",
-          "win.ini.bak"}},
-        {"README", {"README"}},
-        {"?IN.INI", {"WIN.INI"}},
-        {"*.", {"README"}},
-    };
-    if (!xattrs) cases[4].expected.push_back("WSYS.INI");
-    for (auto& c : cases) {
-        std::vector<Bytes> expected = sorted(c.expected);
-        if (!xattrs && std::string(c.pattern) == "W*.INI") expected = sorted({"W261220.INI", "WIN.INI", "WSYS.INI"});
-        EXPECT_EQ(sorted(d.fs().list(Bytes("C:\\WINDOWS\\TORUMEK\\") + c.pattern)), expected) << c.pattern;
-    }
+    std::vector<Bytes> expected = c.expected;
+    if (!xattrs && c.listsUnhiddenWsys) expected.push_back("WSYS.INI");
+    EXPECT_EQ(sorted(d.fs().list(Bytes("C:\\WINDOWS\\TORUMEK\\") + c.pattern)), sorted(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFileSystem, Wildcards,
+                         ::testing::Values(WildcardCase{"W star INI", "W*.INI", {"W261220.INI", "WIN.INI"}, true},
+                                           WildcardCase{"S star INI", "S*.INI", {"SYSTEM.INI"}, false},
+                                           WildcardCase{
+                                               "L star CHK any case", "L*.CHK", {"L261220.chk", "l261219.CHK"}, false},
+                                           WildcardCase{"star LST", "*.LST", {"261220.LST", "NEW.LST"}, false},
+                                           WildcardCase{"star dot star",
+                                                        "*.*",
+                                                        {"261220.LST", "L261220.chk", "NEW.LST", "README", "SYSTEM.INI",
+                                                         "W261220.INI", "WIN.INI", "l261219.CHK", "win.ini.bak"},
+                                                        true},
+                                           WildcardCase{"plain name", "README", {"README"}, false},
+                                           WildcardCase{"question mark", "?IN.INI", {"WIN.INI"}, false},
+                                           WildcardCase{"star dot", "*.", {"README"}, false}),
+                         torumek::testing::rowLabel<WildcardCase>);
+
+TEST(HostFileSystem, AMissingFolderListsNothing) {
+    TempDrive d;
     EXPECT_TRUE(d.fs().list("C:\\WINDOWS\\NOPE\\*.*").empty());
 }
 
-TEST(HostFileSystem, BadPathsNeverResolve) {
+struct BadPathCase {
+    const char* label;
+    const char* path;
+};
+
+void PrintTo(const BadPathCase& c, std::ostream* os) { *os << c.label; }
+
+class BadPaths : public ::testing::TestWithParam<BadPathCase> {};
+
+TEST_P(BadPaths, NeverResolve) {
+    const BadPathCase& c = GetParam();
     TempDrive d;
     d.write("outside.txt", "secret");
-    for (const char* p :
-         {"C:\\WINDOWS\\..\\outside.txt", "C:\\WINDOWS\\.\\WIN.INI", "C:\\WINDOWS\\\\WIN.INI",
-          "C:\\WINDOWS\\SYSTEM/../../outside.txt", "WINDOWS\\WIN.INI", "Q:\\WINDOWS\\WIN.INI", "C:/outside.txt"}) {
-        EXPECT_FALSE(d.fs().canOpen(p)) << p;
-        EXPECT_EQ(d.fs().remove(p), FsStatus::BadPath) << p;
-        EXPECT_FALSE(d.fs().hostPath(p)) << p;
-    }
+    EXPECT_FALSE(d.fs().canOpen(c.path));
+    EXPECT_EQ(d.fs().remove(c.path), FsStatus::BadPath);
+    EXPECT_FALSE(d.fs().hostPath(c.path));
+    EXPECT_EQ(d.read("outside.txt"), "secret");
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFileSystem, BadPaths,
+                         ::testing::Values(BadPathCase{"dot dot", "C:\\WINDOWS\\..\\outside.txt"},
+                                           BadPathCase{"dot", "C:\\WINDOWS\\.\\WIN.INI"},
+                                           BadPathCase{"empty component", "C:\\WINDOWS\\\\WIN.INI"},
+                                           BadPathCase{"slashes", "C:\\WINDOWS\\SYSTEM/../../outside.txt"},
+                                           BadPathCase{"no drive", "WINDOWS\\WIN.INI"},
+                                           BadPathCase{"unknown drive", "Q:\\WINDOWS\\WIN.INI"},
+                                           BadPathCase{"slash after the drive", "C:/outside.txt"}),
+                         torumek::testing::rowLabel<BadPathCase>);
+
+TEST(HostFileSystem, APathWithANulByteNeverResolves) {
+    TempDrive d;
+    d.write("outside.txt", "secret");
     Bytes withNul("C:\\outside.txt\0x", 16);
     EXPECT_EQ(d.fs().remove(withNul), FsStatus::BadPath);
     EXPECT_EQ(d.read("outside.txt"), "secret");
@@ -140,26 +178,31 @@ TEST(HostFileSystem, ModificationTextHasOneFixedForm) {
     EXPECT_FALSE(d.fs().modificationText("C:\\WINDOWS\\SYSTEM"));  // a directory is no file
 }
 
-TEST(HostFileSystem, ReadsLinesWithEitherEndAndAnOpenLastLine) {
+struct LineEndCase {
+    const char* label;
+    std::string bytes;
+    std::vector<Bytes> lines;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.label; }
+
+class LineReading : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineReading, TakesEitherEndAndAnOpenLastLine) {
+    const LineEndCase& c = GetParam();
     TempDrive d;
-    struct Case {
-        std::string bytes;
-        std::vector<Bytes> lines;
-    };
-    std::vector<Case> cases = {
-        {"", {}},
-        {"\r\n", {""}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
-        {"x\ry\r\n", {"x\ry"}},
-        {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
-    };
-    for (const auto& c : cases) {
-        d.writeStore("T.TXT", c.bytes);
-        EXPECT_EQ(readAll(d.fs(), "C:\\WINDOWS\\TORUMEK\\T.TXT"), c.lines) << c.bytes;
-    }
+    d.writeStore("T.TXT", c.bytes);
+    EXPECT_EQ(readAll(d.fs(), "C:\\WINDOWS\\TORUMEK\\T.TXT"), c.lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HostFileSystem, LineReading,
+    ::testing::Values(LineEndCase{"empty file", "", {}}, LineEndCase{"one empty line", "\r\n", {""}},
+                      LineEndCase{"open last line", "a\r\nb", {"a", "b"}}, LineEndCase{"LF ends", "a\nb\n", {"a", "b"}},
+                      LineEndCase{"empty line between", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+                      LineEndCase{"lone CR inside", "x\ry\r\n", {"x\ry"}},
+                      LineEndCase{"NUL inside", std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}}),
+    torumek::testing::rowLabel<LineEndCase>);
 
 TEST(HostFileSystem, LinesLongerThanTheBufferAndSeekBack) {
     TempDrive d;
@@ -255,26 +298,42 @@ TEST(HostFileSystem, ExactNameWinsOverAnotherCase) {
 
 // A copy is never more readable than its source (a root-only file behind a
 // link must not land world-readable in the store), yet stays ours to read
-// and replace; a rewrite keeps the mode of the file it replaces.
-TEST(HostFileSystem, CopiesKeepTheSourceModeAndRewritesTheReplacedOne) {
-    struct Case {
-        mode_t source;
-        mode_t copy;
-    };
-    for (const Case c : {Case{0600, 0600}, Case{0640, 0640}, Case{0644, 0644}, Case{0400, 0600}, Case{0755, 0755}}) {
-        SCOPED_TRACE(c.source);
-        TempDrive d;
-        d.write("secret.dat", "root only\r\n");
-        ::chmod(d.host("secret.dat").c_str(), c.source);
-        ASSERT_EQ(::symlink(d.host("secret.dat").c_str(), d.host("AUTOEXEC.BAT").c_str()), 0);
-        d.writeStore("AUTOEXEC.BAT", "before\r\n");
-        ::chmod(d.host("WINDOWS/TORUMEK/AUTOEXEC.BAT").c_str(), 0666);
-        ASSERT_EQ(d.fs().copy("C:\\AUTOEXEC.BAT", "C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"), FsStatus::Ok);
-        struct stat st {};
-        ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/AUTOEXEC.BAT").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, c.copy);
-        EXPECT_EQ(d.readStore("AUTOEXEC.BAT"), "root only\r\n");
-    }
+// and replace.
+struct CopyModeCase {
+    const char* label;
+    mode_t source;
+    mode_t copy;
+};
+
+void PrintTo(const CopyModeCase& c, std::ostream* os) { *os << c.label; }
+
+class CopyMode : public ::testing::TestWithParam<CopyModeCase> {};
+
+TEST_P(CopyMode, KeepsTheSourcesYetStaysOursToReplace) {
+    const CopyModeCase& c = GetParam();
+    TempDrive d;
+    d.write("secret.dat", "root only\r\n");
+    ::chmod(d.host("secret.dat").c_str(), c.source);
+    ASSERT_EQ(::symlink(d.host("secret.dat").c_str(), d.host("AUTOEXEC.BAT").c_str()), 0);
+    d.writeStore("AUTOEXEC.BAT", "before\r\n");
+    ::chmod(d.host("WINDOWS/TORUMEK/AUTOEXEC.BAT").c_str(), 0666);
+    ASSERT_EQ(d.fs().copy("C:\\AUTOEXEC.BAT", "C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"), FsStatus::Ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/AUTOEXEC.BAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.copy);
+    EXPECT_EQ(d.readStore("AUTOEXEC.BAT"), "root only\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFileSystem, CopyMode,
+                         ::testing::Values(CopyModeCase{"owner only", 0600, 0600},
+                                           CopyModeCase{"group readable", 0640, 0640},
+                                           CopyModeCase{"world readable", 0644, 0644},
+                                           CopyModeCase{"read only", 0400, 0600},
+                                           CopyModeCase{"executable", 0755, 0755}),
+                         torumek::testing::rowLabel<CopyModeCase>);
+
+// A rewrite keeps the mode of the file it replaces.
+TEST(HostFileSystem, RewritesKeepTheReplacedFilesMode) {
     TempDrive d;
     d.writeStore("DATE.DAT", "old\r\n");
     ::chmod(d.host("WINDOWS/TORUMEK/DATE.DAT").c_str(), 0640);

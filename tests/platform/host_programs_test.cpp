@@ -12,9 +12,11 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/host_file_system.h"
 #include "support/programs_fixture.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
@@ -24,7 +26,6 @@ namespace fs = std::filesystem;
 using testing::ProgramsFixture;
 using testing::readHostFile;
 using testing::splitNul;
-using testing::tagOf;
 using testing::writeHostFile;
 
 bool readable(int fd, int timeoutMs) {
@@ -45,7 +46,20 @@ bool waitUntilNoneRuns(Programs& programs, ProcessHandle h) {
     return false;
 }
 
-TEST(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
+// Roots below the fixture's folder: "prefix" is its Wine prefix, "other" one
+// with a D: drive, "bare" and "fake" hold no true wine files.
+struct PrefixCase {
+    const char* label;
+    const char* root;
+    std::optional<const char*> prefix;
+};
+
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.label; }
+
+class WinePrefixOfRoot : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
+    const PrefixCase& c = GetParam();
     ProgramsFixture f(true);
     const fs::path d = f.dir();
     fs::create_directories(d / "other" / "dosdevices");
@@ -54,55 +68,78 @@ TEST(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
     fs::create_directories(d / "other" / "c");
     writeHostFile(d / "fake" / "system.reg" / "x", "");  // a directory named system.reg
     fs::create_directories(d / "fake" / "drive_c");
-    struct Case {
-        fs::path root;
-        std::optional<fs::path> prefix;
-    } cases[] = {
-        {f.root(), f.prefix()},
-        {f.root().string() + "/", f.prefix()},
-        {d / "other" / "drive_d", d / "other"},
-        {d / "bare" / "drive_c", std::nullopt},
-        {d / "other" / "c", std::nullopt},
-        {d / "fake" / "drive_c", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.root.string());
-        const std::optional<std::string> got = winePrefixOfRoot(c.root.string());
-        ASSERT_EQ(got.has_value(), c.prefix.has_value());
-        if (got) {
-            EXPECT_TRUE(fs::equivalent(*got, *c.prefix));
-        }
+    ASSERT_TRUE(fs::equivalent(f.prefix(), d / "prefix"));
+
+    const std::optional<std::string> got = winePrefixOfRoot((d / c.root).string());
+    ASSERT_EQ(got.has_value(), c.prefix.has_value());
+    if (got) {
+        EXPECT_TRUE(fs::equivalent(*got, d / *c.prefix));
     }
 }
 
-TEST(HostPrograms, UnderWineTheCommandLineArrivesAsItStands) {
+INSTANTIATE_TEST_SUITE_P(HostPrograms, WinePrefixOfRoot,
+                         ::testing::Values(PrefixCase{"prefix drive", "prefix/drive_c", "prefix"},
+                                           PrefixCase{"with a slash", "prefix/drive_c/", "prefix"},
+                                           PrefixCase{"another drive letter", "other/drive_d", "other"},
+                                           PrefixCase{"no wine files", "bare/drive_c", std::nullopt},
+                                           PrefixCase{"no drive folder", "other/c", std::nullopt},
+                                           PrefixCase{"system.reg a folder", "fake/drive_c", std::nullopt}),
+                         testing::rowLabel<PrefixCase>);
+
+// "{w}" stands for the path of a witness file that no shell may create.
+struct WineCommandCase {
+    const char* label;
+    std::string program, argument;
+    std::vector<std::string> argv;  // after argv[0]
+};
+
+void PrintTo(const WineCommandCase& c, std::ostream* os) { *os << c.label; }
+
+std::string withWitness(std::string text, const std::string& witness) {
+    for (std::size_t at; (at = text.find("{w}")) != std::string::npos;) text.replace(at, 3, witness);
+    return text;
+}
+
+class WineCommandLine : public ::testing::TestWithParam<WineCommandCase> {};
+
+TEST_P(WineCommandLine, ArrivesAsItStands) {
+    const WineCommandCase& c = GetParam();
     ProgramsFixture f(true);
     HostPrograms programs = f.programs({"wine", "xdg-open"});
     const fs::path witness = f.dir() / "witness";
-    const std::string w = witness.string();
-    struct Case {
-        CommandLine command;
-        std::vector<std::string> argv;  // after argv[0]
-    } cases[] = {
-        {{"REGEDIT.EXE", ""}, {"REGEDIT.EXE"}},
-        {{"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, {"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}},
-        {{"C:\\WINDOWS\\MY PROG \"1\".EXE", "a;touch " + w}, {"C:\\WINDOWS\\MY PROG \"1\".EXE", "a;touch " + w}},
-        {{"$(touch " + w + ")'\"`touch " + w + "`.EXE", "b' && touch " + w + " #"},
-         {"$(touch " + w + ")'\"`touch " + w + "`.EXE", "b' && touch " + w + " #"}},
-        {{"x.EXE", "c | touch " + w + " > " + w + " \\\" *"}, {"x.EXE", "c | touch " + w + " > " + w + " \\\" *"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command.text());
-        f.release(c.command.argument);
-        const std::optional<ProcessHandle> h = programs.start(c.command, 1);
-        ASSERT_TRUE(h);
-        ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
-        EXPECT_EQ(f.argsOf(c.command.argument), c.argv);
-        EXPECT_TRUE(fs::equivalent(readHostFile(f.log() / ("prefix." + tagOf(c.command.argument))), f.prefix()));
-        EXPECT_TRUE(f.done(c.command.argument));
-        EXPECT_FALSE(fs::exists(witness));
-    }
+    const CommandLine command{withWitness(c.program, witness.string()), withWitness(c.argument, witness.string())};
+    std::vector<std::string> argv;
+    for (const std::string& a : c.argv) argv.push_back(withWitness(a, witness.string()));
+
+    f.release(command.argument);
+    const std::optional<ProcessHandle> h = programs.start(command, 1);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+    EXPECT_EQ(f.argsOf(command.argument), argv);
+    EXPECT_TRUE(fs::equivalent(f.winePrefixOf(command.argument), f.prefix()));
+    EXPECT_TRUE(f.done(command.argument));
+    EXPECT_FALSE(fs::exists(witness));
 }
+
+INSTANTIATE_TEST_SUITE_P(HostPrograms, WineCommandLine,
+                         ::testing::Values(WineCommandCase{"bare program", "REGEDIT.EXE", "", {"REGEDIT.EXE"}},
+                                           WineCommandCase{"program and file",
+                                                           "Notepad",
+                                                           "C:\\WINDOWS\\TORUMEK\\W261220.INI",
+                                                           {"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}},
+                                           WineCommandCase{"blanks and quotes",
+                                                           "C:\\WINDOWS\\MY PROG \"1\".EXE",
+                                                           "a;touch {w}",
+                                                           {"C:\\WINDOWS\\MY PROG \"1\".EXE", "a;touch {w}"}},
+                                           WineCommandCase{"substitutions",
+                                                           "$(touch {w})'\"`touch {w}`.EXE",
+                                                           "b' && touch {w} #",
+                                                           {"$(touch {w})'\"`touch {w}`.EXE", "b' && touch {w} #"}},
+                                           WineCommandCase{"pipes and redirections",
+                                                           "x.EXE",
+                                                           "c | touch {w} > {w} \\\" *",
+                                                           {"x.EXE", "c | touch {w} > {w} \\\" *"}}),
+                         testing::rowLabel<WineCommandCase>);
 
 TEST(HostPrograms, UnderWineAFileOfTheSystemDirectoryIsNamedThroughThePrefixsOwn) {
     ProgramsFixture f(true);
@@ -195,50 +232,64 @@ TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {
     ASSERT_TRUE(waitUntilNoneRuns(programs, *editor));
 }
 
-TEST(HostPrograms, WithoutWineDocumentsGoToTheOpener) {
-    for (bool winePrefix : {false, true}) {
-        SCOPED_TRACE(winePrefix ? "Wine prefix, no wine on PATH" : "plain drive, wine on PATH");
-        ProgramsFixture f(winePrefix);
-        writeHostFile(f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI", "[windows]\r\n");
-        writeHostFile(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
-        writeHostFile(f.root() / "WINDOWS" / "SETUP.EXE", "MZ");
-        const fs::path witness = f.dir() / "witness";
-        HostPrograms programs =
-            f.programs(winePrefix ? std::set<std::string>{"xdg-open"} : std::set<std::string>{"wine", "xdg-open"});
-        struct Case {
-            CommandLine command;
-            std::optional<fs::path> opened;
-        } cases[] = {
-            {{"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI"},
-            {{"NOTEPAD", "c:\\windows\\torumek\\w261220.ini"}, f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI"},
-            {{"WRITE", "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI"},
-            {{"WinHelp", "C:\\WINDOWS\\TORUMEK.HLP"}, f.root() / "WINDOWS" / "TORUMEK.HLP"},
-            {{"Winhelp", "TORUMEK.HLP"}, f.root() / "WINDOWS" / "TORUMEK.HLP"},
-            {{"Notepad", "C:\\WINDOWS\\TORUMEK\\MISSING.INI"}, std::nullopt},
-            {{"Notepad", "C:\\WINDOWS\\TORUMEK"}, std::nullopt},
-            {{"Notepad", ""}, std::nullopt},
-            {{"REGEDIT.EXE", ""}, std::nullopt},
-            {{"C:\\WINDOWS\\SETUP.EXE", ""}, std::nullopt},
-            {{"Notepad;touch " + witness.string(), "C:\\WINDOWS\\TORUMEK\\W261220.INI"}, std::nullopt},
-            {{"Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI;touch " + witness.string()}, std::nullopt},
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.command.text());
-            fs::remove(f.log() / "opened");
-            const std::optional<ProcessHandle> h = programs.start(c.command, 1);
-            ASSERT_EQ(h.has_value(), c.opened.has_value());
-            if (h) {
-                ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
-                const std::vector<std::string> args = splitNul(readHostFile(f.log() / "opened"));
-                ASSERT_EQ(args.size(), 1u);
-                EXPECT_TRUE(fs::equivalent(args[0], *c.opened));
-            }
-            EXPECT_FALSE(fs::exists(witness));
-        }
-        // The wine stand-in never ran.
-        EXPECT_FALSE(fs::exists(f.log() / "args."));
+// Files below the drive's root; "{w}" as above.
+struct OpenerCase {
+    const char* label;
+    std::string program, argument;
+    std::optional<const char*> opened;
+};
+
+void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.label; }
+
+// Without wine to run them: a Wine prefix with no wine on PATH, or a plain
+// drive whether wine is on PATH or not.
+class WithoutWine : public ::testing::TestWithParam<std::tuple<bool, OpenerCase>> {};
+
+TEST_P(WithoutWine, DocumentsGoToTheOpener) {
+    const auto& [winePrefix, c] = GetParam();
+    ProgramsFixture f(winePrefix);
+    writeHostFile(f.root() / "WINDOWS" / "TORUMEK" / "W261220.INI", "[windows]\r\n");
+    writeHostFile(f.root() / "WINDOWS" / "TORUMEK.HLP", "help");
+    writeHostFile(f.root() / "WINDOWS" / "SETUP.EXE", "MZ");
+    const fs::path witness = f.dir() / "witness";
+    HostPrograms programs =
+        f.programs(winePrefix ? std::set<std::string>{"xdg-open"} : std::set<std::string>{"wine", "xdg-open"});
+    const CommandLine command{withWitness(c.program, witness.string()), withWitness(c.argument, witness.string())};
+
+    const std::optional<ProcessHandle> h = programs.start(command, 1);
+    ASSERT_EQ(h.has_value(), c.opened.has_value());
+    if (h) {
+        ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+        const std::vector<std::string> args = splitNul(readHostFile(f.log() / "opened"));
+        ASSERT_EQ(args.size(), 1u);
+        EXPECT_TRUE(fs::equivalent(args[0], f.root() / *c.opened));
     }
+    EXPECT_FALSE(fs::exists(witness));
+    // The wine stand-in never ran.
+    EXPECT_EQ(f.starts(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HostPrograms, WithoutWine,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(
+            OpenerCase{"Notepad", "Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI", "WINDOWS/TORUMEK/W261220.INI"},
+            OpenerCase{"any case", "NOTEPAD", "c:\\windows\\torumek\\w261220.ini", "WINDOWS/TORUMEK/W261220.INI"},
+            OpenerCase{"Write", "WRITE", "C:\\WINDOWS\\TORUMEK\\W261220.INI", "WINDOWS/TORUMEK/W261220.INI"},
+            OpenerCase{"help by path", "WinHelp", "C:\\WINDOWS\\TORUMEK.HLP", "WINDOWS/TORUMEK.HLP"},
+            OpenerCase{"help by name", "Winhelp", "TORUMEK.HLP", "WINDOWS/TORUMEK.HLP"},
+            OpenerCase{"missing file", "Notepad", "C:\\WINDOWS\\TORUMEK\\MISSING.INI", std::nullopt},
+            OpenerCase{"a folder", "Notepad", "C:\\WINDOWS\\TORUMEK", std::nullopt},
+            OpenerCase{"no file", "Notepad", "", std::nullopt},
+            OpenerCase{"the editor", "REGEDIT.EXE", "", std::nullopt},
+            OpenerCase{"a program file", "C:\\WINDOWS\\SETUP.EXE", "", std::nullopt},
+            OpenerCase{"shell in the program", "Notepad;touch {w}", "C:\\WINDOWS\\TORUMEK\\W261220.INI", std::nullopt},
+            OpenerCase{"shell in the file", "Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI;touch {w}", std::nullopt})),
+    [](const ::testing::TestParamInfo<std::tuple<bool, OpenerCase>>& row) {
+        return testing::testNameOf(std::string(std::get<0>(row.param) ? "prefix without wine " : "plain drive ") +
+                                   std::get<1>(row.param).label);
+    });
 
 TEST(HostPrograms, UnderWineTheHelpViewerNeedsItsFile) {
     ProgramsFixture f(true);
@@ -252,35 +303,37 @@ TEST(HostPrograms, UnderWineTheHelpViewerNeedsItsFile) {
     EXPECT_EQ(f.argsOf("TORUMEK.HLP"), (std::vector<std::string>{"Winhelp", "TORUMEK.HLP"}));
 }
 
-TEST(HostPrograms, TheManualOpensWithTheDesktopsOpener) {
+struct ManualCase {
+    const char* label;
+    bool manualExists;
+    bool manualSet;
+    bool opener;
+    bool opens;
+};
+
+void PrintTo(const ManualCase& c, std::ostream* os) { *os << c.label; }
+
+class TheManual : public ::testing::TestWithParam<ManualCase> {};
+
+TEST_P(TheManual, OpensWithTheDesktopsOpener) {
+    const ManualCase& c = GetParam();
     ProgramsFixture f(false);
     const fs::path manual = f.dir() / "share" / "doc" / "torumek" / "index.html";
-    struct Case {
-        const char* name;
-        bool manualExists;
-        bool manualSet;
-        bool opener;
-        bool opens;
-    } cases[] = {
-        {"installed", true, true, true, true},
-        {"no opener", true, true, false, false},
-        {"not installed", false, true, true, false},
-        {"never named", true, false, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::error_code ec;
-        fs::remove(manual, ec);
-        fs::remove(f.log() / "opened", ec);
-        if (c.manualExists) writeHostFile(manual, "<html></html>");
-        HostPrograms programs = f.programs(c.opener ? std::set<std::string>{"xdg-open"} : std::set<std::string>{});
-        if (c.manualSet) programs.setManual(manual.string());
-        EXPECT_EQ(programs.openManual(), c.opens);
-        if (!c.opens) continue;
-        for (int turn = 0; turn < 300 && !fs::exists(f.log() / "opened"); ++turn) ::usleep(10000);
-        EXPECT_EQ(splitNul(readHostFile(f.log() / "opened")), std::vector<std::string>{manual.string()});
-    }
+    if (c.manualExists) writeHostFile(manual, "<html></html>");
+    HostPrograms programs = f.programs(c.opener ? std::set<std::string>{"xdg-open"} : std::set<std::string>{});
+    if (c.manualSet) programs.setManual(manual.string());
+    EXPECT_EQ(programs.openManual(), c.opens);
+    if (!c.opens) return;
+    for (int turn = 0; turn < 300 && !fs::exists(f.log() / "opened"); ++turn) ::usleep(10000);
+    EXPECT_EQ(splitNul(readHostFile(f.log() / "opened")), std::vector<std::string>{manual.string()});
 }
+
+INSTANTIATE_TEST_SUITE_P(HostPrograms, TheManual,
+                         ::testing::Values(ManualCase{"installed", true, true, true, true},
+                                           ManualCase{"no opener", true, true, false, false},
+                                           ManualCase{"not installed", false, true, true, false},
+                                           ManualCase{"never named", true, false, true, false}),
+                         testing::rowLabel<ManualCase>);
 
 TEST(HostPrograms, NothingStartsWithoutTheOpener) {
     ProgramsFixture f(false);

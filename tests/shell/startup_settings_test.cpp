@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
@@ -46,7 +47,7 @@ std::ostream& operator<<(std::ostream& os, const Menus& m) {
 }
 
 struct StartCase {
-    const char* what;
+    const char* label;
     Flag open;
     Flag srh;
     Flag dateBak;
@@ -139,28 +140,32 @@ const StartCase kStartCases[] = {
      false},
 };
 
-TEST(StartupSettings, MenusChecksAndMinimisingFollowTheFlagFiles) {
-    for (const StartCase& c : kStartCases) {
-        SCOPED_TRACE(c.what);
-        TempDrive d;
-        lay(d, "OPEN", c.open);
-        lay(d, "SRH", c.srh);
-        lay(d, "DATE.BAK", c.dateBak);
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.label; }
 
-        std::vector<int> checks;
-        bool minimizedDuringCheck = false;
-        Form1_Activate(d.ui(), d.platform(), [&](int mode) {
-            checks.push_back(mode);
-            minimizedDuringCheck = d.ui().minimized();
-        });
+class FlagFiles : public ::testing::TestWithParam<StartCase> {};
 
-        EXPECT_EQ(menusOf(d.ui()), c.menus);
-        EXPECT_EQ(checks, c.checks);
-        EXPECT_EQ(d.ui().minimized(), c.minimized);
-        EXPECT_FALSE(minimizedDuringCheck);
-        EXPECT_TRUE(d.ui().messages().empty());
-    }
+TEST_P(FlagFiles, SetTheMenusChecksAndMinimising) {
+    const StartCase& c = GetParam();
+    TempDrive d;
+    lay(d, "OPEN", c.open);
+    lay(d, "SRH", c.srh);
+    lay(d, "DATE.BAK", c.dateBak);
+
+    std::vector<int> checks;
+    bool minimizedDuringCheck = false;
+    Form1_Activate(d.ui(), d.platform(), [&](int mode) {
+        checks.push_back(mode);
+        minimizedDuringCheck = d.ui().minimized();
+    });
+
+    EXPECT_EQ(menusOf(d.ui()), c.menus);
+    EXPECT_EQ(checks, c.checks);
+    EXPECT_EQ(d.ui().minimized(), c.minimized);
+    EXPECT_FALSE(minimizedDuringCheck);
+    EXPECT_TRUE(d.ui().messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(StartupSettings, FlagFiles, ::testing::ValuesIn(kStartCases), testing::rowLabel<StartCase>);
 
 TEST(StartupSettings, SetsCaptionsDateAndNormalPointer) {
     TempDrive d;

@@ -1,36 +1,21 @@
 #include "app/shell/store_setup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "app/shell/command_line.h"
+#include "support/table_rows.h"
+#include "support/temp_dir.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "torumek-setup-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing::TempDir;
 
 int entriesNamedWindows(const fs::path& dir) {
     int n = 0;
@@ -85,35 +70,40 @@ TEST(StoreCreation, AFileInTheWayIsNamed) {
     EXPECT_NE(error.find((dir.path() / "WINDOWS").string()), std::string::npos) << error;
 }
 
-TEST(DriveRootOfChoice, TakesARootAPrefixOrItsDriveButNothingElse) {
+// Folders below a temp dir: "dos" a DOS-style drive, "prefix" a Wine prefix.
+struct ChoiceCase {
+    const char* label;
+    const char* chosen;
+    std::optional<const char*> root;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.label; }
+
+class DriveRootOfChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(DriveRootOfChoice, TakesARootAPrefixOrItsDriveButNothingElse) {
+    const ChoiceCase& c = GetParam();
     TempDir dir;
-    const fs::path drive = dir.path() / "dos";
-    const fs::path prefix = dir.path() / "prefix";
-    fs::create_directories(drive / "WINDOWS" / "SYSTEM");
-    fs::create_directories(prefix / "drive_c" / "windows");
+    fs::create_directories(dir.path() / "dos" / "WINDOWS" / "SYSTEM");
+    fs::create_directories(dir.path() / "prefix" / "drive_c" / "windows");
     fs::create_directories(dir.path() / "empty");
-    struct Case {
-        fs::path chosen;
-        std::optional<fs::path> root;
-    } cases[] = {
-        {drive, drive},
-        {drive.string() + "/", drive},
-        {prefix, prefix / "drive_c"},
-        {prefix / "drive_c", prefix / "drive_c"},
-        {drive / "WINDOWS", std::nullopt},
-        {drive / "WINDOWS" / "SYSTEM", std::nullopt},
-        {dir.path() / "empty", std::nullopt},
-        {dir.path() / "missing", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen.string());
-        const std::optional<std::string> root = driveRootOfChoice(c.chosen.string());
-        ASSERT_EQ(root.has_value(), c.root.has_value());
-        if (root) {
-            EXPECT_EQ(*root, c.root->string());
-        }
+    const std::optional<std::string> root = driveRootOfChoice((dir.path() / c.chosen).string());
+    ASSERT_EQ(root.has_value(), c.root.has_value());
+    if (root) {
+        EXPECT_EQ(*root, (dir.path() / *c.root).string());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreSetup, DriveRootOfChoice,
+                         ::testing::Values(ChoiceCase{"drive root", "dos", "dos"},
+                                           ChoiceCase{"drive root with a slash", "dos/", "dos"},
+                                           ChoiceCase{"prefix", "prefix", "prefix/drive_c"},
+                                           ChoiceCase{"prefix drive", "prefix/drive_c", "prefix/drive_c"},
+                                           ChoiceCase{"windows folder", "dos/WINDOWS", std::nullopt},
+                                           ChoiceCase{"system folder", "dos/WINDOWS/SYSTEM", std::nullopt},
+                                           ChoiceCase{"empty folder", "empty", std::nullopt},
+                                           ChoiceCase{"missing folder", "missing", std::nullopt}),
+                         testing::rowLabel<ChoiceCase>);
 
 }  // namespace
 }  // namespace torumek

@@ -2,6 +2,7 @@
 
 #include "store/date_file.h"
 #include "store/store_paths.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 using namespace torumek;
@@ -27,16 +28,29 @@ TEST(StorePaths, NamesEverythingFromTheCurrentDrive) {
     EXPECT_TRUE(d.fs().canOpen(p.store("DATE.DAT")));
 }
 
-TEST(StorePaths, StampAndGenerationNames) {
-    struct Case {
-        LocalDate date;
-        const char* stamp;
-    };
-    for (const Case& c :
-         std::vector<Case>{{{2026, 12, 20}, "261220"}, {{2000, 1, 2}, "000102"}, {{1993, 3, 9}, "930309"}}) {
-        FixedClock clock(c.date);
-        EXPECT_EQ(dateStamp(clock), c.stamp);
-    }
+struct StampCase {
+    const char* label;
+    LocalDate date;
+    const char* stamp;
+};
+
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.label; }
+
+class DateStamp : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(DateStamp, IsTwoDigitsEachOfYearMonthAndDay) {
+    const StampCase& c = GetParam();
+    FixedClock clock(c.date);
+    EXPECT_EQ(dateStamp(clock), c.stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(StorePaths, DateStamp,
+                         ::testing::Values(StampCase{"this year", {2026, 12, 20}, "261220"},
+                                           StampCase{"year 2000", {2000, 1, 2}, "000102"},
+                                           StampCase{"before 2000", {1993, 3, 9}, "930309"}),
+                         torumek::testing::rowLabel<StampCase>);
+
+TEST(StorePaths, GenerationAndCheckFileNames) {
     EXPECT_EQ(generationBackupName(IniKind::Win, "261220"), "W261220.INI");
     EXPECT_EQ(generationBackupName(IniKind::System, "261220"), "S261220.INI");
     EXPECT_EQ(storeCopyName(IniKind::Win), "WIN.INI");
@@ -49,26 +63,43 @@ TEST(StorePaths, StampAndGenerationNames) {
     EXPECT_EQ(StorePaths('D').dateBackup(), "D:\\WINDOWS\\TORUMEK\\DATE.BAK");
 }
 
-TEST(DateFile, ReadsOnlyAsFarAsNeededAndFailsWhenShort) {
+struct ShortReadCase {
+    const char* label;
+    std::string content;
+    bool allSix;
+    std::optional<Bytes> fileListBase;  // lines 5/6 on 261220
+};
+
+void PrintTo(const ShortReadCase& c, std::ostream* os) { *os << c.label; }
+
+class DateFileRead : public ::testing::TestWithParam<ShortReadCase> {};
+
+TEST_P(DateFileRead, GoesOnlyAsFarAsNeededAndFailsWhenShort) {
+    const ShortReadCase& c = GetParam();
     TempDrive d;
-    struct Case {
-        std::string content;
-        bool allSix;
-        std::optional<Bytes> fileListBase;  // lines 5/6 on 261220
-    };
-    std::vector<Case> cases = {
-        {crlf({"261201", "261202", "261203", "261204", "261205", "261206"}), true, "261205"},
-        {crlf({"261201", "261202", "261203", "261204", "261220", "261206"}), true, "261206"},
-        {crlf({"261201", "261202", "261203", "261204", "261205"}), false, "261205"},
-        {crlf({"261201", "261202", "261203", "261204", "261220"}), false, std::nullopt},
-        {crlf({"261201", "261202", "261203", "261204", "261205", "261206", "261207"}), true, "261205"},
-        {"", false, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        d.writeStore("DATE.DAT", c.content);
-        EXPECT_EQ(readAllSix(d.fs(), kDate).has_value(), c.allSix) << c.content;
-        EXPECT_EQ(baseOf(d.fs(), kDate, WatchedKind::FileList, "261220"), c.fileListBase) << c.content;
-    }
+    d.writeStore("DATE.DAT", c.content);
+    EXPECT_EQ(readAllSix(d.fs(), kDate).has_value(), c.allSix);
+    EXPECT_EQ(baseOf(d.fs(), kDate, WatchedKind::FileList, "261220"), c.fileListBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DateFile, DateFileRead,
+    ::testing::Values(
+        ShortReadCase{"six lines", crlf({"261201", "261202", "261203", "261204", "261205", "261206"}), true, "261205"},
+        ShortReadCase{"six lines, line 5 today", crlf({"261201", "261202", "261203", "261204", "261220", "261206"}),
+                      true, "261206"},
+        ShortReadCase{"five lines", crlf({"261201", "261202", "261203", "261204", "261205"}), false, "261205"},
+        ShortReadCase{"five lines, line 5 today", crlf({"261201", "261202", "261203", "261204", "261220"}), false,
+                      std::nullopt},
+        ShortReadCase{"seven lines", crlf({"261201", "261202", "261203", "261204", "261205", "261206", "261207"}), true,
+                      "261205"},
+        ShortReadCase{"empty", "", false, std::nullopt}),
+    torumek::testing::rowLabel<ShortReadCase>);
+
+TEST(DateFile, AFileRemovedSinceGivesNoLinesAndNoBase) {
+    TempDrive d;
+    d.writeStore("DATE.DAT", crlf({"261201", "261202", "261203", "261204", "261205", "261206"}));
+    ASSERT_TRUE(readAllSix(d.fs(), kDate));
     d.remove("WINDOWS/TORUMEK/DATE.DAT");
     EXPECT_FALSE(readAllSix(d.fs(), kDate));
     EXPECT_FALSE(baseOf(d.fs(), kDate, WatchedKind::SystemIni, "261220"));

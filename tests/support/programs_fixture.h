@@ -1,9 +1,9 @@
 #pragma once
 // A drive with stand-ins for wine and xdg-open, for tests that start real
 // processes through HostPrograms.
-#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
+#include "support/temp_dir.h"
 #include "support/temp_drive.h"
 
 namespace torumek::testing {
@@ -41,14 +42,11 @@ inline std::string tagOf(const std::string& argument) {
 
 // A temp dir with a drive inside it (a Wine prefix when asked), stand-ins
 // for wine and xdg-open in bin/, and log/ where they report. The wine
-// stand-in records its argv and WINEPREFIX, then runs until the test
+// stand-in records its start, argv and WINEPREFIX, then runs until the test
 // creates log/release.<tag>.
 class ProgramsFixture {
 public:
-    explicit ProgramsFixture(bool winePrefix) {
-        std::string templ = (std::filesystem::temp_directory_path() / "torumek-programs-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        dir_ = templ;
+    explicit ProgramsFixture(bool winePrefix) : dir_(makeTempDir("torumek-programs")) {
         prefix_ = dir_ / "prefix";
         root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
         std::filesystem::create_directories(root_ / "WINDOWS" / "SYSTEM");
@@ -57,6 +55,7 @@ public:
         std::filesystem::create_directories(log());
         writeScript("wine",
                     "tag=$(printf '%s' \"$2\" | tr -c 'A-Za-z0-9' '_')\n"
+                    "echo \"$tag\" >> \"$log/starts\"\n"
                     "printf '%s\\0' \"$@\" > \"$log/args.$tag\"\n"
                     "printf '%s' \"$WINEPREFIX\" > \"$log/prefix.$tag\"\n"
                     // Gives up when the fixture is gone or after a minute, so a
@@ -95,6 +94,14 @@ public:
     }
     bool done(const std::string& argument) const {
         return std::filesystem::exists(log() / ("done." + tagOf(argument)));
+    }
+    std::string winePrefixOf(const std::string& argument) const {
+        return readHostFile(log() / ("prefix." + tagOf(argument)));
+    }
+    // How many times the wine stand-in was started, whatever it was given.
+    int starts() const {
+        const std::string s = readHostFile(log() / "starts");
+        return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
     }
 
 private:

@@ -19,6 +19,8 @@ bool storeHasAnyCase(const TempDrive& drive, const std::string& name) {
     return false;
 }
 
+}  // namespace
+
 std::vector<std::string> splitCrlf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -30,8 +32,6 @@ std::vector<std::string> splitCrlf(const std::string& text) {
     }
     return lines;
 }
-
-}  // namespace
 
 std::map<std::string, std::string> storeSnapshot(const TempDrive& drive) {
     std::map<std::string, std::string> files;

@@ -7,6 +7,10 @@
 
 namespace torumek::testing {
 
+// The lines of a text whose lines end in CR LF; a last line without an end
+// counts as well, an end after the last line adds no empty one.
+std::vector<std::string> splitCrlf(const std::string& text);
+
 // Every file of the store (hidden ones too) by host name, with its bytes.
 std::map<std::string, std::string> storeSnapshot(const TempDrive& drive);
 

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,17 +23,8 @@ std::optional<ProcessHandle> RecordingPrograms::start(const CommandLine& command
     return ProcessHandle{static_cast<int>(started.size())};
 }
 
-namespace {
-std::string makeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/torumek-test-XXXXXX";
-    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    return templ;
-}
-}  // namespace
-
 TempDrive::TempDrive()
-    : root_(makeTempDir()),
+    : root_(makeTempDir("torumek-test")),
       fs_(std::make_unique<HostFileSystem>(driveTableForRoot(root_))),
       clock_(LocalDate{2026, 12, 20}),
       platform_{*fs_, clock_, programs_} {

@@ -3,19 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace torumek::testing {
 
-TempPrefix::TempPrefix() : clock_(LocalDate{2026, 12, 20}) {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/torumek-prefix-XXXXXX";
-    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    prefix_ = templ;
+TempPrefix::TempPrefix() : prefix_(makeTempDir("torumek-prefix")), clock_(LocalDate{2026, 12, 20}) {
     write("system.reg", wineRegistry("REGISTRY\\\\Machine",
                                      "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n\"Version\"=\"8.0\"\n"));
     write("user.reg", wineRegistry("REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000",

@@ -9,23 +9,15 @@
 #include "browser/delete_by_drop.h"
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
+#include "support/store_checks.h"
 #include "support/temp_drive.h"
 #include "watch/write_file_list.h"
 
 namespace torumek {
 namespace {
 
+using testing::splitCrlf;
 using testing::TempDrive;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find("\r\n", start);
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
 
 struct HostileName {
     const char* name;
@@ -42,7 +34,7 @@ TEST_P(HostileNames, MakeOneLineThatNamesNothing) {
     d.write("WINDOWS/" + row.file, "MZ");
 
     ASSERT_TRUE(WriteFileList(d.ui(), d.platform(), "NEW.LST"));
-    const std::vector<std::string> listed = lines(d.readStore("NEW.LST"));
+    const std::vector<std::string> listed = splitCrlf(d.readStore("NEW.LST"));
     ASSERT_EQ(listed.size(), 3u) << d.readStore("NEW.LST");
 
     for (const std::string& line : listed) {

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/store_checks.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
 namespace {
 
 using testing::crlf;
+using testing::splitCrlf;
 using testing::TempDrive;
 using namespace std::string_literals;
 
@@ -38,17 +41,6 @@ std::string six(const std::string& a, const std::string& b, const std::string& c
     return crlf({a, b, c, d, e, f});
 }
 std::string six(const std::string& s) { return six(s, s, s, s, s, s); }
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -144,7 +136,7 @@ TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
 
     // Names move to the next 14-column zone; a 14-byte name takes a whole zone.
     const std::string t = timeText(kOldTime);
-    EXPECT_EQ(sorted(splitLines(drive.readStore("261220.LST"))),
+    EXPECT_EQ(sorted(splitCrlf(drive.readStore("261220.LST"))),
               sorted({"NOTEPAD.EXE   " + t, "SYSTEM.INI    " + t, "WIN.INI       " + t,
                       "SYSTEM\\VGA.DRV" + std::string(14, ' ') + t}));
 }
@@ -192,7 +184,7 @@ TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
 
         EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
         EXPECT_EQ(color(LabelId::Label2), kMagenta);
-        const std::vector<std::string> report = splitLines(drive.readStore("L261220.chk"));
+        const std::vector<std::string> report = splitCrlf(drive.readStore("L261220.chk"));
         ASSERT_EQ(report.size(), 4u);
         EXPECT_EQ(report[0], header);
         EXPECT_EQ(sorted({report[1], report[2]}),
@@ -243,29 +235,36 @@ TEST_F(ChangeCheckTest, ModeTwoWithoutStoreCopiesStillWritesTodaysFileList) {
     expectRunEnded();
 }
 
-TEST(ChangeCheckCases, UnreadableDateFileInModeTwoEndsTheRun) {
-    struct Case {
-        const char* name;
-        std::string dateFile;  // "" removes it
-        bool systemCompared;
-    };
-    for (const Case& c : {Case{"missing", "", false}, Case{"one line", "261201\r\n", true}}) {
-        SCOPED_TRACE(c.name);
-        WatchedDrive w;
-        w.baseOnFirst();
-        if (c.dateFile.empty())
-            w.drive.remove(w.dateFileRel());
-        else
-            w.writeDate(c.dateFile);
-        w.run(CheckMode::IniOnly);
-        EXPECT_EQ(w.caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
-        EXPECT_EQ(w.caption(LabelId::Label3), c.systemCompared ? sj("SYSTEM.INIに変更はありませんでした。") : "");
-        EXPECT_EQ(w.caption(LabelId::Label4), "");
-        EXPECT_EQ(w.readDate(), c.dateFile);
-        EXPECT_FALSE(w.drive.storeHas("261220.LST"));
-        w.expectRunEnded();
-    }
+struct UnreadableDateCase {
+    const char* label;
+    std::string dateFile;  // "" removes it
+    bool systemCompared;
+};
+
+void PrintTo(const UnreadableDateCase& c, std::ostream* os) { *os << c.label; }
+
+class UnreadableDateFileInModeTwo : public ::testing::TestWithParam<UnreadableDateCase>, public WatchedDrive {};
+
+TEST_P(UnreadableDateFileInModeTwo, EndsTheRun) {
+    const UnreadableDateCase& c = GetParam();
+    baseOnFirst();
+    if (c.dateFile.empty())
+        drive.remove(dateFileRel());
+    else
+        writeDate(c.dateFile);
+    run(CheckMode::IniOnly);
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
+    EXPECT_EQ(caption(LabelId::Label3), c.systemCompared ? sj("SYSTEM.INIに変更はありませんでした。") : "");
+    EXPECT_EQ(caption(LabelId::Label4), "");
+    EXPECT_EQ(readDate(), c.dateFile);
+    EXPECT_FALSE(drive.storeHas("261220.LST"));
+    expectRunEnded();
 }
+
+INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableDateFileInModeTwo,
+                         ::testing::Values(UnreadableDateCase{"missing", "", false},
+                                           UnreadableDateCase{"one line", "261201\r\n", true}),
+                         testing::rowLabel<UnreadableDateCase>);
 
 TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
     baseOnFirst();
@@ -278,28 +277,36 @@ TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
     EXPECT_FALSE(drive.storeHas("NEW.LST"));
 }
 
-TEST(ChangeCheckCases, BaseDeletedByHandReinitialisesEveryRun) {
-    struct Case {
-        const char* base;
-        const char* status;
-    };
-    for (const Case& c :
-         {Case{"261201.LST", "ﾘｽﾄ作成中"}, Case{"S261201.INI", "ﾌｧｲﾙｻｰﾁ"}, Case{"W261201.INI", "ﾌｧｲﾙｻｰﾁ"}}) {
-        SCOPED_TRACE(c.base);
-        WatchedDrive w;
-        w.baseOnFirst();
-        w.drive.remove(std::string("WINDOWS/TORUMEK/") + c.base);
-        for (int pass = 1; pass <= 2; ++pass) {
-            SCOPED_TRACE(pass);
-            w.run(CheckMode::OnDemand);
-            w.expectReinitialised("261220");
-            EXPECT_EQ(w.caption(LabelId::Label9), sj(c.status));
-            EXPECT_EQ(w.readDate(), six("261201"));
-            EXPECT_TRUE(w.checkFiles().empty());
-            w.expectRunEnded();
-        }
+struct DeletedBaseCase {
+    const char* label;
+    const char* base;
+    const char* status;
+};
+
+void PrintTo(const DeletedBaseCase& c, std::ostream* os) { *os << c.label; }
+
+class BaseDeletedByHand : public ::testing::TestWithParam<DeletedBaseCase>, public WatchedDrive {};
+
+TEST_P(BaseDeletedByHand, ReinitialisesEveryRun) {
+    const DeletedBaseCase& c = GetParam();
+    baseOnFirst();
+    drive.remove(std::string("WINDOWS/TORUMEK/") + c.base);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        run(CheckMode::OnDemand);
+        expectReinitialised("261220");
+        EXPECT_EQ(caption(LabelId::Label9), sj(c.status));
+        EXPECT_EQ(readDate(), six("261201"));
+        EXPECT_TRUE(checkFiles().empty());
+        expectRunEnded();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ChangeCheck, BaseDeletedByHand,
+                         ::testing::Values(DeletedBaseCase{"file list", "261201.LST", "ﾘｽﾄ作成中"},
+                                           DeletedBaseCase{"SYSTEM.INI base", "S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
+                                           DeletedBaseCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"}),
+                         testing::rowLabel<DeletedBaseCase>);
 
 TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
     baseOnFirst();
@@ -323,7 +330,7 @@ TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
     EXPECT_TRUE(drive.readStore("SYSTEM.INI") == live);
     EXPECT_TRUE(drive.readStore("S261220.INI") == live);
     const Bytes tag = sj("追加 =");
-    const std::vector<std::string> report = splitLines(drive.readStore("S261220.chk"));
+    const std::vector<std::string> report = splitCrlf(drive.readStore("S261220.chk"));
     ASSERT_EQ(report.size(), 5u);
     EXPECT_TRUE(report[1] == tag + "a=\"x,y\"");
     EXPECT_TRUE(report[2] == tag + "k\0m"s);

@@ -25,9 +25,10 @@ struct ModelResult {
     std::string checkFile;  // for Changed
 };
 
-// A line ends at LF; CR is dropped before an LF only. A last line without
-// LF counts when it holds anything.
-std::vector<std::string> splitLines(const std::string& text) {
+// The lines as the routine reads them: a line ends at LF, and CR is dropped
+// before an LF only, so unlike splitCrlf a lone LF ends a line too. A last
+// line without LF counts when it holds anything.
+std::vector<std::string> linesAsRead(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -80,8 +81,8 @@ bool containsOnBoundary(const std::string& text, const std::string& key) {
 }
 
 ModelResult model(const std::string& baseText, const std::string& currentText) {
-    const std::vector<std::string> base = splitLines(baseText);
-    const std::vector<std::string> current = splitLines(currentText);
+    const std::vector<std::string> base = linesAsRead(baseText);
+    const std::vector<std::string> current = linesAsRead(currentText);
     const ModelResult abandoned{CompareOutcome::Abandoned, ""};
     std::vector<std::string> added, deleted;
     auto append = [](std::vector<std::string>& list, const std::string& s) {

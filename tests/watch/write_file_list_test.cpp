@@ -4,25 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "support/store_checks.h"
 #include "support/temp_drive.h"
 #include "watch/write_file_list.h"
 
 namespace torumek {
 namespace {
 
+using testing::splitCrlf;
 using testing::TempDrive;
 
 constexpr std::size_t kTimeLength = 19;  // "YYYY/MM/DD HH:MM:SS"
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find("\r\n", start);
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
 
 TEST(WriteFileList, EveryOrdinaryFileGetsALineWhoseNameLeadsBackToIt) {
     TempDrive drive;
@@ -36,7 +28,7 @@ TEST(WriteFileList, EveryOrdinaryFileGetsALineWhoseNameLeadsBackToIt) {
     ASSERT_TRUE(WriteFileList(drive.ui(), drive.platform(), "T.LST"));
     EXPECT_FALSE(drive.ui().busyPointer());
 
-    const std::vector<std::string> listed = lines(drive.readStore("T.LST"));
+    const std::vector<std::string> listed = splitCrlf(drive.readStore("T.LST"));
     // SYSTEM holds no file, so it adds no line; the store and SUBDIR are
     // directories and .hidden is hidden.
     ASSERT_EQ(listed.size(), 3u);

@@ -2,8 +2,6 @@
 // the target's over a target and the list's own elsewhere. The screen is
 // grabbed with the pointer's image laid over it, as it is shown.
 #include <QApplication>
-#include <QLabel>
-#include <QListView>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -14,8 +12,8 @@
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
+#include "drag_setup.h"
 #include "pointer_image.h"
-#include "window_harness.h"
 
 using namespace torumek;
 using namespace torumek::testing;
@@ -69,14 +67,8 @@ private slots:
         QVERIFY2(currentPointerImage(probe), "no pointer image from the display (XFixes)");
 
         TempDrive drive;
-        BindingTable t;
         int activations = 0;
-        t.handlers[FormEvent::Form1_Activate] = [&activations](Controls&, Platform&) { ++activations; };
-        t.handlers[FormEvent::List1_MouseDown] = [](Controls& ui, Platform&) {
-            if (ui.selectedText(ListId::List1).empty()) return;
-            ui.setListDragIcon(ListId::List1, ui.dragIconOf(LabelId::Label3));
-            ui.startDrag(ListId::List1);
-        };
+        BindingTable t = dragBindings(activations);
         std::vector<DropTarget> entered;
         t.dragEnter = [&entered](Controls& ui, DropTarget target) {
             dragEnter(ui, target);
@@ -86,22 +78,13 @@ private slots:
         int drops = 0;
         t.drops[DropTarget::Image1] = [&drops](Controls&, Platform&, ListId) { ++drops; };
         Form1 form(drive.platform(), std::move(t));
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE(activations, 1);
-        form.controls().addItems(ListId::List1, {"W261220.INI", "S261220.INI"});
-        form.controls().setSelectedIndex(ListId::List1, 0);
+        showForDrag(form, activations);
+        if (QTest::currentTestFailed()) return;
         QTest::qWait(200);
 
-        auto centre = [&form](const char* name) {
-            auto* w = form.findChild<QWidget*>(QString::fromLatin1(name));
-            return w->mapToGlobal(w->rect().center());
-        };
-        auto* list1 = form.findChild<QListView*>(QStringLiteral("List1"));
-        const QPoint press = list1->viewport()->mapToGlobal(list1->visualRect(list1->model()->index(0, 0)).center());
-        const QPoint overTarget = centre("Image1");
-        const QPoint elsewhere = centre("Label5");
+        const QPoint press = form.mapToGlobal(firstRowOfList1(form));
+        const QPoint overTarget = form.mapToGlobal(centreOf(form, "Image1"));
+        const QPoint elsewhere = form.mapToGlobal(centreOf(form, "Label5"));
         // Park the pointer away from both squares, then take the screen as
         // it is without a drag.
         moveTo(QPoint(2, 2));

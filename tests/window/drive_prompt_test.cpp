@@ -10,9 +10,10 @@
 
 #include "app/shell/store_setup.h"
 #include "app/window/drive_prompt.h"
-#include "support/temp_drive.h"
+#include "support/temp_dir.h"
 
 using namespace torumek;
+using torumek::testing::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,23 +58,6 @@ private:
 };
 
 QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "torumek-prompt-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) qFatal("mkdtemp");
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 }  // namespace
 

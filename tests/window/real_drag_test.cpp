@@ -1,13 +1,11 @@
 // One real drag through the window system, driven by mouse events.
 #include <QApplication>
-#include <QLabel>
-#include <QListView>
 #include <QtTest>
 #include <cstdlib>
 
 #include "app/shell/drag_feedback.h"
 #include "app/window/fonts.h"
-#include "window_harness.h"
+#include "drag_setup.h"
 
 using namespace torumek;
 using namespace torumek::testing;
@@ -20,14 +18,8 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs a display (Xvfb)");
         TempDrive drive;
         std::vector<std::string> seen;
-        BindingTable t;
         int activations = 0;
-        t.handlers[FormEvent::Form1_Activate] = [&activations](Controls&, Platform&) { ++activations; };
-        t.handlers[FormEvent::List1_MouseDown] = [](Controls& ui, Platform&) {
-            if (ui.selectedText(ListId::List1).empty()) return;
-            ui.setListDragIcon(ListId::List1, ui.dragIconOf(LabelId::Label3));
-            ui.startDrag(ListId::List1);
-        };
+        BindingTable t = dragBindings(activations);
         auto note = [&seen](const char* what, Controls& ui) {
             seen.push_back(std::string(what) + " " + std::to_string(static_cast<int>(ui.listDragIcon(ListId::List1))));
         };
@@ -43,23 +35,14 @@ private slots:
             seen.push_back("drop " + ui.selectedText(source));
         };
         Form1 form(drive.platform(), std::move(t));
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // A real window system activates the window, window manager or not.
-        QTRY_COMPARE(activations, 1);
-        form.controls().addItems(ListId::List1, {"W261220.INI", "S261220.INI"});
-        form.controls().setSelectedIndex(ListId::List1, 0);
+        showForDrag(form, activations);
+        if (QTest::currentTestFailed()) return;
 
         QWindow* window = form.windowHandle();
-        auto at = [&form](const char* name) {
-            auto* w = form.findChild<QWidget*>(QString::fromLatin1(name));
-            return w->mapTo(&form, w->rect().center());
-        };
-        auto* list1 = form.findChild<QListView*>(QStringLiteral("List1"));
-        const QPoint press = list1->viewport()->mapTo(&form, list1->visualRect(list1->model()->index(0, 0)).center());
-        const QPoint path[] = {press + QPoint(0, 6), at("Image3"), at("Image3") + QPoint(2, 2), at("Label5"),
-                               at("Image1")};
+        const QPoint press = firstRowOfList1(form);
+        const QPoint image3 = centreOf(form, "Image3");
+        const QPoint path[] = {press + QPoint(0, 6), image3, image3 + QPoint(2, 2), centreOf(form, "Label5"),
+                               centreOf(form, "Image1")};
 
         // The drag runs its own loop inside the press; the moves come from
         // a timer inside that loop.

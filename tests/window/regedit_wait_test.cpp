@@ -6,15 +6,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +22,7 @@
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
-#include "support/temp_drive.h"
+#include "support/programs_fixture.h"
 #include "window_harness.h"
 
 using namespace torumek;
@@ -36,82 +32,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A drive in a temp dir, inside a Wine prefix when asked, and a stand-in
-// wine in bin/. The stand-in notes each start and its arguments in log/,
-// then runs until log/release exists and leaves log/done as it ends.
-class EditorDrive {
-public:
-    EditorDrive(bool winePrefix, const std::set<std::string>& onLookup) {
-        if (!tmp_.isValid()) qFatal("no temp dir");
-        dir_ = tmp_.path().toStdString();
-        prefix_ = dir_ / "prefix";
-        root_ = winePrefix ? prefix_ / "drive_c" : dir_ / "plain";
-        fs::create_directories(root_ / "WINDOWS" / "SYSTEM");
-        fs::create_directories(root_ / "WINDOWS" / "TORUMEK");
-        if (winePrefix) writeHostFile(prefix_ / "system.reg", "WINE REGISTRY Version 2\n");
+// The stand-in programs' drive with the platform the window runs on. The
+// editor is started without an argument, so the stand-in files it under
+// the empty tag.
+struct EditorDrive {
+    EditorDrive(bool winePrefix, const std::set<std::string>& onLookup)
+        : fixture(winePrefix), programs(fixture.programs(onLookup)) {
         // A copy for Command1 to list once the window takes clicks again.
-        writeHostFile(root_ / "WINDOWS" / "TORUMEK" / "W261219.INI", "[windows]\r\n");
-        fs::create_directories(log());
-        const fs::path wine = dir_ / "bin" / "wine";
-        writeHostFile(wine,
-                      "#!/bin/sh\n"
-                      "exec </dev/null >/dev/null 2>&1\n"
-                      "log='" +
-                          log().string() +
-                          "'\n"
-                          "echo start >> \"$log/starts\"\n"
-                          "printf '%s\\0' \"$@\" > \"$log/args\"\n"
-                          "printf '%s' \"$WINEPREFIX\" > \"$log/prefix\"\n"
-                          // Gives up when the temp dir is gone or after some 20
-                          // seconds, so a failed test leaves no process behind.
-                          "n=0\n"
-                          "while [ ! -e \"$log/release\" ] && [ -d \"$log\" ] && [ $n -lt 1000 ]; do\n"
-                          "  sleep 0.02; n=$((n + 1))\n"
-                          "done\n"
-                          "[ -e \"$log/release\" ] && : > \"$log/done\"\n");
-        fs::permissions(wine, fs::perms::owner_all);
-        fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
-        const fs::path bin = dir_ / "bin";
-        programs_ =
-            std::make_unique<HostPrograms>(*fsys_, driveTableForRoot(root_.string()),
-                                           [bin, onLookup](const std::string& name) -> std::optional<std::string> {
-                                               if (!onLookup.count(name)) return std::nullopt;
-                                               return (bin / name).string();
-                                           });
-        platform_ = std::make_unique<Platform>(Platform{*fsys_, clock_, *programs_});
+        writeHostFile(fixture.root() / "WINDOWS" / "TORUMEK" / "W261219.INI", "[windows]\r\n");
     }
 
-    Platform& platform() { return *platform_; }
-    const fs::path& prefix() const { return prefix_; }
-    fs::path log() const { return dir_ / "log"; }
-
-    void release() const { writeHostFile(log() / "release", ""); }
-    bool done() const { return fs::exists(log() / "done"); }
-    // How often the stand-in was started.
-    int starts() const {
-        const std::string s = readHostFile(log() / "starts");
-        return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
-    }
-    std::vector<std::string> args() const {
-        const std::string s = readHostFile(log() / "args");
-        std::vector<std::string> out;
-        size_t start = 0;
-        for (size_t i = 0; i < s.size(); ++i)
-            if (s[i] == '\0') {
-                out.push_back(s.substr(start, i - start));
-                start = i + 1;
-            }
-        return out;
-    }
-    std::string winePrefixSeen() const { return readHostFile(log() / "prefix"); }
-
-private:
-    QTemporaryDir tmp_;
-    fs::path dir_, prefix_, root_;
-    FixedClock clock_{LocalDate{2026, 12, 20}};
-    std::unique_ptr<HostFileSystem> fsys_;
-    std::unique_ptr<HostPrograms> programs_;
-    std::unique_ptr<Platform> platform_;
+    ProgramsFixture fixture;
+    FixedClock clock{LocalDate{2026, 12, 20}};
+    HostPrograms programs;
+    Platform platform{fixture.fsys(), clock, programs};
 };
 
 // Counts the paint events one widget receives.
@@ -170,7 +104,7 @@ private:
     void start(bool winePrefix, const std::set<std::string>& onLookup) {
         drive_ = std::make_unique<EditorDrive>(winePrefix, onLookup);
         boxes_ = std::make_unique<MessageRecorder>();
-        form_ = std::make_unique<Form1>(drive_->platform(), standardBindings());
+        form_ = std::make_unique<Form1>(drive_->platform, standardBindings());
         form_->show();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -230,14 +164,14 @@ private slots:
             if ((repainted && clicked && ticks >= 3) || ticks >= kMaxTicks) {
                 ticker.stop();
                 released = true;
-                drive_->release();
+                drive_->fixture.release("");
             }
         });
 
         ticker.start();
         userClick("Command10");
         ticker.stop();
-        if (!released) drive_->release();
+        if (!released) drive_->fixture.release("");
 
         QVERIFY(released);
         QVERIFY(clicked);
@@ -246,11 +180,11 @@ private slots:
         QVERIFY(repainted);
         // The handler came back only once the editor had ended, and then
         // gave the window back.
-        QVERIFY(drive_->done());
+        QVERIFY(drive_->fixture.done(""));
         QVERIFY(form_->isEnabled());
-        QCOMPARE(drive_->starts(), 1);
-        QCOMPARE(drive_->args(), std::vector<std::string>{"REGEDIT.EXE"});
-        QVERIFY(fs::equivalent(drive_->winePrefixSeen(), drive_->prefix()));
+        QCOMPARE(drive_->fixture.starts(), 1);
+        QCOMPARE(drive_->fixture.argsOf(""), std::vector<std::string>{"REGEDIT.EXE"});
+        QVERIFY(fs::equivalent(drive_->fixture.winePrefixOf(""), drive_->fixture.prefix()));
         QVERIFY(boxes_->messages().empty());
 
         // The same click as during the wait now runs Command1.
@@ -311,7 +245,7 @@ private slots:
         QVERIFY(seen.formEnabled);
         QVERIFY(form_->isEnabled());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(drive_->starts(), 0);
+        QCOMPARE(drive_->fixture.starts(), 0);
     }
 };
 
