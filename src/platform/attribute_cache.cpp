@@ -1,5 +1,6 @@
 #include "platform/attribute_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,6 +66,17 @@ bool makeFolder(const std::string& folder) {
     for (std::size_t cut = folder.find('/', 1); cut != std::string::npos; cut = folder.find('/', cut + 1))
         ::mkdir(folder.substr(0, cut).c_str(), 0700);
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Caches a killed run left half-written. Runs that list the same directory
+// hold the lock of the store in it, so none of these is still being written.
+void removeUnfinished(const std::string& folder, const std::string& prefix) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d))
+        if (std::string_view(e->d_name).substr(0, prefix.size()) == prefix)
+            ::unlink((folder + "/" + e->d_name).c_str());
+    ::closedir(d);
 }
 
 }  // namespace
@@ -160,6 +172,7 @@ std::unique_ptr<AttributeCacheWriter> AttributeCacheWriter::create(const std::st
                                                                    std::int64_t newestTrusted) {
     const std::string folder = path.substr(0, path.rfind('/'));
     if (folder.empty() || !makeFolder(folder)) return nullptr;
+    removeUnfinished(folder, path.substr(folder.size() + 1) + ".");
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;

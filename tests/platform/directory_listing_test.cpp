@@ -141,10 +141,11 @@ TEST(DirectoryListing, StoppingTheWalkGivesTheFilesBeforeInOrder) {
     for (int i = 0; i < 3000; ++i) touch(dir.path() + "/F" + std::to_string(i));
     const std::vector<Listed> expected = expectedListing(dir.path());
     std::vector<Listed> seen;
-    const FsStatus status = forEachOrdinaryFile(dir.path(), true, {}, [&](std::string_view name, const struct stat& st) {
-        seen.push_back({std::string(name), st.st_mtim});
-        return seen.size() < 2500;
-    });
+    const FsStatus status =
+        forEachOrdinaryFile(dir.path(), true, {}, [&](std::string_view name, const struct stat& st) {
+            seen.push_back({std::string(name), st.st_mtim});
+            return seen.size() < 2500;
+        });
     EXPECT_EQ(status, FsStatus::Ok);
     EXPECT_EQ(seen, std::vector<Listed>(expected.begin(), expected.begin() + 2500));
 }
@@ -254,6 +255,17 @@ TEST_F(AttributeCacheTest, FilesChangedJustBeforeTheListingAreNotCached) {
     EXPECT_TRUE(reader->find("F5"));
 }
 
+TEST_F(AttributeCacheTest, AHalfWrittenCacheOfAKilledRunIsRemoved) {
+    list();
+    const std::string unfinished = cachePath() + ".Ab12Cd";
+    touch(unfinished);
+    touch(cache_.folder + "/attributes-other");
+    list();
+    EXPECT_FALSE(stdfs::exists(unfinished));
+    EXPECT_TRUE(stdfs::exists(cachePath()));
+    EXPECT_TRUE(stdfs::exists(cache_.folder + "/attributes-other"));
+}
+
 TEST(AttributeCacheReader, FindsNamesAmongNewAndGoneFilesInTheSameOrder) {
     TempFolder folder;
     const struct stat dir = statOf(folder.path());
@@ -275,10 +287,10 @@ TEST(AttributeCacheReader, FindsNamesAmongNewAndGoneFilesInTheSameOrder) {
         std::optional<std::uint64_t> inode;
     };
     const std::vector<Lookup> lookups = {
-        {"N0", 100},    {"NEW1", std::nullopt}, {"N1", 101},  {"N3", 103},  // N2 gone
-        {"N2", std::nullopt},                                                // passed over, dropped
-        {"N200", 300},  {"N999", std::nullopt},                              // too far ahead
-        {"N201", 301},  {"N456", 556},          {"N700", 800},  {"N950", 1050}, {"N999", 1099},
+        {"N0", 100},          {"NEW1", std::nullopt}, {"N1", 101},   {"N3", 103},  // N2 gone
+        {"N2", std::nullopt},                                                      // passed over, dropped
+        {"N200", 300},        {"N999", std::nullopt},                              // too far ahead
+        {"N201", 301},        {"N456", 556},          {"N700", 800}, {"N950", 1050}, {"N999", 1099},
     };
     for (const Lookup& l : lookups) {
         const std::optional<CachedAttributes> found = reader->find(l.name);
