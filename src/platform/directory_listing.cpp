@@ -34,13 +34,14 @@ namespace {
 // at all once the file system has said it keeps no such attributes.
 class DosAttributes {
 public:
-    DosAttributes(int dirFd, const std::string& dir) : dirFd_(dirFd), dir_(dir) {}
+    explicit DosAttributes(const std::string& dir) : dir_(dir) {}
 
-    // Safe to call from several threads at once.
-    bool hiddenOrSystem(const char* name) {
+    // Of `name` in the directory open as `dirFd`. Safe to call from several
+    // threads at once.
+    bool hiddenOrSystem(int dirFd, const char* name) {
         if (!supported_.load(std::memory_order_relaxed)) return false;
         char buf[64];
-        const ssize_t n = read(name, buf, sizeof buf - 1);
+        const ssize_t n = read(dirFd, name, buf, sizeof buf - 1);
         if (n < 0) {
             if (errno == ENOTSUP) supported_.store(false, std::memory_order_relaxed);
             return false;
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    ssize_t read(const char* name, char* buf, std::size_t size) {
+    ssize_t read(int dirFd, const char* name, char* buf, std::size_t size) {
 #ifdef SYS_getxattrat
         if (relative_.load(std::memory_order_relaxed)) {
             struct {
@@ -58,7 +59,7 @@ private:
                 std::uint32_t size;
                 std::uint32_t flags;
             } args{reinterpret_cast<std::uintptr_t>(buf), static_cast<std::uint32_t>(size), 0};
-            const long n = ::syscall(SYS_getxattrat, dirFd_, name, 0, "user.DOSATTRIB", &args, sizeof args);
+            const long n = ::syscall(SYS_getxattrat, dirFd, name, 0, "user.DOSATTRIB", &args, sizeof args);
             if (n >= 0 || (errno != ENOSYS && errno != EINVAL && errno != EPERM)) return static_cast<ssize_t>(n);
             relative_.store(false, std::memory_order_relaxed);  // an older kernel, or a sandbox that forbids it
         }
@@ -66,7 +67,6 @@ private:
         return ::getxattr((dir_ + "/" + name).c_str(), "user.DOSATTRIB", buf, size);
     }
 
-    int dirFd_;
     const std::string& dir_;
     std::atomic<bool> supported_{true};
     std::atomic<bool> relative_{true};
@@ -88,14 +88,15 @@ struct Entry {
 // are nearly all the cost of listing a big directory.
 class Prober {
 public:
-    Prober(int dirFd, const std::string& dir, bool withStatus)
-        : dirFd_(dirFd), withStatus_(withStatus), attributes_(dirFd, dir) {}
+    Prober(const std::string& dir, bool withStatus) : withStatus_(withStatus), attributes_(dir) {}
 
-    void probe(Entry& e) {
+    // `dirFd` is the directory open, each thread with its own: threads that
+    // share one open file contend for its reference count at every call.
+    void probe(Entry& e, int dirFd) {
         e.status = {};
         e.hiddenOrSystem = false;
         if (withStatus_ || e.type != DT_REG) {
-            if (::fstatat(dirFd_, e.name.c_str(), &e.status, 0) != 0) {
+            if (::fstatat(dirFd, e.name.c_str(), &e.status, 0) != 0) {
                 // Gone since the listing, or a link to nothing: not a file.
                 e.verdict = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Entry::Verdict::Skipped
                                                                                   : Entry::Verdict::Failed;
@@ -106,13 +107,13 @@ public:
                 return;
             }
         }
-        e.hiddenOrSystem = e.cached && e.cached->stillHolds(e.status) ? e.cached->hiddenOrSystem
-                                                                      : attributes_.hiddenOrSystem(e.name.c_str());
+        e.hiddenOrSystem = e.cached && e.cached->stillHolds(e.status)
+                               ? e.cached->hiddenOrSystem
+                               : attributes_.hiddenOrSystem(dirFd, e.name.c_str());
         e.verdict = e.hiddenOrSystem ? Entry::Verdict::Skipped : Entry::Verdict::Listed;
     }
 
 private:
-    int dirFd_;
     bool withStatus_;
     DosAttributes attributes_;
 };
@@ -125,7 +126,7 @@ private:
 // the whole batch.
 class ProbeCrew {
 public:
-    ProbeCrew(Prober& prober, unsigned helpers) : prober_(prober) {
+    ProbeCrew(Prober& prober, int dirFd, unsigned helpers) : prober_(prober), dirFd_(dirFd) {
         for (unsigned i = 0; i < helpers; ++i) {
             try {
                 threads_.emplace_back([this] { work(); });
@@ -154,7 +155,7 @@ public:
             ++round_;
         }
         start_.notify_all();
-        probeChunks(batch);
+        probeChunks(batch, dirFd_);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return busy_ == 0; });
     }
@@ -162,32 +163,36 @@ public:
 private:
     static constexpr std::size_t kChunk = 64;
 
-    void probeChunks(std::vector<Entry>& batch) {
+    void probeChunks(std::vector<Entry>& batch, int dirFd) {
         const std::size_t n = batch.size();
         while (true) {
             const std::size_t begin = next_.fetch_add(kChunk, std::memory_order_relaxed);
             if (begin >= n) return;
             const std::size_t end = std::min(n, begin + kChunk);
-            for (std::size_t i = begin; i < end; ++i) prober_.probe(batch[i]);
+            for (std::size_t i = begin; i < end; ++i) prober_.probe(batch[i], dirFd);
         }
     }
 
     void work() {
+        const int own = ::openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dirFd = own >= 0 ? own : dirFd_;
         std::uint64_t seen = 0;
         std::unique_lock lock(mutex_);
         while (true) {
             start_.wait(lock, [&] { return stop_ || round_ != seen; });
-            if (stop_) return;
+            if (stop_) break;
             seen = round_;
             std::vector<Entry>& batch = *batch_;
             lock.unlock();
-            probeChunks(batch);
+            probeChunks(batch, dirFd);
             lock.lock();
             if (--busy_ == 0) done_.notify_one();
         }
+        if (own >= 0) ::close(own);
     }
 
     Prober& prober_;
+    int dirFd_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable start_, done_;
@@ -251,7 +256,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
         ::close(dfd);
         return FsStatus::Failed;
     }
-    Prober prober(dfd, dir, withStatus);
+    Prober prober(dir, withStatus);
     std::optional<ProbeCrew> crew;
     // Only a listing of every file keeps the cache whole.
     const bool cacheable = cacheSettings && withStatus && !wanted;
@@ -283,12 +288,12 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
         if (cacheable && n >= kCacheFrom && !cache) cache = std::make_unique<ListingCache>(dfd, *cacheSettings);
         if (cache) cache->lookUp(batch);
         if (n >= kCrewFrom && !crew) {
-            if (const unsigned helpers = helperCount()) crew.emplace(prober, helpers);
+            if (const unsigned helpers = helperCount()) crew.emplace(prober, dfd, helpers);
         }
         if (crew && n >= kCrewFrom)
             crew->probeAll(batch);
         else
-            for (Entry& e : batch) prober.probe(e);
+            for (Entry& e : batch) prober.probe(e, dfd);
         for (const Entry& e : batch) {
             if (e.verdict == Entry::Verdict::Failed) {
                 status = FsStatus::Failed;
