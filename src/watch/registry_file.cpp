@@ -5,9 +5,14 @@ namespace torumek {
 namespace {
 
 // Next character of data as joined, from position i on; advances i. A "\"
-// that ends a line and the indentation after it give nothing.
+// that ends a line and the indentation after it give nothing, and any other
+// line end is one "\n", whether the file ends its lines with CR LF or LF.
 bool nextJoined(std::string_view d, size_t& i, char& c) {
     while (i < d.size()) {
+        if (d[i] == '\r' && i + 1 < d.size() && d[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
         if (d[i] == '\\') {
             size_t j = i + 1;
             if (j < d.size() && d[j] == '\r') ++j;

@@ -114,6 +114,9 @@ std::vector<RegistryCase> registryCases() {
          kFoo + "\"P\"=\"C:\\\\\"\n\"Q\"=\"2\"\n",
          {updated(kKey + " \"Q\"=\"2\"")},
          {deleted(kKey + " \"Q\"=\"1\"")}},
+        // A line end inside a value, here after a name that ends in "\",
+        // is the same whether the file has CR LF or LF.
+        {"crlf_inside_a_value", kFoo + "Name\\\r\n  x\r\n", kFoo + "Name\\\r\n  x\r\n", {}, {}},
         {"quote_in_name",
          kFoo + "\"a\\\"b\"=\"1\"\n",
          kFoo + "\"a\\\"b\"=\"2\"\n",
