@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/fd_io.h"
 
 namespace torumek {
 
@@ -52,8 +55,7 @@ std::string header(const struct stat& dir) {
 
 bool readFully(int fd, char* data, std::size_t n) {
     while (n > 0) {
-        const ssize_t r = ::read(fd, data, n);
-        if (r < 0 && errno == EINTR) continue;
+        const ssize_t r = readSome(fd, data, n);
         if (r <= 0) return false;
         data += r;
         n -= static_cast<std::size_t>(r);
@@ -68,9 +70,11 @@ bool makeFolder(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Caches a killed run left half-written. Runs that list the same directory
-// hold the lock of the store in it, so none of these is still being written.
-void removeUnfinished(const std::string& folder, const std::string& prefix) {
+}  // namespace
+
+void removeUnfinishedCaches(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const std::string prefix = path.substr(folder.size() + 1) + ".";
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d))
@@ -78,8 +82,6 @@ void removeUnfinished(const std::string& folder, const std::string& prefix) {
             ::unlink((folder + "/" + e->d_name).c_str());
     ::closedir(d);
 }
-
-}  // namespace
 
 std::string defaultAttributeCacheFolder() {
     // Relative folders are to be ignored, as the desktop's rules say.
@@ -106,24 +108,26 @@ std::unique_ptr<AttributeCacheReader> AttributeCacheReader::open(const std::stri
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<AttributeCacheReader>(new AttributeCacheReader(fd));
+    return std::unique_ptr<AttributeCacheReader>(new AttributeCacheReader(fd, expected.size()));
 }
 
-AttributeCacheReader::AttributeCacheReader(int fd) : fd_(fd) {}
+AttributeCacheReader::AttributeCacheReader(int fd, std::uint64_t headerSize) : fd_(fd), bufStart_(headerSize) {}
 
 AttributeCacheReader::~AttributeCacheReader() { ::close(fd_); }
 
 // At least `n` unread bytes in the buffer, unless the file ends first.
 bool AttributeCacheReader::fill(std::size_t n) {
     while (buf_.size() - pos_ < n) {
-        if (atEnd_) return false;
+        if (atEnd_) {
+            if (pos_ < buf_.size()) damaged_ = true;  // a short last entry
+            return false;
+        }
         buf_.erase(0, pos_);
+        bufStart_ += pos_;
         pos_ = 0;
         const std::size_t had = buf_.size();
         buf_.resize(had + kBufferSize);
-        ssize_t r;
-        do r = ::read(fd_, buf_.data() + had, kBufferSize);
-        while (r < 0 && errno == EINTR);
+        const ssize_t r = readSome(fd_, buf_.data() + had, kBufferSize);
         buf_.resize(had + static_cast<std::size_t>(r > 0 ? r : 0));
         if (r <= 0) atEnd_ = true;
     }
@@ -138,7 +142,7 @@ bool AttributeCacheReader::readEntry(Entry& e) {
     if (!fill(size)) return false;
     const char* p = buf_.data() + pos_;
     if (get<std::uint32_t>(p + size - kCheckSize) != fnv1a(p, size - kCheckSize)) {
-        atEnd_ = true;
+        atEnd_ = damaged_ = true;
         buf_.clear();
         pos_ = 0;
         return false;
@@ -150,10 +154,11 @@ bool AttributeCacheReader::readEntry(Entry& e) {
     e.attributes.changed.tv_nsec = static_cast<long>(get<std::uint32_t>(p + 16));
     e.attributes.hiddenOrSystem = (get<std::uint8_t>(p + 20) & 1) != 0;
     pos_ += size;
+    e.end = bufStart_ + pos_;
     return true;
 }
 
-std::optional<CachedAttributes> AttributeCacheReader::find(std::string_view name) {
+std::optional<CachedAttributes> AttributeCacheReader::find(std::string_view name, Position* at) {
     while (window_.size() < kWindow) {
         Entry e;
         if (!readEntry(e)) break;
@@ -162,17 +167,23 @@ std::optional<CachedAttributes> AttributeCacheReader::find(std::string_view name
     for (std::size_t i = 0; i < window_.size(); ++i) {
         if (window_[i].name != name) continue;
         const CachedAttributes found = window_[i].attributes;
+        if (at) *at = {window_[i].end, i == 0};
         window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         return found;
     }
     return std::nullopt;
 }
 
+bool AttributeCacheReader::allFound() {
+    Entry e;
+    if (window_.empty() && readEntry(e)) window_.push_back(std::move(e));
+    return window_.empty() && !damaged_;
+}
+
 std::unique_ptr<AttributeCacheWriter> AttributeCacheWriter::create(const std::string& path, const struct stat& dir,
                                                                    std::int64_t newestTrusted) {
     const std::string folder = path.substr(0, path.rfind('/'));
     if (folder.empty() || !makeFolder(folder)) return nullptr;
-    removeUnfinished(folder, path.substr(folder.size() + 1) + ".");
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -191,6 +202,24 @@ AttributeCacheWriter::~AttributeCacheWriter() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
+void AttributeCacheWriter::copyPrefix(const std::string& oldPath, std::uint64_t end) {
+    if (failed_ || end <= buf_.size()) return;
+    const int in = ::open(oldPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        failed_ = true;
+        return;
+    }
+    buf_.clear();
+    std::string chunk(kBufferSize, '\0');
+    while (end > 0 && !failed_) {
+        const ssize_t n =
+            readSome(in, chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(end, kBufferSize)));
+        if (n <= 0 || !writeAll(fd_, chunk.data(), static_cast<std::size_t>(n))) failed_ = true;
+        if (n > 0) end -= static_cast<std::uint64_t>(n);
+    }
+    ::close(in);
+}
+
 void AttributeCacheWriter::add(std::string_view name, const struct stat& file, bool hiddenOrSystem) {
     if (failed_ || name.size() > 0xffff || file.st_ctim.tv_sec > newestTrusted_) return;
     const std::size_t start = buf_.size();
@@ -205,18 +234,7 @@ void AttributeCacheWriter::add(std::string_view name, const struct stat& file, b
 }
 
 void AttributeCacheWriter::flush() {
-    const char* data = buf_.data();
-    std::size_t n = buf_.size();
-    while (n > 0 && !failed_) {
-        const ssize_t w = ::write(fd_, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            failed_ = true;
-            break;
-        }
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    if (!failed_ && !writeAll(fd_, buf_.data(), buf_.size())) failed_ = true;
     buf_.clear();
 }
 

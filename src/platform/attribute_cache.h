@@ -42,6 +42,11 @@ std::string defaultAttributeCacheFolder();
 // The cache file of directory `dir` in `folder`.
 std::string attributeCachePath(const std::string& folder, const struct stat& dir);
 
+// Removes what killed runs left half-written of the cache at `path`. Runs
+// that list the same directory hold the lock of the store in it, so none of
+// these is still being written.
+void removeUnfinishedCaches(const std::string& path);
+
 class AttributeCacheReader {
 public:
     // Nothing when there is no cache of `dir` at `path`.
@@ -50,24 +55,37 @@ public:
     AttributeCacheReader(const AttributeCacheReader&) = delete;
     AttributeCacheReader& operator=(const AttributeCacheReader&) = delete;
 
+    // Where an entry found stood: the offset just after it in the file, and
+    // whether it came right after the one found before.
+    struct Position {
+        std::uint64_t end = 0;
+        bool next = false;
+    };
+
     // The entry for `name`, looked for close after the last one found: the
     // host lists a directory in the same order each time, with new files in
     // between and the gone ones left out. Entries passed over are dropped.
-    std::optional<CachedAttributes> find(std::string_view name);
+    std::optional<CachedAttributes> find(std::string_view name, Position* at = nullptr);
+
+    // No entry is left after the last one found, and the file was whole.
+    bool allFound();
 
 private:
     struct Entry {
         std::string name;
         CachedAttributes attributes;
+        std::uint64_t end = 0;
     };
-    explicit AttributeCacheReader(int fd);
+    AttributeCacheReader(int fd, std::uint64_t headerSize);
     bool readEntry(Entry& e);
     bool fill(std::size_t n);
 
     int fd_;
     std::string buf_;
+    std::uint64_t bufStart_;  // the file offset of buf_[0]
     std::size_t pos_ = 0;
     bool atEnd_ = false;
+    bool damaged_ = false;
     std::deque<Entry> window_;
 };
 
@@ -81,6 +99,10 @@ public:
     AttributeCacheWriter(const AttributeCacheWriter&) = delete;
     AttributeCacheWriter& operator=(const AttributeCacheWriter&) = delete;
 
+    // Starts the new cache with the first `end` bytes of the old one at
+    // `oldPath` (its header and the entries that still hold), in place of
+    // the header.
+    void copyPrefix(const std::string& oldPath, std::uint64_t end);
     void add(std::string_view name, const struct stat& file, bool hiddenOrSystem);
     // Puts the new cache in place of the old one. Not flushed to disk: a
     // cache lost in a power cut is only slower, and a damaged one is caught

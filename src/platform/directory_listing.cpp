@@ -81,6 +81,7 @@ struct Entry {
     Verdict verdict = Verdict::Skipped;
     bool hiddenOrSystem = false;
     std::optional<CachedAttributes> cached;
+    AttributeCacheReader::Position cachedAt;
     struct stat status {};
 };
 
@@ -211,33 +212,65 @@ constexpr std::size_t kCrewFrom = 512;
 constexpr std::size_t kCacheFrom = 512;
 
 // The attribute cache of a whole listing with status of a big directory:
-// the entries looked up in the old one, the new one written as they come.
+// the entries looked up in the old one, and the new one. As long as the
+// files are what the old cache says, in its order, nothing is written; at
+// the first difference the new cache starts with the part of the old one
+// that still holds.
 class ListingCache {
 public:
     ListingCache(int dirFd, const AttributeCacheSettings& settings) {
-        struct stat dir {};
-        if (settings.folder.empty() || ::fstat(dirFd, &dir) != 0) return;
+        if (settings.folder.empty() || ::fstat(dirFd, &dir_) != 0) return;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        const std::string path = attributeCachePath(settings.folder, dir);
-        reader_ = AttributeCacheReader::open(path, dir);
-        writer_ = AttributeCacheWriter::create(path, dir, now.tv_sec - settings.settleSeconds);
+        newestTrusted_ = now.tv_sec - settings.settleSeconds;
+        path_ = attributeCachePath(settings.folder, dir_);
+        removeUnfinishedCaches(path_);
+        reader_ = AttributeCacheReader::open(path_, dir_);
+        if (!reader_) startWriting();
     }
 
     void lookUp(std::vector<Entry>& batch) {
         if (reader_)
-            for (Entry& e : batch) e.cached = reader_->find(e.name);
+            for (Entry& e : batch) e.cached = reader_->find(e.name, &e.cachedAt);
     }
-    void keep(const Entry& e) {
-        if (writer_) writer_->add(e.name, e.status, e.hiddenOrSystem);
+
+    // Every entry in listing order, `kept` when the new cache holds it.
+    void account(const Entry& e, bool kept) {
+        if (path_.empty()) return;
+        if (!writing_) {
+            const bool same = kept ? e.cached && e.cachedAt.next && e.cached->stillHolds(e.status) &&
+                                         e.status.st_ctim.tv_sec <= newestTrusted_
+                                   : !e.cached;
+            if (same) {
+                if (kept) unchangedEnd_ = e.cachedAt.end;
+                return;
+            }
+            startWriting();
+        }
+        if (kept && writer_) writer_->add(e.name, e.status, e.hiddenOrSystem);
     }
+
     void commit() {
+        if (path_.empty()) return;
+        if (!writing_ && reader_->allFound()) return;  // the old cache stands as it is
+        if (!writing_) startWriting();
         if (writer_) writer_->commit();
     }
 
 private:
+    void startWriting() {
+        writing_ = true;
+        writer_ = AttributeCacheWriter::create(path_, dir_, newestTrusted_);
+        if (writer_ && reader_) writer_->copyPrefix(path_, unchangedEnd_);
+    }
+
+    struct stat dir_ {};
+    std::string path_;
+    std::int64_t newestTrusted_ = 0;
     std::unique_ptr<AttributeCacheReader> reader_;
     std::unique_ptr<AttributeCacheWriter> writer_;
+    std::uint64_t unchangedEnd_ = 0;
+    bool writing_ = false;
 };
 
 unsigned helperCount() {
@@ -299,7 +332,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
                 status = FsStatus::Failed;
                 break;
             }
-            if (cache && (e.verdict == Entry::Verdict::Listed || e.hiddenOrSystem)) cache->keep(e);
+            if (cache) cache->account(e, e.verdict == Entry::Verdict::Listed || e.hiddenOrSystem);
             if (e.verdict == Entry::Verdict::Listed && !visit(e.name, e.status)) {
                 stopped = true;
                 break;

@@ -17,6 +17,7 @@
 #include "platform/cp932_text.h"
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
+#include "platform/fd_io.h"
 #include "platform/time_text.h"
 
 namespace torumek {
@@ -106,14 +107,11 @@ private:
     bool fill() {
         bufStart_ += len_;
         pos_ = len_ = 0;
-        while (true) {
-            ssize_t n = ::read(fd_, buf_.data(), buf_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed_ = true;
-            if (n <= 0) return false;
-            len_ = static_cast<size_t>(n);
-            return true;
-        }
+        const ssize_t n = readSome(fd_, buf_.data(), buf_.size());
+        if (n < 0) failed_ = true;
+        if (n <= 0) return false;
+        len_ = static_cast<size_t>(n);
+        return true;
     }
 
     int fd_;
@@ -144,16 +142,7 @@ public:
     }
     int fd() const { return fd_; }
 
-    bool writeAll(const char* data, size_t n) {
-        while (n > 0) {
-            ssize_t w = ::write(fd_, data, n);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            data += w;
-            n -= static_cast<size_t>(w);
-        }
-        return true;
-    }
+    bool writeAll(const char* data, size_t n) { return torumek::writeAll(fd_, data, n); }
 
     // Data and mode reach the disk before the rename, and the rename before
     // we return, so a power cut leaves the old file or the new one.
@@ -527,8 +516,7 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
     if (status == FsStatus::Ok) {
         std::string buf(kBufferSize, '\0');
         while (true) {
-            ssize_t n = ::read(in, buf.data(), buf.size());
-            if (n < 0 && errno == EINTR) continue;
+            const ssize_t n = readSome(in, buf.data(), buf.size());
             if (n < 0) status = FsStatus::Failed;
             if (n <= 0) break;
             if (!temp->writeAll(buf.data(), static_cast<size_t>(n))) {
@@ -588,8 +576,7 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
         data.reserve(static_cast<size_t>(st.st_size));
         char buf[kBufferSize];
         while (true) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
+            const ssize_t n = readSome(fd, buf, sizeof buf);
             if (n < 0) {
                 data.clear();
                 break;

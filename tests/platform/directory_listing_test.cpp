@@ -266,6 +266,24 @@ TEST_F(AttributeCacheTest, AHalfWrittenCacheOfAKilledRunIsRemoved) {
     EXPECT_TRUE(stdfs::exists(cache_.folder + "/attributes-other"));
 }
 
+TEST_F(AttributeCacheTest, AnUnchangedDirectoryLeavesItsCacheAsItIs) {
+    list();
+    const struct stat written = statOf(cachePath());
+    list();
+    EXPECT_EQ(statOf(cachePath()).st_ino, written.st_ino) << "rewritten although nothing changed";
+
+    // A change rewrites it: the entries before it come from the old cache.
+    touch(file("NEW"));
+    list();
+    EXPECT_NE(statOf(cachePath()).st_ino, written.st_ino);
+    auto reader = AttributeCacheReader::open(cachePath(), statOf(dir_.path()));
+    ASSERT_TRUE(reader);
+    std::size_t entries = 0;
+    for (const Listed& l : expectedListing(dir_.path())) entries += reader->find(l.name) ? 1u : 0u;
+    EXPECT_EQ(entries, 601u);
+    EXPECT_TRUE(reader->allFound());
+}
+
 TEST(AttributeCacheReader, FindsNamesAmongNewAndGoneFilesInTheSameOrder) {
     TempFolder folder;
     const struct stat dir = statOf(folder.path());
