@@ -151,6 +151,19 @@ void writeTextFile(const std::string& path, long lines, long inserted) {
     if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
 }
 
+// A command of ours as one side of a figure; it must end with `status`.
+Side expecting(std::vector<std::string> argv, int status, std::string what) {
+    return [argv = std::move(argv), status, what = std::move(what)] {
+        const Cost c = bench::run(argv);
+        expectStatus(c, {status}, what);
+        return c;
+    };
+}
+
+Side plainSide(std::vector<std::string> argv) {
+    return [argv = std::move(argv)] { return bench::run(argv); };
+}
+
 void compareFigures(const Options& o) {
     bench::TempDir dir("compare");
     const std::string root = dir.path();
@@ -158,21 +171,11 @@ void compareFigures(const Options& o) {
     bench::makeDirs(store);
     const std::string base = store + "/BASE.TXT";
     const std::string current = store + "/CUR.TXT";
-    const Side ours = [&] { return bench::run({o.compare, root}); };
-
     for (long lines : {200000L, 2000000L}) {
         writeTextFile(base, lines, 0);
         writeTextFile(current, lines, 0);
-        const Samples s = measure(
-            o.rounds,
-            [&] {
-                const Cost c = ours();
-                expectStatus(c, {0}, "CompareFiles of identical files");
-                return c;
-            },
-            [&] {
-                return bench::run({"cmp", base, current});
-            });
+        const Samples s = measure(o.rounds, expecting({o.compare, root}, 0, "CompareFiles of identical files"),
+                                  plainSide({"cmp", base, current}));
         timeRow(
             "`CompareFiles`, two identical " + std::string(lines == 200000 ? "200,000" : "2,000,000") + "-line files",
             "`cmp`", s, 1.0);
@@ -180,16 +183,8 @@ void compareFigures(const Options& o) {
 
     writeTextFile(base, 200000, 0);
     writeTextFile(current, 200000, 500);
-    const Samples s = measure(
-        o.rounds,
-        [&] {
-            const Cost c = ours();
-            expectStatus(c, {1}, "CompareFiles with inserted lines");
-            return c;
-        },
-        [&] {
-            return bench::run({"diff", base, current});
-        });
+    const Samples s = measure(o.rounds, expecting({o.compare, root}, 1, "CompareFiles with inserted lines"),
+                              plainSide({"diff", base, current}));
     timeRow("`CompareFiles`, 200,000 lines and 500 inserted", "`diff`", s, 1.0);
 }
 
@@ -200,16 +195,8 @@ void registryFigures(const Options& o) {
     const std::string base = dir.path() + "/base.reg";
     const std::string current = dir.path() + "/current.reg";
     expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
-    const Samples s = measure(
-        o.rounds,
-        [&] {
-            const Cost c = bench::run({o.registry, base, current});
-            expectStatus(c, {1}, "the registry comparison");
-            return c;
-        },
-        [&] {
-            return bench::run({"diff", base, current});
-        });
+    const Samples s = measure(o.rounds, expecting({o.registry, base, current}, 1, "the registry comparison"),
+                              plainSide({"diff", base, current}));
     timeRow("registry comparison, two 44,000-line system.reg, 500 values changed", "`diff`", s, 1.0);
     memoryRow("peak memory of the registry comparison", "`diff`", bench::median(s.oursRss), bench::median(s.plainRss),
               s.rssRatio, 1.0);

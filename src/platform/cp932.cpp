@@ -89,12 +89,30 @@ bool isEscapeUtf8(std::string_view ch, unsigned char& byte) {
 
 }  // namespace
 
-std::optional<Bytes> utf8ToCp932(std::string_view utf8) {
+namespace {
+
+constexpr const char* kConverterFault = "cannot open the CP932 text converter (iconv): ";
+
+// UTF-8 to CP932; nothing when the text has no CP932 form or no converter
+// could be opened, and then `openError` is the errno of the opening.
+std::optional<Bytes> toCp932(std::string_view utf8, int& openError) {
+    openError = 0;
     if (isAscii(utf8)) return Bytes(utf8);
     Converter c("CP932", "UTF-8");
+    if (!c.ok()) {
+        openError = errno;
+        return std::nullopt;
+    }
     Bytes out;
-    if (!c.ok() || !c.convert(utf8, out)) return std::nullopt;
+    if (!c.convert(utf8, out)) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> utf8ToCp932(std::string_view utf8) {
+    int openError = 0;
+    return toCp932(utf8, openError);
 }
 
 std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
@@ -108,31 +126,27 @@ std::optional<std::string> cp932ToUtf8(std::string_view cp932) {
 std::optional<std::string> cp932ConverterFault() {
     for (auto [to, from] : {std::pair{"CP932", "UTF-8"}, std::pair{"UTF-8", "CP932"}}) {
         Converter c(to, from);
-        if (!c.ok()) return std::string("cannot open the CP932 text converter (iconv): ") + std::strerror(errno);
+        if (!c.ok()) return std::string(kConverterFault) + std::strerror(errno);
     }
     return std::nullopt;
 }
 
 Bytes sj(std::string_view utf8) {
-    if (isAscii(utf8)) return Bytes(utf8);
-    Converter c("CP932", "UTF-8");
-    if (!c.ok()) {
+    int openError = 0;
+    std::optional<Bytes> converted = toCp932(utf8, openError);
+    if (openError != 0) {
         // Not our fault and nothing to go on with: no text of ours can be
         // shown or written. Say so in one line rather than abort.
-        const int err = errno;
-        std::fprintf(stderr, "torumek: cannot open the CP932 text converter (iconv): %s\n", std::strerror(err));
+        std::fprintf(stderr, "torumek: %s%s\n", kConverterFault, std::strerror(openError));
         // Mid-run, with nothing sound to unwind to: out now, output flushed.
         std::fflush(nullptr);
         std::_Exit(2);
     }
-    Bytes converted;
-    std::optional<Bytes> r;
-    if (c.convert(utf8, converted)) r = std::move(converted);
-    if (!r) {
+    if (!converted) {
         std::fprintf(stderr, "torumek: text without a CP932 form: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
         std::abort();
     }
-    return *r;
+    return *converted;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/fd_io.h"
+#include "platform/store_lock.h"
 #include "platform/time_text.h"
 
 namespace torumek {
@@ -134,7 +135,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     bool create(const std::string& dir) {
-        std::string templ = dir + "/.torumek-XXXXXX";
+        std::string templ = dir + "/" + kTemporaryPrefix + "XXXXXX";
         fd_ = ::mkstemp(templ.data());
         if (fd_ < 0) return false;
         path_ = templ;

@@ -23,13 +23,6 @@ namespace torumek {
 
 namespace {
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The program file a command line names, as the usage count knows it: the
 // last component of its path, upper-cased, ".EXE" when it has no extension.
 // "REGEDIT.EXE" and "C:\WINDOWS\regedit.exe" are copies of one program.

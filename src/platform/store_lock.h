@@ -29,16 +29,13 @@ public:
 
     State state() const { return state_; }
     long holder() const { return holder_; }  // process id, 0 when unknown
-    const std::string& path() const { return path_; }
 
 private:
-    StoreLock(State state, int fd, long holder, std::string path)
-        : state_(state), fd_(fd), holder_(holder), path_(std::move(path)) {}
+    StoreLock(State state, int fd, long holder) : state_(state), fd_(fd), holder_(holder) {}
 
     State state_;
     int fd_;
     long holder_;
-    std::string path_;
 };
 
 // How long a run waits for the store before it gives up.
@@ -47,11 +44,8 @@ inline constexpr std::chrono::seconds kStoreLockWait{30};
 // The file name of the lock in the store.
 inline constexpr const char* kStoreLockName = ".torumek.lock";
 
-// True for the name of a temporary file that a write of ours makes beside
-// its target (".torumek-" and six more characters, as mkstemp fills them).
-bool isOurTemporaryName(const std::string& name);
-
-// Removes our temporary files from a directory; returns how many.
-int removeTemporaryFiles(const std::string& dir);
+// What the name of a temporary file of ours begins with: a write makes one
+// beside its target, this and six characters that mkstemp fills in.
+inline constexpr const char* kTemporaryPrefix = ".torumek-";
 
 }  // namespace torumek

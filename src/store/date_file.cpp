@@ -27,25 +27,38 @@ BasePair basePairOf(WatchedKind kind) {
     return {5, 6};
 }
 
-std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count, FsStatus* status) {
-    FsStatus local = FsStatus::Ok;
-    FsStatus& s = status ? *status : local;
+namespace {
+
+std::unique_ptr<LineReader> openDateFile(FileSystem& fs, const Bytes& path, FsStatus& s) {
     auto reader = fs.openRead(path, &s);
-    if (!reader) {
-        // A name the date file cannot have is as good as no date file.
-        if (s == FsStatus::BadPath) s = FsStatus::NotFound;
-        return std::nullopt;
-    }
-    std::vector<Bytes> lines;
+    // A name the date file cannot have is as good as no date file.
+    if (!reader && s == FsStatus::BadPath) s = FsStatus::NotFound;
+    return reader;
+}
+
+// Reads on until `lines` holds `count` lines; a file that ends first is
+// NotFound, one that cannot be read Failed.
+bool readOn(LineReader& reader, std::vector<Bytes>& lines, int count, FsStatus& s) {
     Bytes line;
     while (static_cast<int>(lines.size()) < count) {
-        if (!reader->next(line)) {
-            s = reader->failed() ? FsStatus::Failed : FsStatus::NotFound;
-            return std::nullopt;
+        if (!reader.next(line)) {
+            s = reader.failed() ? FsStatus::Failed : FsStatus::NotFound;
+            return false;
         }
         lines.push_back(line);
     }
     s = FsStatus::Ok;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count, FsStatus* status) {
+    FsStatus local = FsStatus::Ok;
+    FsStatus& s = status ? *status : local;
+    auto reader = openDateFile(fs, path, s);
+    std::vector<Bytes> lines;
+    if (!reader || !readOn(*reader, lines, count, s)) return std::nullopt;
     return lines;
 }
 
@@ -59,14 +72,16 @@ std::optional<std::array<Bytes, 2>> readPair(FileSystem& fs, const Bytes& path, 
 
 std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today, FsStatus* status) {
     const BasePair pair = basePairOf(kind);
-    auto lines = readDateFileStart(fs, path, pair.base, status);
-    if (!lines) return std::nullopt;
-    if ((*lines)[static_cast<size_t>(pair.base - 1)] != today) return (*lines)[static_cast<size_t>(pair.base - 1)];
+    FsStatus local = FsStatus::Ok;
+    FsStatus& s = status ? *status : local;
+    auto reader = openDateFile(fs, path, s);
+    std::vector<Bytes> lines;
+    if (!reader || !readOn(*reader, lines, pair.base, s)) return std::nullopt;
+    if (lines[static_cast<size_t>(pair.base - 1)] != today) return lines[static_cast<size_t>(pair.base - 1)];
     // Today's base was made by an earlier run of today: compare against the
     // one before it, as that run did.
-    lines = readDateFileStart(fs, path, pair.previous, status);
-    if (!lines) return std::nullopt;
-    return (*lines)[static_cast<size_t>(pair.previous - 1)];
+    if (!readOn(*reader, lines, pair.previous, s)) return std::nullopt;
+    return lines[static_cast<size_t>(pair.previous - 1)];
 }
 
 std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsStatus* status) {
