@@ -11,24 +11,24 @@ namespace {
 struct WatchedIni {
     IniKind kind;
     WatchedKind watched;
-    const char* name;
     LabelId label;
+    Bytes name() const { return storeCopyName(kind); }
 };
 
-constexpr WatchedIni kSystemIni{IniKind::System, WatchedKind::SystemIni, "SYSTEM.INI", LabelId::Label3};
-constexpr WatchedIni kWinIni{IniKind::Win, WatchedKind::WinIni, "WIN.INI", LabelId::Label4};
+constexpr WatchedIni kSystemIni{IniKind::System, WatchedKind::SystemIni, LabelId::Label3};
+constexpr WatchedIni kWinIni{IniKind::Win, WatchedKind::WinIni, LabelId::Label4};
 
 const WatchedIni& watched(IniKind kind) { return kind == IniKind::System ? kSystemIni : kWinIni; }
 
-Bytes unchangedText(const WatchedIni& ini) { return Bytes(ini.name) + sj("に変更はありませんでした。"); }
+Bytes unchangedText(const WatchedIni& ini) { return ini.name() + sj("に変更はありませんでした。"); }
 
 Bytes backupText(const WatchedIni& ini, const Bytes& today) {
-    return Bytes(ini.name) + sj("を") + generationBackupName(ini.kind, today) + sj("名でバックアップしました。");
+    return ini.name() + sj("を") + generationBackupName(ini.kind, today) + sj("名でバックアップしました。");
 }
 
 // The backup step after a change: an earlier backup of today is replaced.
 bool copyToTodaysBackup(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
-    const Bytes storeCopy = run.paths.store(watched(kind).name);
+    const Bytes storeCopy = run.paths.store(watched(kind).name());
     const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
     const FsStatus copied = platform.fs.copy(storeCopy, backup);
     if (copied == FsStatus::Ok) return true;
@@ -49,7 +49,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     }
 
     const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
-    const Bytes storeCopy = run.paths.store(ini.name);
+    const Bytes storeCopy = run.paths.store(ini.name());
     const Bytes checkFile = run.paths.store(checkFileName(ini.watched, run.today));
     const CompareOutcome outcome =
         CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
@@ -81,6 +81,19 @@ bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, Ini
     return true;
 }
 
+bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& result) {
+    for (IniKind kind : {IniKind::System, IniKind::Win}) {
+        const Bytes live = run.paths.windows(storeCopyName(kind));
+        const Bytes storeCopy = run.paths.store(storeCopyName(kind));
+        const FsStatus copied = platform.fs.copy(live, storeCopy);
+        if (copied != FsStatus::Ok) {
+            result.failCopy("copying " + storeCopyName(kind) + " into the store", live, storeCopy, copied);
+            return false;
+        }
+    }
+    return true;
+}
+
 StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A store copy that is not there means the store has no usable bases.
@@ -88,21 +101,13 @@ StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, R
     // a run that ends half-way leaves the old copy, never none.
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
         FsStatus status = FsStatus::Ok;
-        const Bytes storeCopy = run.paths.store(ini->name);
+        const Bytes storeCopy = run.paths.store(ini->name());
         if (fs.openRead(storeCopy, &status)) continue;
         if (status == FsStatus::NotFound) return StageOutcome::Reinitialise;
         result.fail("reading the store copy", storeCopy, status);
         return StageOutcome::EndRun;
     }
-    for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
-        const Bytes live = run.paths.windows(ini->name);
-        const Bytes storeCopy = run.paths.store(ini->name);
-        const FsStatus copied = fs.copy(live, storeCopy);
-        if (copied != FsStatus::Ok) {
-            result.failCopy("copying " + std::string(ini->name) + " into the store", live, storeCopy, copied);
-            return StageOutcome::EndRun;
-        }
-    }
+    if (!copyLiveInisToStore(platform, run, result)) return StageOutcome::EndRun;
 
     showResult(ui, LabelId::Label9, kMagenta, sj("ﾌｧｲﾙｻｰﾁ"));
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {

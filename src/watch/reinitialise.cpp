@@ -7,15 +7,7 @@
 namespace torumek {
 
 void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
-    FileSystem& fs = platform.fs;
-    const Bytes systemCopy = run.paths.store("SYSTEM.INI");
-    const Bytes winCopy = run.paths.store("WIN.INI");
-    FsStatus copied = fs.copy(run.paths.liveSystemIni(), systemCopy);
-    if (copied != FsStatus::Ok)
-        return result.failCopy("copying SYSTEM.INI into the store", run.paths.liveSystemIni(), systemCopy, copied);
-    copied = fs.copy(run.paths.liveWinIni(), winCopy);
-    if (copied != FsStatus::Ok)
-        return result.failCopy("copying WIN.INI into the store", run.paths.liveWinIni(), winCopy, copied);
+    if (!copyLiveInisToStore(platform, run, result)) return;
     // Mode 2 too: the file list base must exist for the next full run.
     const Bytes todaysList = fileListName(run.today);
     if (!WriteFileList(ui, platform, todaysList, &result)) return;
