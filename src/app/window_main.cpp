@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         if (!drives) {
             if (std::optional<std::string> root = rememberedDriveRoot(settings)) drives = driveTableForRoot(*root);
         }
-        if (!drives) drives = findDrive(*options, error);
+        if (!drives) drives = winePrefixDriveTable();
         if (!drives) {
             const std::optional<std::string> root = askForDriveRoot();
             if (!root) return 2;

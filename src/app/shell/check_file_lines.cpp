@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/cp932.h"
-#include "watch/print_zone.h"
+#include "platform/cp932_text.h"
+#include "watch/check_file_format.h"
 
 namespace torumek {
 
@@ -77,7 +77,6 @@ private:
     std::size_t next_ = 0;  // where the next search in file order begins
 };
 
-bool startsWith(const Bytes& s, const Bytes& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 bool endsWith(const Bytes& s, const Bytes& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -110,10 +109,11 @@ std::vector<Bytes> splitFileLines(std::string_view text) {
 std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
                                         const std::optional<std::vector<Bytes>>& base,
                                         const std::optional<std::vector<Bytes>>& current) {
-    const Bytes added = sj("追加 =");
-    const Bytes updated = sj("更新 =");
-    const Bytes deleted = sj("削除 =");
-    const Bytes ideographicSpace = sj("　");
+    const CheckFileTexts texts;
+    const Bytes& added = texts.added;
+    const Bytes& updated = texts.updated;
+    const Bytes& deleted = texts.deleted;
+    const Bytes& ideographicSpace = texts.ideographicSpace;
     const bool sectioned = base || current;
     SectionedLines baseLines(base);
     SectionedLines currentLines(current);
@@ -129,24 +129,16 @@ std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
         std::optional<std::size_t> at;
         const SectionedLines* from = &currentLines;
         Bytes shown = line;
-        if (startsWith(line, updated) && endsWith(line, ideographicSpace)) {
+        if (beginsWith(line, updated) && endsWith(line, ideographicSpace)) {
             shown = withoutFill(line, ideographicSpace);
-            // Written as the tag and the line, blanks to the next print zone,
-            // one ideographic space.
-            const std::string_view padded(line.data(), line.size() - ideographicSpace.size());
-            auto matches = [&](const Bytes& l) {
-                const std::size_t length = updated.size() + l.size();
-                return padded.size() == length + kPrintZoneWidth - length % kPrintZoneWidth &&
-                       padded.compare(updated.size(), l.size(), l) == 0 &&
-                       padded.find_first_not_of(' ', length) == std::string_view::npos;
-            };
+            auto matches = [&](const Bytes& l) { return line == texts.updatedLine(l); };
             if (sectioned) at = currentLines.find(matches, baseLines);
             // The line as read, with any blanks it ends in.
             if (at) shown = updated + currentLines.line(*at);
-        } else if (sectioned && startsWith(line, added)) {
+        } else if (sectioned && beginsWith(line, added)) {
             at = currentLines.find([&](const Bytes& l) { return line.compare(added.size(), Bytes::npos, l) == 0; },
                                    baseLines);
-        } else if (sectioned && startsWith(line, deleted)) {
+        } else if (sectioned && beginsWith(line, deleted)) {
             from = &baseLines;
             at = baseLines.find([&](const Bytes& l) { return line.compare(deleted.size(), Bytes::npos, l) == 0; },
                                 currentLines);

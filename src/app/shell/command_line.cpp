@@ -9,9 +9,7 @@
 #include <filesystem>
 
 #include "app/shell/store_setup.h"
-#include "platform/host_file_system.h"
 #include "platform/wine_prefix.h"
-#include "store/store_paths.h"
 
 namespace torumek {
 
@@ -212,6 +210,12 @@ std::string usageText() {
 
 std::string versionText() { return "torumek 1.6\n"; }
 
+std::optional<DriveTable> winePrefixDriveTable() {
+    const std::optional<std::string> wine = defaultWineDrive(std::getenv("WINEPREFIX"), std::getenv("HOME"));
+    if (!wine) return std::nullopt;
+    return driveTableForRoot(*wine);
+}
+
 std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error) {
     std::optional<DriveTable> drives;
     if (options.root) {
@@ -224,11 +228,7 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
     } else {
         std::string cwd = currentHostDirectory();
         drives = driveTableFromDirectory(cwd);
-        if (!drives) {
-            // Outside every drive: the Wine prefix the user works with.
-            if (auto wine = defaultWineDrive(std::getenv("WINEPREFIX"), std::getenv("HOME")))
-                drives = driveTableForRoot(*wine);
-        }
+        if (!drives) drives = winePrefixDriveTable();
         if (!drives) {
             error = "torumek: no drive root (a folder holding WINDOWS) at or above " + cwd +
                     ", and no Wine prefix ($WINEPREFIX or ~/.wine)";

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/drive_table.h"
-#include "store/run_result.h"
 
 namespace torumek {
 
@@ -26,6 +25,10 @@ std::string usageText();
 std::string versionText();
 // The line that follows a usage error.
 std::string usageHint();
+
+// The drive of the Wine prefix the user works with ($WINEPREFIX, else
+// ~/.wine), for a run outside every drive; nullopt when there is none.
+std::optional<DriveTable> winePrefixDriveTable();
 
 // The drive the options name, store or not: --root DIR, or the nearest
 // ancestor of the current directory that holds WINDOWS. nullopt with a
