@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "support/fault_steps.h"
 #include "support/store_checks.h"
+#include "support/table_rows.h"
 
 namespace torumek {
 namespace {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropFault{"SetBaseOpen", "W261215.INI", FsOp::OpenWrite, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseLine", "W261215.INI", FsOp::WriteLine, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseCommit", "W261215.INI", FsOp::Commit, Image3_DragDrop, "設定出来ません。"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

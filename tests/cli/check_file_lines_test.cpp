@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "watch/print_zone.h"
 
 namespace torumek {
@@ -58,8 +59,7 @@ const SectionCase kSectionCases[] = {
      sjLines({"追加 =; new comment", "削除 =; comment", "削除 =gone"})},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, CheckFileSections, ::testing::ValuesIn(kSectionCases),
-                         [](const ::testing::TestParamInfo<SectionCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, CheckFileSections, ::testing::ValuesIn(kSectionCases), torumek::testing::rowName);
 
 TEST(CheckFileLines, FileListLinesGetNoSectionWhenNoFilesAreGiven) {
     const Bytes listed = padToNextPrintZone("SYSTEM\\[X].DRV") + "2026/12/20 10:00:00";

@@ -9,6 +9,7 @@
 
 #include "backup/startup_backups.h"
 #include "cli/program_run.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
 
@@ -253,8 +254,7 @@ const CliCase kRuns[] = {
      "torumek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<CliCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns), torumek::testing::rowName);
 
 TEST(QuietRuns, PrintNothingWhenNothingChanged) {
     CliDrive d;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/table_rows.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -139,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"QtInTheShell", "app/shell/launchers.cpp", "QtCore", false, false},
         IncludeCase{"QtInTheCommandProgram", "app/main.cpp", "QCoreApplication", false, false},
         IncludeCase{"FileOutsideEveryLayer", "misc/helper.cpp", "platform/bytes.h", true, false}),
-    [](const ::testing::TestParamInfo<IncludeCase>& row) { return std::string(row.param.name); });
+    torumek::testing::rowName);
 
 TEST(IncludeLine, ReadsBothFormsAndNothingElse) {
     EXPECT_EQ(includeOn("#include \"store/date_file.h\"")->header, "store/date_file.h");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/attribute_cache.h"
+#include "support/temp_dir.h"
 
 namespace torumek {
 namespace {
@@ -35,19 +36,14 @@ struct Listed {
 
 void PrintTo(const Listed& l, std::ostream* os) { *os << l.name; }
 
+// A fresh directory as the listing takes it, a host path string.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string templ = (stdfs::temp_directory_path() / "torumek-listing-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
-    }
-    ~TempFolder() { stdfs::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
     const std::string& path() const { return path_; }
 
 private:
-    std::string path_;
+    testing::TempDir dir_;
+    std::string path_ = dir_.path().string();
 };
 
 void touch(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "support/table_rows.h"
+
 namespace torumek {
 namespace {
 
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Times, ModificationTimeText,
                                            TimeCase{"single_digit_fields", 1767315661},
                                            TimeCase{"year_999", -30610224000 - 86400 * 400},
                                            TimeCase{"year_10000", 253402300800 + 86400 * 40}),
-                         [](const ::testing::TestParamInfo<TimeCase>& row) { return std::string(row.param.name); });
+                         torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/host_file_system.h"
+#include "support/table_rows.h"
 #include "support/temp_prefix.h"
 
 namespace torumek {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a_system_folder_wins", {"system/vbrun300.dll", "syswow64/kernel32.dll"}, {"vbrun300.dll"}},
         {"a_system_folder_in_upper_case_wins", {"SYSTEM/CTL3D.DLL"}, {"CTL3D.DLL"}},
     }),
-    [](const auto& row) { return row.param.name; });
+    torumek::testing::rowName);
 
 TEST(WinePrefixDrive, OpensAndDeletesInTheSystemDirectoryAndReadsTheRegistry) {
     TempPrefix p;
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultWineDriveTest,
                              {"unset_variable_uses_home", false, false, true, "home"},
                              {"neither", true, false, false, ""},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -7,6 +7,7 @@
 
 #include "app/shell/install_layout.h"
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpFallback,
                          ::testing::Values(HelpFallbackCase{"HelpFileOpens", true, true, 0, false},
                                            HelpFallbackCase{"ManualInstead", false, true, 1, false},
                                            HelpFallbackCase{"NeitherOpens", false, false, 1, true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         torumek::testing::rowName);
 
 TEST(ManualCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
     EXPECT_EQ(manualCandidates("/usr/libexec/torumek/torumek-window"),

@@ -60,7 +60,7 @@ TEST_P(StoreCreation, GoesInsideTheDrivesOwnWindowsFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoreCreation,
                          ::testing::Values(StoreCase{"Dos", "WINDOWS"}, StoreCase{"Wine", "windows"},
                                            StoreCase{"Mixed", "Windows"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         torumek::testing::rowName);
 
 TEST(StoreCreation, AFileInTheWayIsNamed) {
     TempDir dir;

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "261201 261111 261203 261111 261205 261206", "261202 261204"},
                       PairCase{"FileList", WatchedKind::FileList, "261201 261202 261203 261204 261220 261130",
                                "261201 261202 261203 261204 261111 261111", "261205 261206"}),
-    [](const ::testing::TestParamInfo<PairCase>& row) { return std::string(row.param.name); });
+    torumek::testing::rowName);
 
 TEST(DateFile, ReadingAPairNeedsOnlyTheLinesUpToIt) {
     TempDrive d;

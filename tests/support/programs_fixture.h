@@ -1,7 +1,6 @@
 #pragma once
 // A drive with stand-ins for wine and xdg-open, for tests that start real
 // processes through HostPrograms.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 

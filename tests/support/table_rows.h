@@ -27,6 +27,15 @@ inline std::string testNameOf(std::string_view words) {
     return out;
 }
 
+// The name generator of tables whose rows carry their test name in `name`.
+struct RowName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return std::string(info.param.name);
+    }
+};
+inline constexpr RowName rowName{};
+
 template <class Row>
 std::string rowLabel(const ::testing::TestParamInfo<Row>& info) {
     return testNameOf(info.param.label);

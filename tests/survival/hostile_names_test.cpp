@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
 #include "support/store_checks.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "watch/write_file_list.h"
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(FileList, HostileNames,
                                            HostileName{"BackslashLikeASystemFile", "SYSTEM\\KRNL386.EXE"},
                                            HostileName{"ControlByte", "D\x01.EXE"},
                                            HostileName{"DoubleByteThenLineFeed", "\xE8\xA1\xA8\n.EXE"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "watch/compare_files.h"
 
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CompareFilesModel,
                                            Shape{"identical_large", 40000, 5000, 0, 0, 3},
                                            Shape{"few_edits_large", 40000, 1000000, 5, 0, 6, false, true},
                                            Shape{"over_capacity", 3000, 50, 2, 0, 6, true}),
-                         [](const ::testing::TestParamInfo<Shape>& row) { return row.param.name; });
+                         torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "watch/wine_escapes.h"
 
 namespace torumek {
@@ -167,8 +168,7 @@ TEST_P(RegistryCompareTest, ReportsTheSameFromLines) {
     EXPECT_EQ(report.deleted, c.deleted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryCompareTest, ::testing::ValuesIn(registryCases()),
-                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryCompareTest, ::testing::ValuesIn(registryCases()), torumek::testing::rowName);
 
 TEST(RegistryCompare, LargeRewriteReportsEveryValue) {
     // No capacity limit: every one of many changed values is reported.
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WineEscapesTest,
                              {"escaped_backslash_before_x", "\\\\x65e5", "\\\\x65e5"},
                              {"lone_backslash_at_end", "a\\", "a\\"},
                          }),
-                         [](const auto& row) { return row.param.name; });
+                         torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

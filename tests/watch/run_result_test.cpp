@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
 
@@ -151,8 +152,7 @@ const RunCase kCases[] = {
      "C:\\windows\\torumek\\date.dat"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunResultTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, RunResultTest, ::testing::ValuesIn(kCases), torumek::testing::rowName);
 
 TEST(RunResultCheckFiles, NameTheFilesTheyCompare) {
     TempDrive d;
