@@ -1,34 +1,84 @@
 # bash completion for torumek(1)
 
+# Every option: its name, DIR when it takes a directory, and the options it
+# leaves no room for after it (ALL: none at all). A new option is a new line.
+_torumek_options='
+--root    DIR  --root
+--check   -    --check --startup
+--startup -    --startup --check --no-dirs
+--no-dirs -    --no-dirs --startup
+--quiet   -    --quiet
+--help    -    ALL
+--version -    ALL
+-h        -    ALL
+'
+
+# Sets the caller's name, arg and rules from the option that $1 names, in
+# full or shortened; all empty when it names none or several.
+_torumek_lookup()
+{
+    local n a r count=0
+    name= arg= rules=
+    while read -r n a r; do
+        [[ -n $n && $n == "$1"* ]] || continue
+        name=$n arg=$a rules=$r
+        [[ $n == "$1" ]] && return
+        count=$((count + 1))
+    done <<<"$_torumek_options"
+    ((count == 1)) || name= arg= rules=
+}
+
+# The directories that complete $cur, each led by $1.
+_torumek_dirs()
+{
+    if [[ -z $1 ]]; then
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        compopt -o filenames 2>/dev/null
+    else
+        # A whole "--root=DIR" word: -o filenames would quote its "=".
+        local d
+        COMPREPLY=()
+        while IFS= read -r d; do COMPREPLY+=("$1$d/"); done < <(compgen -d -- "$cur")
+        compopt -o nospace 2>/dev/null
+    fi
+}
+
 _torumek()
 {
-    local cur prev
-    cur=${COMP_WORDS[COMP_CWORD]}
-    prev=${COMP_WORDS[COMP_CWORD-1]}
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    local name arg rules given= prefix=
+    COMPREPLY=()
 
-    if [[ $prev == --root ]]; then
-        COMPREPLY=($(compgen -d -- "$cur"))
-        compopt -o filenames 2>/dev/null
+    # With "=" in COMP_WORDBREAKS, as bash has it, "--root=DIR" comes as the
+    # words "--root" "=" "DIR" ("=" alone while DIR is still empty).
+    if [[ $cur == = ]]; then
+        given=$prev cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        given=${COMP_WORDS[COMP_CWORD-2]}
+    elif [[ $cur == --*=* ]]; then
+        given=${cur%%=*} prefix=${cur%%=*}= cur=${cur#*=}
+    fi
+    if [[ -n $given ]]; then
+        _torumek_lookup "$given"
+        [[ $arg == DIR ]] && _torumek_dirs "$prefix"
         return
     fi
-    if [[ $cur == --root=* ]]; then
-        COMPREPLY=($(compgen -d -P --root= -- "${cur#--root=}"))
-        compopt -o filenames 2>/dev/null
-        return
+    if [[ $prev == -?* ]]; then
+        _torumek_lookup "$prev"
+        [[ $arg == DIR ]] && { _torumek_dirs ""; return; }
     fi
 
-    local words="--root --check --startup --no-dirs --quiet --help --version"
-    local w
+    local offered=" " n a r w o
+    while read -r n a r; do
+        [[ $n == --* ]] && offered+="$n "
+    done <<<"$_torumek_options"
     for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
-        case $w in
-            --) return ;;
-            --help|--version|-h) return ;;
-            --check) words=${words/--startup/}; words=${words/--check/} ;;
-            --startup) words=${words/--check/}; words=${words/--startup/}; words=${words/--no-dirs/} ;;
-            --root|--root=*) words=${words/--root/} ;;
-            --no-dirs|--quiet) words=${words/$w/} ;;
-        esac
+        [[ $w == -- ]] && return
+        [[ $w == -?* ]] || continue
+        _torumek_lookup "${w%%=*}"
+        [[ $rules == ALL ]] && return
+        for o in $rules; do offered=${offered/ "$o" / }; done
     done
-    COMPREPLY=($(compgen -W "$words" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$offered" -- "$cur")
 }
 complete -F _torumek torumek

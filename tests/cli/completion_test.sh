@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion offers the options that can still come, and
-# directories after --root.
+# directories after --root, with the words split as bash splits them: with
+# "=" in COMP_WORDBREAKS (bash's default) "--root=DIR" comes as "--root" "="
+# "DIR", without it as one word.
 set -u
 source "$1"
 fail=0
@@ -24,13 +26,29 @@ expect() {  # expected output, then the command line
 }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-mkdir "$dir/drive_c"
+mkdir "$dir/drive_c" "$dir/drive d"
 touch "$dir/file"
+cd "$dir"
 
+# Options
 expect "--check " torumek --ch
 expect "--help --no-dirs --quiet --root --version " torumek --check ""
 expect "--help --quiet --root --version " torumek --startup ""
-expect "$dir/drive_c " torumek --root "$dir/d"
-expect "--root=$dir/drive_c " torumek "--root=$dir/d"
+expect "--check --help --quiet --root --version " torumek --no-dirs ""
+expect "--help --no-dirs --quiet --root --version " torumek --ch ""
+expect "--check --help --no-dirs --quiet --startup --version " torumek --root = "$dir" ""
+expect "--check --help --no-dirs --quiet --startup --version " torumek "--root=$dir" ""
 expect "" torumek --help ""
+expect "" torumek --ver ""
+expect "" torumek -- ""
+# Directories, split at "="
+expect "$dir/drive_c " torumek --root = "$dir/drive_"
+expect "drive d drive_c " torumek --root =
+expect "$dir/drive_c " torumek --ro = "$dir/drive_"
+expect "" torumek --check = ""
+expect "" torumek --bogus = "$dir/d"
+# Directories, one word
+expect "$dir/drive_c " torumek --root "$dir/drive_"
+expect "--root=$dir/drive_c/ " torumek "--root=$dir/drive_"
+expect "" torumek "--quiet=$dir/d"
 exit $fail
