@@ -17,6 +17,7 @@ foreach(file IN LISTS TORUMEK_MANUAL_FILES)
   install(FILES ${file} DESTINATION share/doc/torumek)
 endforeach()
 install(FILES doc/copyright DESTINATION share/doc/torumek)
+install(FILES doc/doc-base DESTINATION share/doc-base RENAME torumek)
 
 # Debian wants the changelog compressed, and reproducibly (no name, no time).
 find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -38,28 +39,47 @@ add_custom_target(torumek_man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/torumek.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/torumek.1.gz DESTINATION share/man/man1)
 install(FILES completion/torumek.bash DESTINATION share/bash-completion/completions RENAME torumek)
 
+# strip leaves the compiler's .comment section, which a package does not ship.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program bin/torumek libexec/torumek/torumek-window)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                      RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"objcopy could not remove .comment from \${program}\")
+      endif()
+    endforeach()
+  endif()")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torumek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Torumek developers")
-set(CPACK_PACKAGE_CONTACT "The Torumek developers <torumek@users.noreply.github.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "safety copies of a Windows 3.1 configuration, with change reports")
+# No address this project does not hold: the contact is on a reserved
+# domain, and there is no homepage.
+set(CPACK_PACKAGE_CONTACT "The Torumek developers <torumek@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "safety copies and change reports for a Windows 3.1 drive or a Wine prefix")
+# No semicolon in the text: CMake would hand it on as "\;".
 set(CPACK_PACKAGE_DESCRIPTION "Torumek works on the folder that stands for an old PC's drive (a Wine
 prefix, the folder an emulator mounts as C:, a disk image copied out).
 It keeps dated copies of REG.DAT, AUTOEXEC.BAT and CONFIG.SYS, and its
 change check compares WIN.INI, SYSTEM.INI and the file lists of the
 WINDOWS and SYSTEM directories with a chosen base, writing what was
-added, updated and deleted. The window is in Japanese\; a command line
-runs the same checks without a window.")
+added, updated and deleted. On a Wine prefix it also watches the
+prefix's system directory (system32 or syswow64) and its registry
+(system.reg, user.reg and userdef.reg). The window is in Japanese. A
+command line runs the same checks without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/torumek/torumek")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The desktop's opener shows the manual and documents; Wine is optional.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The desktop's opener shows the manual and documents, and Qt's Japanese
+# translation speaks for Qt's own dialogs; dpkg-shlibdeps finds neither.
+# Wine is optional.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 include(CPack)
