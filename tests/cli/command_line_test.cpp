@@ -214,7 +214,7 @@ const CliCase kRuns[] = {
      {"--root", "{root}", "--check"},
      2,
      Stream::Err,
-     "torumek: store directory not found: {root}/WINDOWS/TORUMEK"},
+     "torumek: store directory not found: {root}/WINDOWS/TORUMEK (create it, in any letter case,"},
     {"UnknownOption", bases, {"--check", "--bogus"}, 2, Stream::Err, "Try 'torumek --help' for more information."},
     {"HelpWinsAfterAnUnknownOption", nullptr, {"--bogus", "--help"}, 0, Stream::Out, "Usage: torumek"},
     {"HelpWinsOverAMode", nullptr, {"--check", "--startup", "-h"}, 0, Stream::Out, "Exit status:"},

@@ -178,7 +178,8 @@ std::string usageText() {
            "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet]\n"
            "  or:  torumek [--root DIR] --startup [--quiet]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
-           "report what changed in them and in the WINDOWS and SYSTEM directories.\n"
+           "report what changed in them and in the WINDOWS and SYSTEM directories; on a\n"
+           "Wine prefix, also in its system directory and registry.\n"
            "Without --check or --startup, open the window.\n"
            "\n"
            "  --root=DIR    DIR is the root of the drive (C:\\), or a Wine prefix folder\n"
@@ -204,7 +205,8 @@ std::string usageText() {
            " 0  the run went to its end and found no change (also a first run that made\n"
            "    the comparison bases)\n"
            " 1  the run went to its end and reported a change\n"
-           " 2  the run could not start: usage error, no drive, no store, no display\n"
+           " 2  the run could not start: usage error, no drive, no store, no display,\n"
+           "    no CP932 converter\n"
            " 3  the run ended early; standard error names the step and the file\n";
 }
 
@@ -244,7 +246,8 @@ std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::
     const std::string store = storeHostPath(*drives);
     const std::string why = notADirectory(store);
     if (why == "not found") {
-        error = "torumek: store directory not found: " + store + " (create it to start keeping backups)";
+        error = "torumek: store directory not found: " + store +
+                " (create it, in any letter case, to start keeping backups)";
         return std::nullopt;
     }
     if (!why.empty()) {
