@@ -21,6 +21,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
+#include "support/temp_prefix.h"
 #include "window_harness.h"
 
 using namespace torumek;
@@ -248,7 +249,6 @@ private slots:
             {"CSYSCHK", "SYSTEM.INI ﾁｪｯｸ(&S)", 2, false},
             {"CWINCHK", "WIN.INIﾁｪｯｸ(&W)", 2, false},
             {"CFILECHK", "ﾌｧｲﾙﾘｽﾄﾁｪｯｸ(&F)", 2, false},
-            {"CREGCHK", "REGISTRY ﾁｪｯｸ(&R)", 2, false},
             {"Datefile", "日付設定ファイル(&D)", 1, false},
             {"OPTION", "オプション(&O)", 0, false},
             {"KIDOU", "起動時の設定(&K)", 1, false},
@@ -261,11 +261,12 @@ private slots:
             {"VER", "バージョン(&V)", 1, false},
             {"HELP", "ヘルプ(&H)", 1, false},
         };
-        // Walk the menu bar depth first, as the tree is written.
+        // Walk the menu bar depth first, as the tree is written: what a
+        // user of this DOS drive can see.
         std::vector<std::tuple<QAction*, int>> seen;
         std::function<void(const QList<QAction*>&, int)> walk = [&](const QList<QAction*>& actions, int depth) {
             for (QAction* a : actions) {
-                if (a->isSeparator()) continue;
+                if (a->isSeparator() || !a->isVisible()) continue;
                 seen.emplace_back(a, depth);
                 if (a->menu()) walk(a->menu()->actions(), depth + 1);
             }
@@ -287,6 +288,29 @@ private slots:
         // Byte for byte: the trailing ideographic space, the mixed brackets.
         QCOMPARE(menuAction(form(), "FFILELIST")->text().toUtf8(), QByteArray("INSTALL FILE(&I)\xE3\x80\x80"));
         QVERIFY(menuAction(form(), "DIRSRECH")->text().toUtf8().endsWith("\xEF\xBC\x88&D)"));
+    }
+
+    // The registry check files exist only on a Wine prefix: there the item
+    // follows CFILECHK, elsewhere the menu keeps its own tree.
+    void registryCheckItemOnlyOnAWinePrefix() {
+        const auto visibleItems = [](Form1& f) {
+            QStringList names;
+            for (QAction* a : menuAction(f, "CCHKFILE")->menu()->actions())
+                if (a->isVisible()) names << a->objectName();
+            return names;
+        };
+        QCOMPARE(visibleItems(form()),
+                 (QStringList{QStringLiteral("CSYSCHK"), QStringLiteral("CWINCHK"), QStringLiteral("CFILECHK")}));
+
+        TempPrefix prefix;
+        prefix.open();
+        std::vector<std::string> calls;
+        Form1 onPrefix(prefix.platform(), recordingBindings(calls));
+        QCOMPARE(visibleItems(onPrefix), (QStringList{QStringLiteral("CSYSCHK"), QStringLiteral("CWINCHK"),
+                                                      QStringLiteral("CFILECHK"), QStringLiteral("CREGCHK")}));
+        QCOMPARE(menuAction(onPrefix, "CREGCHK")->text(), qs("REGISTRY ﾁｪｯｸ(&R)"));
+        menuAction(onPrefix, "CREGCHK")->trigger();
+        QCOMPARE(calls, std::vector<std::string>{"CREGCHK"});
     }
 
     void forwardingItemsCallTheirButton_data() {

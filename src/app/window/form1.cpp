@@ -234,6 +234,7 @@ void Form1::buildMenus(FormWidgets& widgets) {
         action->setObjectName(uiText(d.name));
         action->setCheckable(d.checked);
         action->setChecked(d.checked);
+        if (d.winePrefixOnly && !platform_.fs.winePrefixDrive()) action->setVisible(false);
         for (const MenuHandle& h : kMenuHandles) {
             if (h.name == d.name) widgets.menus[h.id] = action;
         }
