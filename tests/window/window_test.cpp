@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/shell/drag_feedback.h"
+#include "app/shell/store_guard.h"
 #include "app/window/drag_mime.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
@@ -443,6 +444,64 @@ private slots:
         form.show();
         QVERIFY(drive_->storeHas("AUTOEXEC.BAT"));
         QVERIFY(drive_->storeHas("CONFIG.SYS"));
+    }
+
+    // A store held by another run: the window's loop goes on (timers fire,
+    // Label9 shows the wait), and each handler's first steps are done before
+    // the wait: Image3 clears the preview, the first activation sets its
+    // captions and date.
+    void busyStoreWaitKeepsTheWindowAndTheFirstSteps() {
+        showActive();
+        drive_->writeStore("OPEN", "CHK\r\n");
+        drive_->write("WINDOWS/WIN.INI", "[windows]\r\n");
+        drive_->write("WINDOWS/SYSTEM.INI", "[boot]\r\n");
+        const BindingTable standard = standardBindings();
+        std::optional<StoreLock> other;
+        QTimer boxes;  // answers every box the handlers show
+        QStringList boxTexts;
+        connect(&boxes, &QTimer::timeout, [&boxTexts] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxTexts << box->text();
+                box->accept();
+            }
+        });
+        boxes.start(10);
+
+        struct Seen {
+            bool fired = false;
+            bool picture = true;
+            QString label9, label1, label7;
+        } seen;
+        const auto during = [&] {
+            seen.fired = true;
+            seen.picture = ui().hasPicture();
+            seen.label9 = displayText(ui().caption(LabelId::Label9));
+            seen.label1 = displayText(ui().caption(LabelId::Label1));
+            seen.label7 = displayText(ui().caption(LabelId::Label7));
+            other.reset();
+        };
+
+        other.emplace(lockStore(drive_->platform(), std::chrono::milliseconds::zero()));
+        QCOMPARE(other->state(), StoreLock::State::Held);
+        ui().setPicture(Picture{1, 1, {0xFFFF0000u}});
+        QTimer::singleShot(300, this, during);
+        standard.drop(DropTarget::Image3, ui(), drive_->platform(), ListId::List1);
+        QVERIFY(seen.fired);
+        QVERIFY(!seen.picture);
+        QCOMPARE(seen.label9, displayText(storeWaitText()));
+        QCOMPARE(boxTexts, QStringList{qs("設定出来ません。")});
+        QVERIFY(ui().caption(LabelId::Label9) != storeWaitText());
+
+        seen = Seen{};
+        other.emplace(lockStore(drive_->platform(), std::chrono::milliseconds::zero()));
+        QTimer::singleShot(300, this, during);
+        standard.run(FormEvent::Form1_Activate, ui(), drive_->platform());
+        QVERIFY(seen.fired);
+        QCOMPARE(seen.label1, qs("26年12月20日"));
+        QCOMPARE(seen.label7, qs("ファイルリスト"));
+        QCOMPARE(seen.label9, displayText(storeWaitText()));
+        // Then the start-up check ran: the first one makes today's bases.
+        QVERIFY(drive_->storeHas("S261220.INI"));
     }
 
     void listEvents() {
