@@ -139,8 +139,9 @@ private slots:
         QTest::newRow("Command6") << "Command6" << QRect(168, 256, 81, 17) << "LIST.CHK";
         QTest::newRow("Command9") << "Command9" << QRect(256, 256, 81, 18) << "CONFIG";
         QTest::newRow("Command7") << "Command7" << QRect(312, 48, 113, 49) << qs("再試行");
-        QTest::newRow("List1") << "List1" << QRect(16, 40, 169, 54) << "";
-        QTest::newRow("List2") << "List2" << QRect(16, 112, 417, 54) << "";
+        // The lists: three whole rows of the font's 14 pixels and the frame.
+        QTest::newRow("List1") << "List1" << QRect(16, 40, 169, 44) << "";
+        QTest::newRow("List2") << "List2" << QRect(16, 112, 417, 44) << "";
         QTest::newRow("Label7") << "Label7" << QRect(24, 16, 153, 17) << "Label7";
         QTest::newRow("Label1") << "Label1" << QRect(328, 16, 105, 17) << "Label1";
         QTest::newRow("Label6") << "Label6" << QRect(16, 96, 169, 17) << "Label6";
@@ -158,6 +159,38 @@ private slots:
         QTest::newRow("Line11") << "Line11" << QRect(80, 168, 1, 17) << "";
         QTest::newRow("Line25") << "Line25" << QRect(80, 184, 1, 41) << "";
         QTest::newRow("Line29") << "Line29" << QRect(304, 48, 1, 49) << "";
+    }
+
+    // The lists show whole rows only, as the old list boxes did: the
+    // height is cut to the rows that fit in the designed 810 twips (54
+    // pixels), and the place and width stay as designed.
+    void listsShowWholeRowsOnly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("designed");
+        QTest::newRow("List1") << "List1" << QRect(16, 40, 169, 54);
+        QTest::newRow("List2") << "List2" << QRect(16, 112, 417, 54);
+    }
+    void listsShowWholeRowsOnly() {
+        QFETCH(QString, name);
+        QFETCH(QRect, designed);
+        showActive();
+        ui().addItems(name == QStringLiteral("List1") ? ListId::List1 : ListId::List2,
+                      {"A.LST", "B.LST", "C.LST", "D.LST", "E.LST", "F.LST", "G.LST"});
+        auto* list = form().findChild<QListView*>(name);
+        QVERIFY(list);
+        QCOMPARE(list->geometry().topLeft(), designed.topLeft());
+        QCOMPARE(list->width(), designed.width());
+        const int row = list->sizeHintForRow(0);
+        QCOMPARE(row, QFontMetrics(list->font()).height());
+        const int shown = list->viewport()->height();
+        QVERIFY2(shown % row == 0, qPrintable(QStringLiteral("%1 pixels of rows of %2").arg(shown).arg(row)));
+        QVERIFY(list->height() <= designed.height());
+        QVERIFY(list->height() > designed.height() - row);
+        // Every row that starts in the list ends in it.
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QRect rect = list->visualRect(list->model()->index(r, 0));
+            if (rect.top() < shown) QVERIFY(rect.bottom() < shown);
+        }
     }
 
     void controlPlaces() {

@@ -178,6 +178,7 @@ void Form1::buildControls(QWidget* client, FormWidgets& widgets) {
         view->setModel(model);
         view->setObjectName(uiText(d.name));
         view->setGeometry(pixelRect(d.rect));
+        view->fitWholeRows(pixels(d.rect.height));
         QPalette p = view->palette();
         p.setColor(QPalette::Base, color(d.background));
         p.setColor(QPalette::Text, color(d.text));
