@@ -258,7 +258,7 @@ TEST_F(RealWinePrefix, OnlyAProgramWineCanRunCountsAsStarted) {
     EXPECT_EQ(ui.messages(), (std::vector<RecordedMessage>{{sj("ファイルが開けません"), BoxStyle::Stop, "Torumek"}}));
 
     ::setenv("WINEDEBUG", "-all", 1);
-    const std::optional<ProcessHandle> started = programs.start({"C:\\WINDOWS\\SYSTEM\\HOSTNAME.EXE", ""}, 1);
+    const std::optional<ProcessHandle> started = programs.start({"C:\\windows\\system32\\hostname.exe", ""}, 1);
     ASSERT_TRUE(started);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (programs.moduleUsage(*started) > 0 && std::chrono::steady_clock::now() < deadline)
