@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"Wayland without a runtime folder",
                     {{"WAYLAND_DISPLAY", "wayland-torumek"}, {"DISPLAY", "{x}"}},
                     "torumek: cannot open the display WAYLAND_DISPLAY=wayland-torumek or DISPLAY={x}"},
-        DisplayCase{"a Qt platform of the user's choice", {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", "{x}"}},
+        DisplayCase{"a Qt platform of the user's choice",
+                    {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", "{x}"}},
                     std::nullopt}),
     testing::rowLabel<DisplayCase>);
 
