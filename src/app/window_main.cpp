@@ -13,6 +13,7 @@
 #include "app/window/drive_prompt.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
+#include "app/window/qt_translation.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     installFontSubstitutions();
+    if (!installJapaneseQtTranslation(app))
+        std::fprintf(stderr, "torumek: Qt's Japanese translation is not installed (qt6-translations-l10n)\n");
     QGuiApplication::setDesktopFileName(QStringLiteral("torumek"));
     // $XDG_CONFIG_HOME/torumek/torumek.conf
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torumek"),

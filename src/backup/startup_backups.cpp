@@ -111,6 +111,25 @@ bool backUpWineRegistry(FileSystem& fs, const StorePaths& paths, const Bytes& st
     return true;
 }
 
+// Steps 1 and 2: the store copy of AUTOEXEC.BAT or CONFIG.SYS.
+enum class StoreCopyState { There, Made, Missing, Unreadable };
+
+// A store copy that is there but cannot be read is not replaced by the live
+// file, which would hide the change it may hold from every start. It ends
+// only its own step and its own comparison: the other files are still kept.
+StoreCopyState firstStoreCopy(FileSystem& fs, const Bytes& live, const Bytes& storeCopy, RunResult& result) {
+    FsStatus there = FsStatus::Ok;
+    if (fs.openRead(storeCopy, &there)) return StoreCopyState::There;
+    if (there != FsStatus::NotFound) {
+        result.fail("reading the store copy", storeCopy, there);
+        return StoreCopyState::Unreadable;
+    }
+    const FsStatus copied = fs.copy(live, storeCopy);
+    if (ok(copied)) return StoreCopyState::Made;
+    if (copied != FsStatus::NotFound) result.failCopy("making the store copy", live, storeCopy, copied);
+    return StoreCopyState::Missing;
+}
+
 }  // namespace
 
 RunResult runStartupBackups(Platform& platform) {
@@ -123,31 +142,12 @@ RunResult runStartupBackups(Platform& platform) {
     // is not there is how such a drive looks, not a failure.
     const Bytes autoexecCopy = paths.store("AUTOEXEC.BAT");
     const Bytes configCopy = paths.store("CONFIG.SYS");
-    // A store copy that is there but cannot be read is not replaced by the
-    // live file: that would hide the change it may hold from every start.
-    FsStatus there = FsStatus::Ok;
-    if (!fs.openRead(autoexecCopy, &there) && there != FsStatus::NotFound) {
-        result.fail("reading the store copy", autoexecCopy, there);
-        return result;
-    }
-    if (there == FsStatus::NotFound) {
-        const FsStatus copied = fs.copy(paths.liveAutoexec(), autoexecCopy);
-        if (!ok(copied) && copied != FsStatus::NotFound)
-            result.failCopy("making the store copy", paths.liveAutoexec(), autoexecCopy, copied);
-    }
-    if (!fs.openRead(configCopy, &there) && there != FsStatus::NotFound) {
-        result.fail("reading the store copy", configCopy, there);
-        return result;
-    }
-    if (there == FsStatus::NotFound) {
-        // A made store copy waits for the next start; a live CONFIG.SYS that
-        // is not there (a Wine prefix has none) must not keep REG.DAT from
-        // being watched.
-        const FsStatus copied = fs.copy(paths.liveConfigSys(), configCopy);
-        if (ok(copied)) return result;
-        if (copied != FsStatus::NotFound)
-            result.failCopy("making the store copy", paths.liveConfigSys(), configCopy, copied);
-    }
+    const StoreCopyState autoexec = firstStoreCopy(fs, paths.liveAutoexec(), autoexecCopy, result);
+    // A made store copy of CONFIG.SYS waits for the next start; a live one
+    // that is not there (a Wine prefix has none) must not keep REG.DAT from
+    // being watched.
+    const StoreCopyState config = firstStoreCopy(fs, paths.liveConfigSys(), configCopy, result);
+    if (config == StoreCopyState::Made) return result;
 
     // 3, 4: REG.DAT. A Wine prefix has none, and its registry files take
     // its place; the DOS files are still watched after them.
@@ -161,14 +161,17 @@ RunResult runStartupBackups(Platform& platform) {
     }
 
     // 5: AUTOEXEC.BAT by its time.
-    auto liveTime = fs.modificationText(paths.liveAutoexec());
-    auto copyTime = fs.modificationText(autoexecCopy);
-    if (!liveTime || !copyTime) return result;
-    if (*liveTime != *copyTime &&
-        !keepNewVersion(fs, paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy, result))
-        return result;
+    if (autoexec != StoreCopyState::Unreadable) {
+        auto liveTime = fs.modificationText(paths.liveAutoexec());
+        auto copyTime = fs.modificationText(autoexecCopy);
+        if (!liveTime || !copyTime) return result;
+        if (*liveTime != *copyTime &&
+            !keepNewVersion(fs, paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy, result))
+            return result;
+    }
 
     // 6: CONFIG.SYS by its length only.
+    if (config == StoreCopyState::Unreadable) return result;
     auto liveLength = fs.fileLength(paths.liveConfigSys());
     auto copyLength = fs.fileLength(configCopy);
     if (!liveLength || !copyLength || *liveLength == *copyLength) return result;

@@ -22,18 +22,22 @@ constexpr std::array<Rule, 4> kRules = {{
     {Rule::Test::BeginsWith, "L", WatchedKind::FileList},   // directory check files
 }};
 
+// `name` is upper-cased: store names are matched without regard to case, so
+// a base stored as "261205.lst" is as safe as "261205.LST".
 bool fits(const Rule& rule, const Bytes& name) {
     return rule.test == Rule::Test::BeginsWith ? beginsWith(name, rule.text) : containsText(name, rule.text);
 }
 }  // namespace
 
 Protection protectionOf(FileSystem& fs, const StorePaths& paths, const Bytes& storeName) {
+    const Bytes name = upperAscii(storeName);
     for (const Rule& rule : kRules) {
-        if (!fits(rule, storeName)) continue;
+        if (!fits(rule, name)) continue;
         const auto pair = readPair(fs, paths.dateFile(), rule.kind);
         if (!pair) return Protection::Unreadable;
         // An empty stamp is in every name: the whole kind is then kept.
-        if (containsText(storeName, (*pair)[0]) || containsText(storeName, (*pair)[1])) return Protection::Protected;
+        if (containsText(name, upperAscii((*pair)[0])) || containsText(name, upperAscii((*pair)[1])))
+            return Protection::Protected;
     }
     return Protection::Free;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -109,6 +110,10 @@ public:
     // block until new events arrive or `fd` becomes readable (fd < 0: events
     // only). Lets a wait keep the window repainting without a busy loop.
     virtual void processEventsOnce(int fd) = 0;
+
+    // Lets the window repaint for about `time` while input waits in the queue
+    // until the handler has ended: a wait that must not freeze the window.
+    virtual void waitRepainting(std::chrono::milliseconds time) = 0;
 };
 
 }  // namespace torumek

@@ -50,7 +50,7 @@ Bytes listableName(std::string_view name) {
         if (isCp932LeadByte(c) && i + 1 < name.size() && isCp932TrailByte(static_cast<unsigned char>(name[i + 1]))) {
             out += name[i];
             out += name[++i];
-        } else if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') {
+        } else if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') {
             out += '/';
             out += kHex[c >> 4];
             out += kHex[c & 0xF];

@@ -19,10 +19,11 @@ struct DosPath {
 std::optional<DosPath> parseDosPath(std::string_view path);
 
 // A host file name as a line of a file list can carry it. Bytes that no DOS
-// name holds (control characters, among them CR and LF, "/" and "\" outside
-// a double-byte character) become "/" and two hex digits: the name stays on
-// one line, and since no DOS path component holds "/", a line made from it
-// names no file when it is dropped on a target. Other names pass unchanged.
+// name holds (control characters, among them CR and LF, "/", "\" and ":"
+// outside a double-byte character) become "/" and two hex digits: the name
+// stays on one line, and since no DOS path component holds "/", a line made
+// from it names no file when it is dropped on a target. Other names pass
+// unchanged.
 Bytes listableName(std::string_view name);
 
 // DOS wildcard match of a file name: "*" and "?" within the name part and

@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <thread>
+
 namespace torumek {
 
 namespace {
@@ -111,6 +113,12 @@ bool HeadlessControls::busyPointer() const { return busy_; }
 
 void HeadlessControls::messageBox(const Bytes& text, BoxStyle style, const Bytes& title) {
     messages_.push_back({text, style, title});
+}
+
+void HeadlessControls::waitRepainting(std::chrono::milliseconds time) {
+    ++waitCalls_;
+    if (onWaitRepainting) onWaitRepainting();
+    std::this_thread::sleep_for(time);
 }
 
 void HeadlessControls::processEventsOnce(int fd) {

@@ -63,6 +63,7 @@ public:
 
     void messageBox(const Bytes& text, BoxStyle style, const Bytes& title) override;
     void processEventsOnce(int fd) override;
+    void waitRepainting(std::chrono::milliseconds time) override;
 
     // What tests look at.
     const std::vector<RecordedMessage>& messages() const { return messages_; }
@@ -72,6 +73,9 @@ public:
     // Called by processEventsOnce, so a test can act during a wait.
     std::function<void()> onProcessEvents;
     int processEventsCalls() const { return pumpCalls_; }
+    // Called by waitRepainting before it sleeps.
+    std::function<void()> onWaitRepainting;
+    int waitRepaintingCalls() const { return waitCalls_; }
 
 private:
     struct List {
@@ -101,6 +105,7 @@ private:
     std::vector<RecordedMessage> messages_;
     std::vector<ListId> drags_;
     int pumpCalls_ = 0;
+    int waitCalls_ = 0;
 };
 
 }  // namespace torumek

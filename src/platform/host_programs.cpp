@@ -1,5 +1,6 @@
 #include "platform/host_programs.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,11 +28,15 @@ namespace {
 // The program file a command line names, as the usage count knows it: the
 // last component of its path, upper-cased, ".EXE" when it has no extension.
 // "REGEDIT.EXE" and "C:\WINDOWS\regedit.exe" are copies of one program.
-Bytes programFileOf(const Bytes& program) {
+Bytes lastComponentOf(const Bytes& program) {
     std::size_t start = 0;
     for (std::size_t pos = 0; pos < program.size(); pos += cp932CharacterLength(program, pos))
         if (program[pos] == '\\' || program[pos] == '/' || program[pos] == ':') start = pos + 1;
-    Bytes file = upperAscii(program.substr(start));
+    return program.substr(start);
+}
+
+Bytes programFileOf(const Bytes& program) {
+    Bytes file = upperAscii(lastComponentOf(program));
     if (!containsText(file, ".")) file += ".EXE";
     return file;
 }
@@ -67,6 +73,36 @@ std::vector<char*> pointersOf(std::vector<std::string>& strings) {
     for (std::string& s : strings) out.push_back(s.data());
     out.push_back(nullptr);
     return out;
+}
+
+// Whether Wine can start the program file at `hostPath`: a regular file
+// that can be read and, for a Windows program, one with the header of a
+// 32/64-bit (PE) or 16-bit (NE) Windows executable. Wine reports a file
+// that is none of these only on its own standard error, after the start
+// has been counted as a success: this decides it before.
+bool wineCanStart(const std::string& hostPath, const Bytes& programFile) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool windowsProgram = programFile.size() > 4 && programFile.compare(programFile.size() - 4, 4, ".EXE") == 0;
+    if (ok && windowsProgram) {
+        unsigned char dos[64] = {};
+        ok = ::pread(fd, dos, sizeof dos, 0) == static_cast<ssize_t>(sizeof dos) && dos[0] == 'M' && dos[1] == 'Z';
+        if (ok) {
+            const std::uint32_t at = static_cast<std::uint32_t>(dos[60]) | static_cast<std::uint32_t>(dos[61]) << 8 |
+                                     static_cast<std::uint32_t>(dos[62]) << 16 |
+                                     static_cast<std::uint32_t>(dos[63]) << 24;
+            unsigned char sig[4] = {};
+            ok = ::pread(fd, sig, sizeof sig, static_cast<off_t>(at)) == static_cast<ssize_t>(sizeof sig) &&
+                 ((sig[0] == 'P' && sig[1] == 'E' && sig[2] == 0 && sig[3] == 0) || (sig[0] == 'N' && sig[1] == 'E'));
+        }
+    } else if (ok) {
+        char one = 0;
+        ok = ::pread(fd, &one, 1, 0) >= 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 int openPidfd(pid_t pid) {
@@ -143,6 +179,16 @@ Bytes HostPrograms::asWineNamesIt(const Bytes& text) {
     return dos;
 }
 
+bool HostPrograms::wineStartable(const Bytes& program) {
+    // A bare name is found by Wine's own search, among its built-in programs.
+    if (!parseDosPath(program)) return true;
+    std::optional<std::string> host = fs_.hostPath(program);
+    // Wine, as DOS, takes "C:\WINDOWS\REGEDIT" for REGEDIT.EXE.
+    const bool noExtension = !containsText(lastComponentOf(program), ".");
+    if (noExtension && (!host || ::access(host->c_str(), F_OK) != 0)) host = fs_.hostPath(program + ".EXE");
+    return host && wineCanStart(*host, programFileOf(program));
+}
+
 std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const CommandLine& command) {
     if (command.program.empty()) return std::nullopt;
     const auto root = drives_.roots.find(drives_.currentDrive);
@@ -154,6 +200,7 @@ std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const Comm
             // file the start fails, so the caller can offer the manual.
             if (programFileOf(command.program) == "WINHELP.EXE" && !documentHostPath(command.argument))
                 return std::nullopt;
+            if (!wineStartable(command.program)) return std::nullopt;
             HostCommand c{*wine, {"wine", cp932ToHostName(asWineNamesIt(command.program))}, prefix};
             if (!command.argument.empty()) c.argv.push_back(cp932ToHostName(asWineNamesIt(command.argument)));
             return c;

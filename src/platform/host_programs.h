@@ -60,6 +60,9 @@ private:
     // A DOS path under WINDOWS\SYSTEM on a prefix's drive, as Wine must be
     // given it: through the folder that stands for it. Other text as it is.
     Bytes asWineNamesIt(const Bytes& text);
+    // A program named by its DOS path must be there and be one Wine can
+    // run; a bare name is left to Wine's search.
+    bool wineStartable(const Bytes& program);
     std::optional<std::string> documentHostPath(const Bytes& argument);
     std::optional<ProcessHandle> spawn(HostCommand host, std::string module);
     void reap();

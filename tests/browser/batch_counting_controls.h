@@ -56,6 +56,7 @@ public:
     bool busyPointer() const override { return inner_.busyPointer(); }
     void messageBox(const Bytes& t, BoxStyle s, const Bytes& title) override { inner_.messageBox(t, s, title); }
     void processEventsOnce(int fd) override { inner_.processEventsOnce(fd); }
+    void waitRepainting(std::chrono::milliseconds time) override { inner_.waitRepainting(time); }
 
 private:
     HeadlessControls& inner_;

@@ -61,9 +61,28 @@ INSTANTIATE_TEST_SUITE_P(DeleteByDrop, ProtectionWithSixStamps,
                                            ProtectionCase{"S261202.INI", false}, ProtectionCase{"W261201.INI", false},
                                            ProtectionCase{"261203.LST", false}, ProtectionCase{"L261201.chk", false},
                                            ProtectionCase{"SYSTEM.INI", false}, ProtectionCase{"WIN.INI", false},
-                                           ProtectionCase{"NEW.LST", false},
-                                           // All tests are case-sensitive: a lower-case first letter fits no rule.
-                                           ProtectionCase{"s261201.ini", false}),
+                                           ProtectionCase{"NEW.LST", false}),
+                         rowLabel<ProtectionCase>);
+
+// Store names are matched without regard to case, so a base whose name the
+// host keeps in lower case must stay as safe as its upper-case twin.
+class ProtectionIgnoresCase : public ProtectionWithSixStamps {};
+
+TEST_P(ProtectionIgnoresCase, KeepsTheBasesWhateverTheirCase) {
+    const ProtectionCase& c = GetParam();
+    TempDrive drive;
+    drive.writeStore("DATE.DAT", kSixStamps);
+    const StoreDrop r = dropStoreFile(drive, c.label);
+    EXPECT_EQ(r.fileGone, !c.kept);
+    EXPECT_EQ(r.messages, c.kept ? std::vector<RecordedMessage>{kKept} : std::vector<RecordedMessage>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(DeleteByDrop, ProtectionIgnoresCase,
+                         ::testing::Values(ProtectionCase{"261205.lst", true}, ProtectionCase{"261206.Lst", true},
+                                           ProtectionCase{"s261201.ini", true}, ProtectionCase{"w261204.ini", true},
+                                           ProtectionCase{"l261205.chk", true}, ProtectionCase{"s261203.chk", true},
+                                           ProtectionCase{"261203.lst", false}, ProtectionCase{"s261202.ini", false},
+                                           ProtectionCase{"w261201.ini", false}, ProtectionCase{"l261201.chk", false}),
                          rowLabel<ProtectionCase>);
 
 TEST(DeleteByDrop, EmptyDateEntryProtectsItsWholeKind) {

@@ -2,6 +2,8 @@
 // each with its exit status and a line it must print.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -255,6 +257,22 @@ const CliCase kRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns), torumek::testing::rowName);
+
+// A DISPLAY that names no server: one line and status 2, as for no display,
+// never Qt's own lines and an abort.
+TEST(WindowMode, ADisplayThatCannotBeOpenedIsOneLineAndStatusTwo) {
+    CliDrive d;
+    d.makeBases();
+    int n = 1234;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    std::vector<std::string> env = kPlainEnv;
+    env.push_back("DISPLAY=:" + std::to_string(n));
+    const ProgramRun run = runTorumek({"--root", d.root()}, env);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(outputLines(run.err), std::vector<std::string>{"torumek: cannot open the display DISPLAY=:" +
+                                                             std::to_string(n) + " (--check and --startup need none)"});
+}
 
 TEST(QuietRuns, PrintNothingWhenNothingChanged) {
     CliDrive d;

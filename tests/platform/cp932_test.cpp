@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(DosPath, ListableName,
                                            ListableCase{"line end", "A\r\nB.EXE", "A/0D/0AB.EXE"},
                                            ListableCase{"backslash", "SYSTEM\\K.EXE", "SYSTEM/5CK.EXE"},
                                            ListableCase{"tab", "T\tAB", "T/09AB"},
+                                           ListableCase{"colon", "C:APP.EXE", "C/3AAPP.EXE"},
                                            ListableCase{"double byte", kSoftTxt, kSoftTxt},
                                            ListableCase{"lead byte before LF", "\x81\n", "\x81/0A"}),
                          torumek::testing::rowLabel<ListableCase>);

@@ -111,6 +111,7 @@ TEST_P(WineCommandLine, ArrivesAsItStands) {
     std::vector<std::string> argv;
     for (const std::string& a : c.argv) argv.push_back(withWitness(a, witness.string()));
 
+    if (command.program.rfind("C:\\WINDOWS\\", 0) == 0) f.writeProgram("WINDOWS/" + command.program.substr(11));
     f.release(command.argument);
     const std::optional<ProcessHandle> h = programs.start(command, 1);
     ASSERT_TRUE(h);
@@ -208,6 +209,8 @@ TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {
 TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {
     ProgramsFixture f(true);
     HostPrograms programs = f.programs({"wine"});
+    f.writeProgram("WINDOWS/REGEDIT.EXE");
+    f.writeProgram("WINDOWS/SYSTEM/XREGEDIT.EXE");
     // As a dropped program file from a check-file line, and by a bare name.
     const std::optional<ProcessHandle> dropped = programs.start({"C:\\WINDOWS\\REGEDIT.EXE", "dropped"}, 1);
     const std::optional<ProcessHandle> bare = programs.start({"c:\\windows\\regedit", "bare"}, 1);
@@ -231,6 +234,56 @@ TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {
     f.release("dropped");
     ASSERT_TRUE(waitUntilNoneRuns(programs, *editor));
 }
+
+// Under Wine a program named by its path starts only when Wine can run it:
+// Wine's own complaint about any other file goes to its standard error only,
+// after the start had been counted a success.
+struct WineProgramCase {
+    const char* label;
+    const char* file;     // below WINDOWS; "" for none
+    std::string content;  // "program" for a Windows program's header
+    const char* program;  // the command line's program
+    bool starts;
+};
+
+void PrintTo(const WineProgramCase& c, std::ostream* os) { *os << c.label; }
+
+class WineProgramFile : public ::testing::TestWithParam<WineProgramCase> {};
+
+TEST_P(WineProgramFile, StartsOnlyWhatWineCanRun) {
+    const WineProgramCase& c = GetParam();
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    if (*c.file)
+        writeHostFile(f.root() / "WINDOWS" / c.file,
+                      c.content == "program" ? ProgramsFixture::windowsProgramBytes() : c.content);
+    if (std::string(c.file) == "DIR.EXE") {
+        fs::remove(f.root() / "WINDOWS" / c.file);
+        fs::create_directories(f.root() / "WINDOWS" / c.file);
+    }
+    f.release("");
+    const std::optional<ProcessHandle> h = programs.start({c.program, ""}, 1);
+    EXPECT_EQ(h.has_value(), c.starts);
+    if (h) {
+        ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+    }
+    EXPECT_EQ(f.starts(), c.starts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostPrograms, WineProgramFile,
+    ::testing::Values(WineProgramCase{"windows program", "GOOD.EXE", "program", "C:\\WINDOWS\\GOOD.EXE", true},
+                      WineProgramCase{"without its extension", "GOOD.EXE", "program", "C:\\WINDOWS\\good", true},
+                      WineProgramCase{"text file", "BADPROG.EXE", "not a program\r\n", "C:\\WINDOWS\\BADPROG.EXE",
+                                      false},
+                      WineProgramCase{"DOS program", "DOSPROG.EXE", std::string("MZ") + std::string(80, '\0'),
+                                      "C:\\WINDOWS\\DOSPROG.EXE", false},
+                      WineProgramCase{"empty file", "EMPTY.EXE", "", "C:\\WINDOWS\\EMPTY.EXE", false},
+                      WineProgramCase{"folder", "DIR.EXE", "", "C:\\WINDOWS\\DIR.EXE", false},
+                      WineProgramCase{"missing", "", "", "C:\\WINDOWS\\GONE.EXE", false},
+                      WineProgramCase{"batch file", "RUN.BAT", "@echo off\r\n", "C:\\WINDOWS\\RUN.BAT", true},
+                      WineProgramCase{"bare name", "", "", "REGEDIT.EXE", true}),
+    testing::rowLabel<WineProgramCase>);
 
 // Files below the drive's root; "{w}" as above.
 struct OpenerCase {

@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "support/temp_drive.h"
 
 namespace torumek {
@@ -27,6 +31,38 @@ TEST(StoreLock, SecondRunWaitsThenNamesTheHolder) {
     EXPECT_FALSE(ran);
     ASSERT_EQ(d.ui().messages().size(), 1u);
     EXPECT_EQ(d.ui().messages()[0], (RecordedMessage{storeBusyText(::getpid()), BoxStyle::Stop, "Torumek"}));
+    // The window waited turn by turn, not asleep for the whole wait.
+    EXPECT_GE(d.ui().waitRepaintingCalls(), 2);
+}
+
+// While another run holds the store the window repaints, with the wait in
+// Label9; the handler runs as soon as the store is free, and Label9 is
+// given back as it stood.
+TEST(StoreLock, WaitingWindowShowsTheWaitAndRunsOnceTheStoreIsFree) {
+    TempDrive d;
+    std::optional<StoreLock> other;
+    other.emplace(lockStore(d.platform(), 0ms));
+    ASSERT_EQ(other->state(), StoreLock::State::Held);
+    d.ui().setTextColor(LabelId::Label9, kDarkBlue);
+    d.ui().setCaption(LabelId::Label9, "before");
+    std::vector<std::pair<Bytes, Rgb>> shown;
+    d.ui().onWaitRepainting = [&] {
+        shown.emplace_back(d.ui().caption(LabelId::Label9), d.ui().textColor(LabelId::Label9));
+        if (shown.size() == 3) other.reset();
+    };
+    bool ran = false;
+    withStoreLock(
+        d.ui(), d.platform(),
+        [&] {
+            ran = true;
+            EXPECT_EQ(d.ui().caption(LabelId::Label9), "before");
+        },
+        10s);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(d.ui().messages().empty());
+    EXPECT_EQ(shown, (std::vector<std::pair<Bytes, Rgb>>(3, {storeWaitText(), kMagenta})));
+    EXPECT_EQ(d.ui().caption(LabelId::Label9), "before");
+    EXPECT_EQ(d.ui().textColor(LabelId::Label9), kDarkBlue);
 }
 
 TEST(StoreLock, FreeStoreRunsTheHandlerAndLetsTheNextOneIn) {

@@ -96,6 +96,16 @@ public:
     std::string winePrefixOf(const std::string& argument) const {
         return readHostFile(log() / ("prefix." + tagOf(argument)));
     }
+    // A Windows program file below the drive's root, with the header Wine
+    // looks for (MZ, then PE at the offset the MZ header gives).
+    void writeProgram(const std::string& rel) const { writeHostFile(root_ / rel, windowsProgramBytes()); }
+    static std::string windowsProgramBytes() {
+        std::string bytes(0x40, '\0');
+        bytes[0] = 'M';
+        bytes[1] = 'Z';
+        bytes[0x3C] = 0x40;
+        return bytes + std::string("PE\0\0", 4) + std::string(20, '\0');
+    }
     // How many times the wine stand-in was started, whatever it was given.
     int starts() const {
         const std::string s = readHostFile(log() / "starts");

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(FileList, HostileNames,
                                            HostileName{"CarriageReturn", "B.EXE\r\nC.EXE"},
                                            HostileName{"BackslashLikeASystemFile", "SYSTEM\\KRNL386.EXE"},
                                            HostileName{"ControlByte", "D\x01.EXE"},
+                                           HostileName{"ColonLikeADrive", "C:APP.EXE"},
                                            HostileName{"DoubleByteThenLineFeed", "\xE8\xA1\xA8\n.EXE"}),
                          torumek::testing::rowName);
 

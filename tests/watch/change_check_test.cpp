@@ -308,6 +308,44 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, BaseDeletedByHand,
                                            DeletedBaseCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"}),
                          testing::rowLabel<DeletedBaseCase>);
 
+// A base or a store copy that is there but cannot be read (here a folder)
+// ends the run: nothing is made afresh, the date file keeps its bases, and
+// the run says it ended early.
+struct UnreadableStoreFileCase {
+    const char* label;
+    const char* name;    // the store file that becomes a folder
+    const char* status;  // Label9 at the end
+};
+
+void PrintTo(const UnreadableStoreFileCase& c, std::ostream* os) { *os << c.label; }
+
+class UnreadableStoreFile : public ::testing::TestWithParam<UnreadableStoreFileCase>, public WatchedDrive {};
+
+TEST_P(UnreadableStoreFile, EndsTheRunWithoutStartingAfresh) {
+    const UnreadableStoreFileCase& c = GetParam();
+    baseOnFirst();
+    writeLive("WINDOWS/SYSTEM/NEW.DRV", "MZ", kOldTime);
+    const std::string rel = std::string("WINDOWS/TORUMEK/") + c.name;
+    drive.remove(rel);
+    drive.mkdir(rel);
+    const RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand);
+    EXPECT_EQ(result.outcome(), RunResult::Outcome::EndedEarly);
+    EXPECT_TRUE(std::filesystem::is_directory(drive.host(rel)));
+    EXPECT_EQ(readDate().substr(0, 8), "261201\r\n");
+    EXPECT_FALSE(drive.storeHas("S261220.INI"));
+    EXPECT_FALSE(drive.storeHas("W261220.INI"));
+    EXPECT_EQ(caption(LabelId::Label9), sj(c.status));
+    expectRunEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableStoreFile,
+                         ::testing::Values(UnreadableStoreFileCase{"file list base", "261201.LST", "ﾘｽﾄ作成中"},
+                                           UnreadableStoreFileCase{"SYSTEM.INI base", "S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
+                                           UnreadableStoreFileCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"},
+                                           UnreadableStoreFileCase{"SYSTEM.INI store copy", "SYSTEM.INI", "ﾘｽﾄ作成中"},
+                                           UnreadableStoreFileCase{"WIN.INI store copy", "WIN.INI", "ﾘｽﾄ作成中"}),
+                         testing::rowLabel<UnreadableStoreFileCase>);
+
 TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
     baseOnFirst();
     for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");

@@ -217,6 +217,34 @@ TEST(CompareFiles, CheckFileThatCannotBeWrittenGivesAbandoned) {
               CompareOutcome::Abandoned);
 }
 
+// A file that is there but cannot be opened (here a folder) is no missing
+// base: the comparison is abandoned, so the caller does not start afresh.
+struct UnopenableCase {
+    const char* label;
+    const char* folder;  // which of the two files is a folder
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.label; }
+
+class ExistsButCannotBeOpened : public ::testing::TestWithParam<UnopenableCase> {};
+
+TEST_P(ExistsButCannotBeOpened, GivesAbandoned) {
+    const UnopenableCase& c = GetParam();
+    TempDrive drive;
+    drive.writeStore("BASE.TXT", crlf({"A"}));
+    drive.writeStore("CUR.TXT", crlf({"B"}));
+    drive.remove(std::string("WINDOWS/TORUMEK/") + c.folder);
+    drive.mkdir(std::string("WINDOWS/TORUMEK/") + c.folder);
+    EXPECT_EQ(CompareFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\BASE.TXT",
+                           "C:\\WINDOWS\\TORUMEK\\CUR.TXT", "C:\\WINDOWS\\TORUMEK\\T261220.chk", kStamp, "+", "-"),
+              CompareOutcome::Abandoned);
+    EXPECT_FALSE(drive.storeHas("T261220.chk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CompareFiles, ExistsButCannotBeOpened,
+                         ::testing::Values(UnopenableCase{"base", "BASE.TXT"}, UnopenableCase{"current", "CUR.TXT"}),
+                         testing::rowLabel<UnopenableCase>);
+
 struct MissingFileCase {
     const char* label;
     bool base;

@@ -1,8 +1,11 @@
 // The window program's questions before the window: which drive, and
 // whether to create a missing store.
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 #include <deque>
@@ -10,6 +13,7 @@
 
 #include "app/shell/store_setup.h"
 #include "app/window/drive_prompt.h"
+#include "app/window/qt_translation.h"
 #include "support/temp_dir.h"
 
 using namespace torumek;
@@ -77,6 +81,39 @@ private slots:
                                             QStringLiteral("DriveChooser")}));
         QVERIFY(root);
         QCOMPARE(*root, (dir.path() / "prefix" / "drive_c").string());
+    }
+
+    // Qt's own texts beside ours are Japanese too, and the chooser says
+    // what to pick.
+    void theChooserAndTheBoxesSpeakJapanese() {
+        QVERIFY2(installJapaneseQtTranslation(*QCoreApplication::instance()), "qt6-translations-l10n missing");
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Torumek"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        QVERIFY2(ask.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")),
+                 qPrintable(ask.button(QMessageBox::Yes)->text()));
+        QVERIFY2(ask.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")),
+                 qPrintable(ask.button(QMessageBox::No)->text()));
+
+        QStringList texts;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&texts] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!chooser) return;
+            for (const char* name : {"DriveChooserHint", "lookInLabel", "fileTypeLabel"})
+                if (auto* label = chooser->findChild<QLabel*>(QString::fromLatin1(name))) texts << label->text();
+            if (auto* buttons = chooser->findChild<QDialogButtonBox*>())
+                texts << buttons->button(QDialogButtonBox::Cancel)->text();
+            chooser->reject();
+        });
+        look.start(10);
+        QVERIFY(!askForDriveRoot());
+        QCOMPARE(texts.size(), 4);
+        QVERIFY(texts[0].contains(QStringLiteral("drive_c")) && texts[0].contains(QStringLiteral("プレフィックス")));
+        for (const QString& text : texts.mid(1)) {
+            QVERIFY2(!text.isEmpty(), "a label of the chooser is empty");
+            for (const char* english : {"Look in", "Files of type", "Cancel"})
+                QVERIFY2(!text.contains(QLatin1String(english)), qPrintable(text));
+        }
     }
 
     void cancellingTheChooserChoosesNothing() {

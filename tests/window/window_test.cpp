@@ -17,10 +17,12 @@
 #include <thread>
 
 #include "app/shell/drag_feedback.h"
+#include "app/shell/store_guard.h"
 #include "app/window/drag_mime.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
+#include "support/temp_prefix.h"
 #include "window_harness.h"
 
 using namespace torumek;
@@ -137,8 +139,9 @@ private slots:
         QTest::newRow("Command6") << "Command6" << QRect(168, 256, 81, 17) << "LIST.CHK";
         QTest::newRow("Command9") << "Command9" << QRect(256, 256, 81, 18) << "CONFIG";
         QTest::newRow("Command7") << "Command7" << QRect(312, 48, 113, 49) << qs("再試行");
-        QTest::newRow("List1") << "List1" << QRect(16, 40, 169, 54) << "";
-        QTest::newRow("List2") << "List2" << QRect(16, 112, 417, 54) << "";
+        // The lists: three whole rows of the font's 14 pixels and the frame.
+        QTest::newRow("List1") << "List1" << QRect(16, 40, 169, 44) << "";
+        QTest::newRow("List2") << "List2" << QRect(16, 112, 417, 44) << "";
         QTest::newRow("Label7") << "Label7" << QRect(24, 16, 153, 17) << "Label7";
         QTest::newRow("Label1") << "Label1" << QRect(328, 16, 105, 17) << "Label1";
         QTest::newRow("Label6") << "Label6" << QRect(16, 96, 169, 17) << "Label6";
@@ -156,6 +159,38 @@ private slots:
         QTest::newRow("Line11") << "Line11" << QRect(80, 168, 1, 17) << "";
         QTest::newRow("Line25") << "Line25" << QRect(80, 184, 1, 41) << "";
         QTest::newRow("Line29") << "Line29" << QRect(304, 48, 1, 49) << "";
+    }
+
+    // The lists show whole rows only, as the old list boxes did: the
+    // height is cut to the rows that fit in the designed 810 twips (54
+    // pixels), and the place and width stay as designed.
+    void listsShowWholeRowsOnly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("designed");
+        QTest::newRow("List1") << "List1" << QRect(16, 40, 169, 54);
+        QTest::newRow("List2") << "List2" << QRect(16, 112, 417, 54);
+    }
+    void listsShowWholeRowsOnly() {
+        QFETCH(QString, name);
+        QFETCH(QRect, designed);
+        showActive();
+        ui().addItems(name == QStringLiteral("List1") ? ListId::List1 : ListId::List2,
+                      {"A.LST", "B.LST", "C.LST", "D.LST", "E.LST", "F.LST", "G.LST"});
+        auto* list = form().findChild<QListView*>(name);
+        QVERIFY(list);
+        QCOMPARE(list->geometry().topLeft(), designed.topLeft());
+        QCOMPARE(list->width(), designed.width());
+        const int row = list->sizeHintForRow(0);
+        QCOMPARE(row, QFontMetrics(list->font()).height());
+        const int shown = list->viewport()->height();
+        QVERIFY2(shown % row == 0, qPrintable(QStringLiteral("%1 pixels of rows of %2").arg(shown).arg(row)));
+        QVERIFY(list->height() <= designed.height());
+        QVERIFY(list->height() > designed.height() - row);
+        // Every row that starts in the list ends in it.
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QRect rect = list->visualRect(list->model()->index(r, 0));
+            if (rect.top() < shown) QVERIFY(rect.bottom() < shown);
+        }
     }
 
     void controlPlaces() {
@@ -248,7 +283,6 @@ private slots:
             {"CSYSCHK", "SYSTEM.INI ﾁｪｯｸ(&S)", 2, false},
             {"CWINCHK", "WIN.INIﾁｪｯｸ(&W)", 2, false},
             {"CFILECHK", "ﾌｧｲﾙﾘｽﾄﾁｪｯｸ(&F)", 2, false},
-            {"CREGCHK", "REGISTRY ﾁｪｯｸ(&R)", 2, false},
             {"Datefile", "日付設定ファイル(&D)", 1, false},
             {"OPTION", "オプション(&O)", 0, false},
             {"KIDOU", "起動時の設定(&K)", 1, false},
@@ -261,11 +295,12 @@ private slots:
             {"VER", "バージョン(&V)", 1, false},
             {"HELP", "ヘルプ(&H)", 1, false},
         };
-        // Walk the menu bar depth first, as the tree is written.
+        // Walk the menu bar depth first, as the tree is written: what a
+        // user of this DOS drive can see.
         std::vector<std::tuple<QAction*, int>> seen;
         std::function<void(const QList<QAction*>&, int)> walk = [&](const QList<QAction*>& actions, int depth) {
             for (QAction* a : actions) {
-                if (a->isSeparator()) continue;
+                if (a->isSeparator() || !a->isVisible()) continue;
                 seen.emplace_back(a, depth);
                 if (a->menu()) walk(a->menu()->actions(), depth + 1);
             }
@@ -287,6 +322,29 @@ private slots:
         // Byte for byte: the trailing ideographic space, the mixed brackets.
         QCOMPARE(menuAction(form(), "FFILELIST")->text().toUtf8(), QByteArray("INSTALL FILE(&I)\xE3\x80\x80"));
         QVERIFY(menuAction(form(), "DIRSRECH")->text().toUtf8().endsWith("\xEF\xBC\x88&D)"));
+    }
+
+    // The registry check files exist only on a Wine prefix: there the item
+    // follows CFILECHK, elsewhere the menu keeps its own tree.
+    void registryCheckItemOnlyOnAWinePrefix() {
+        const auto visibleItems = [](Form1& f) {
+            QStringList names;
+            for (QAction* a : menuAction(f, "CCHKFILE")->menu()->actions())
+                if (a->isVisible()) names << a->objectName();
+            return names;
+        };
+        QCOMPARE(visibleItems(form()),
+                 (QStringList{QStringLiteral("CSYSCHK"), QStringLiteral("CWINCHK"), QStringLiteral("CFILECHK")}));
+
+        TempPrefix prefix;
+        prefix.open();
+        std::vector<std::string> calls;
+        Form1 onPrefix(prefix.platform(), recordingBindings(calls));
+        QCOMPARE(visibleItems(onPrefix), (QStringList{QStringLiteral("CSYSCHK"), QStringLiteral("CWINCHK"),
+                                                      QStringLiteral("CFILECHK"), QStringLiteral("CREGCHK")}));
+        QCOMPARE(menuAction(onPrefix, "CREGCHK")->text(), qs("REGISTRY ﾁｪｯｸ(&R)"));
+        menuAction(onPrefix, "CREGCHK")->trigger();
+        QCOMPARE(calls, std::vector<std::string>{"CREGCHK"});
     }
 
     void forwardingItemsCallTheirButton_data() {
@@ -419,6 +477,64 @@ private slots:
         form.show();
         QVERIFY(drive_->storeHas("AUTOEXEC.BAT"));
         QVERIFY(drive_->storeHas("CONFIG.SYS"));
+    }
+
+    // A store held by another run: the window's loop goes on (timers fire,
+    // Label9 shows the wait), and each handler's first steps are done before
+    // the wait: Image3 clears the preview, the first activation sets its
+    // captions and date.
+    void busyStoreWaitKeepsTheWindowAndTheFirstSteps() {
+        showActive();
+        drive_->writeStore("OPEN", "CHK\r\n");
+        drive_->write("WINDOWS/WIN.INI", "[windows]\r\n");
+        drive_->write("WINDOWS/SYSTEM.INI", "[boot]\r\n");
+        const BindingTable standard = standardBindings();
+        std::optional<StoreLock> other;
+        QTimer boxes;  // answers every box the handlers show
+        QStringList boxTexts;
+        connect(&boxes, &QTimer::timeout, [&boxTexts] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxTexts << box->text();
+                box->accept();
+            }
+        });
+        boxes.start(10);
+
+        struct Seen {
+            bool fired = false;
+            bool picture = true;
+            QString label9, label1, label7;
+        } seen;
+        const auto during = [&] {
+            seen.fired = true;
+            seen.picture = ui().hasPicture();
+            seen.label9 = displayText(ui().caption(LabelId::Label9));
+            seen.label1 = displayText(ui().caption(LabelId::Label1));
+            seen.label7 = displayText(ui().caption(LabelId::Label7));
+            other.reset();
+        };
+
+        other.emplace(lockStore(drive_->platform(), std::chrono::milliseconds::zero()));
+        QCOMPARE(other->state(), StoreLock::State::Held);
+        ui().setPicture(Picture{1, 1, {0xFFFF0000u}});
+        QTimer::singleShot(300, this, during);
+        standard.drop(DropTarget::Image3, ui(), drive_->platform(), ListId::List1);
+        QVERIFY(seen.fired);
+        QVERIFY(!seen.picture);
+        QCOMPARE(seen.label9, displayText(storeWaitText()));
+        QCOMPARE(boxTexts, QStringList{qs("設定出来ません。")});
+        QVERIFY(ui().caption(LabelId::Label9) != storeWaitText());
+
+        seen = Seen{};
+        other.emplace(lockStore(drive_->platform(), std::chrono::milliseconds::zero()));
+        QTimer::singleShot(300, this, during);
+        standard.run(FormEvent::Form1_Activate, ui(), drive_->platform());
+        QVERIFY(seen.fired);
+        QCOMPARE(seen.label1, qs("26年12月20日"));
+        QCOMPARE(seen.label7, qs("ファイルリスト"));
+        QCOMPARE(seen.label9, displayText(storeWaitText()));
+        // Then the start-up check ran: the first one makes today's bases.
+        QVERIFY(drive_->storeHas("S261220.INI"));
     }
 
     void listEvents() {

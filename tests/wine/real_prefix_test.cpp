@@ -19,7 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "browser/open_by_drop.h"
+#include "platform/clock.h"
 #include "platform/cp932.h"
+#include "platform/headless_controls.h"
+#include "platform/host_file_system.h"
+#include "platform/host_programs.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -229,6 +234,37 @@ TEST_F(RealWinePrefix, AWindowsSystemFolderIsTheSystemDirectory) {
     const std::string list = store("NEW.LST");
     EXPECT_NE(list.find("SYSTEM\\old16.dll"), std::string::npos) << list;
     EXPECT_EQ(list.find("SYSTEM\\kernel32.dll"), std::string::npos) << list;
+}
+
+// A file that only carries a program's extension is no program: dropped
+// from a check-file line on Image1 it gives the box, where Wine would only
+// have complained on its standard error. A program the prefix holds starts
+// and runs to its end.
+TEST_F(RealWinePrefix, OnlyAProgramWineCanRunCountsAsStarted) {
+    writeHostFile(prefix_ + "/drive_c/windows/BADPROG.EXE", "not a program\r\n");
+    const std::string system = "drive_c/windows/system32/hostname.exe";
+    ASSERT_TRUE(fs::exists(prefix_ + "/" + system)) << system;
+    const DriveTable drives = driveTableForRoot(prefix_ + "/drive_c");
+    HostFileSystem files(drives);
+    FixedClock clock(LocalDate{2026, 12, 20});
+    HostPrograms programs(files, drives);
+    Platform platform{files, clock, programs};
+    HeadlessControls ui;
+    ui.addItem(ListId::List1, "L261220.chk");
+    ui.setSelectedIndex(ListId::List1, 0);
+    ui.addItem(ListId::List2, sj("追加 =") + "BADPROG.EXE    2026/12/20 10:00:00");
+    ui.setSelectedIndex(ListId::List2, 0);
+    Image1_DragDrop(ui, platform, ListId::List2);
+    EXPECT_EQ(ui.messages(), (std::vector<RecordedMessage>{{sj("ファイルが開けません"), BoxStyle::Stop, "Torumek"}}));
+
+    ::setenv("WINEDEBUG", "-all", 1);
+    const std::optional<ProcessHandle> started = programs.start({"C:\\windows\\system32\\hostname.exe", ""}, 1);
+    ASSERT_TRUE(started);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (programs.moduleUsage(*started) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(programs.moduleUsage(*started), 0);
+    ::unsetenv("WINEDEBUG");
 }
 
 }  // namespace

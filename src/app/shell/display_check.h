@@ -4,9 +4,9 @@
 
 namespace torumek {
 
-// The window needs a display: nullopt when the environment names one (or
-// names a Qt platform of its own, such as offscreen), else the one line to
-// print.
+// The window needs a display: nullopt when the environment names one that
+// can be opened (or names a Qt platform of its own, such as offscreen), else
+// the one line to print.
 std::optional<std::string> noDisplayMessage();
 
 }  // namespace torumek

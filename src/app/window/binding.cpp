@@ -53,11 +53,23 @@ DropHandler holdingStore(DropHandler handler) {
 BindingTable standardBindings() {
     BindingTable t = plainBindings();
     for (FormEvent event :
-         {FormEvent::Form1_Load, FormEvent::Form1_Activate, FormEvent::GOSET_Click, FormEvent::backicon_Click,
-          FormEvent::DIRSRECH_Click, FormEvent::Command7_Click, FormEvent::ONEWDATE_Click, FormEvent::odateback_Click})
+         {FormEvent::Form1_Load, FormEvent::GOSET_Click, FormEvent::backicon_Click, FormEvent::DIRSRECH_Click,
+          FormEvent::Command7_Click, FormEvent::ONEWDATE_Click, FormEvent::odateback_Click})
         t.handlers[event] = holdingStore(t.handlers[event]);
     for (DropTarget target : {DropTarget::Image2, DropTarget::Image3, DropTarget::Label1})
         t.drops[target] = holdingStore(t.drops[target]);
+    // The steps before a handler touches the store happen whatever holds it:
+    // the captions, date and option marks of the first activation, and the
+    // cleared preview of every drop on Image3.
+    t.handlers[FormEvent::Form1_Activate] = [](Controls& ui, Platform& platform) {
+        Form1_Activate(ui, platform,
+                       [&](int mode) { withStoreLock(ui, platform, [&] { ChangeCheck(ui, platform, mode); }); });
+    };
+    t.drops[DropTarget::Image3] = [setBase = t.drops[DropTarget::Image3]](Controls& ui, Platform& platform,
+                                                                          ListId source) {
+        ui.clearPicture();
+        setBase(ui, platform, source);
+    };
     return t;
 }
 

@@ -1,8 +1,29 @@
 #include "app/window/byte_list_view.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace torumek {
+
+namespace {
+
+// Every row the same height, whatever the style would pad it to.
+class RowHeightDelegate final : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
+
+}  // namespace
 
 ByteListView::ByteListView(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -10,6 +31,14 @@ ByteListView::ByteListView(QWidget* parent) : QListView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
+}
+
+void ByteListView::fitWholeRows(int height) {
+    rowHeight_ = QFontMetrics(font()).height();
+    setItemDelegate(new RowHeightDelegate(rowHeight_, this));
+    const int frame = 2 * frameWidth();
+    const int rows = std::max(1, (height - frame) / rowHeight_);
+    resize(width(), rows * rowHeight_ + frame);
 }
 
 void ByteListView::mousePressEvent(QMouseEvent* event) {

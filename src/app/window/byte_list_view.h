@@ -11,10 +11,19 @@ class ByteListView final : public QListView {
 public:
     explicit ByteListView(QWidget* parent);
 
+    // Rows as high as the font's own lines, and the list's height cut to the
+    // whole rows that fit in `height`, so no row shows in part. Call once the
+    // font and the geometry are set.
+    void fitWholeRows(int height);
+    int rowHeight() const { return rowHeight_; }
+
     std::function<void()> onMouseDown;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int rowHeight_ = 0;
 };
 
 }  // namespace torumek

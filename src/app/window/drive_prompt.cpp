@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -12,6 +14,9 @@ namespace torumek {
 namespace {
 
 const QString kDriveKey = QStringLiteral("drive/root");
+
+const QString kWhatToPick = QStringLiteral(
+    "WINDOWS フォルダを含むフォルダ（ドライブのルート）、Wine のプレフィックス、またはその drive_c を選んでください。");
 
 QString hostText(const std::string& path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
@@ -44,14 +49,19 @@ std::optional<std::string> askForDriveRoot(QWidget* parent) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("選択"));
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* hint = new QLabel(kWhatToPick, &dialog);
+            hint->setObjectName(QStringLiteral("DriveChooserHint"));
+            hint->setWordWrap(true);
+            grid->addWidget(hint, grid->rowCount(), 0, 1, grid->columnCount());
+        }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         const QString chosen = dialog.selectedFiles().constFirst();
         if (std::optional<std::string> root = driveRootOfChoice(hostPath(chosen))) return root;
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Torumek"),
                         QStringLiteral("%1 はドライブではありません。\n"
-                                       "WINDOWS フォルダを含むフォルダ（ドライブのルート）、Wine のプレフィックス、"
-                                       "またはその drive_c を選んでください。")
-                            .arg(QDir::toNativeSeparators(chosen)),
+                                       "%2")
+                            .arg(QDir::toNativeSeparators(chosen), kWhatToPick),
                         QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("NotADrive"));
         box.exec();

@@ -178,6 +178,7 @@ void Form1::buildControls(QWidget* client, FormWidgets& widgets) {
         view->setModel(model);
         view->setObjectName(uiText(d.name));
         view->setGeometry(pixelRect(d.rect));
+        view->fitWholeRows(pixels(d.rect.height));
         QPalette p = view->palette();
         p.setColor(QPalette::Base, color(d.background));
         p.setColor(QPalette::Text, color(d.text));
@@ -234,6 +235,7 @@ void Form1::buildMenus(FormWidgets& widgets) {
         action->setObjectName(uiText(d.name));
         action->setCheckable(d.checked);
         action->setChecked(d.checked);
+        if (d.winePrefixOnly && !platform_.fs.winePrefixDrive()) action->setVisible(false);
         for (const MenuHandle& h : kMenuHandles) {
             if (h.name == d.name) widgets.menus[h.id] = action;
         }

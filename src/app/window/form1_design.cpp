@@ -145,7 +145,7 @@ std::vector<MenuDesign> menuDesigns() {
         {"CSYSCHK", "SYSTEM.INI ﾁｪｯｸ(&S)", "CCHKFILE", false},
         {"CWINCHK", "WIN.INIﾁｪｯｸ(&W)", "CCHKFILE", false},
         {"CFILECHK", "ﾌｧｲﾙﾘｽﾄﾁｪｯｸ(&F)", "CCHKFILE", false},
-        {"CREGCHK", "REGISTRY ﾁｪｯｸ(&R)", "CCHKFILE", false},
+        {"CREGCHK", "REGISTRY ﾁｪｯｸ(&R)", "CCHKFILE", false, true},
         {"Datefile", "日付設定ファイル(&D)", "FFILE", false},
         {"OPTION", "オプション(&O)", "", false},
         {"KIDOU", "起動時の設定(&K)", "OPTION", false},

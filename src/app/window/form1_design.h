@@ -80,6 +80,8 @@ struct MenuDesign {
     std::string_view caption;
     std::string_view parent;  // "" for the menu bar
     bool checked;
+    // Shown only on a Wine prefix, so a DOS drive keeps its own menu tree.
+    bool winePrefixOnly = false;
 };
 
 FormDesign formDesign();

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -214,6 +215,12 @@ bool QtControls::busyPointer() const {
 void QtControls::messageBox(const Bytes& text, BoxStyle style, const Bytes& title) {
     QMessageBox box(boxIcon(style), displayText(title), displayText(text), QMessageBox::Ok, w_.form);
     box.exec();
+}
+
+void QtControls::waitRepainting(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtControls::processEventsOnce(int fd) {

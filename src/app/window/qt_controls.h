@@ -72,6 +72,7 @@ public:
 
     void messageBox(const Bytes& text, BoxStyle style, const Bytes& title) override;
     void processEventsOnce(int fd) override;
+    void waitRepainting(std::chrono::milliseconds time) override;
 
     // While a handler runs, the window repaints where it reports progress.
     void setHandlerRunning(bool on) { handlerRunning_ = on; }
