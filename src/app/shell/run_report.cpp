@@ -74,9 +74,9 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
 }
 
 std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
-    std::string line = "torumek: " + failure.step;
+    std::string line = "torumek: " + text.fromUtf8(failure.step);
     if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
-    if (!failure.reason.empty()) line += ": " + failure.reason;
+    if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
     return line + "\n";
 }
 
