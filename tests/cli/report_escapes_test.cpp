@@ -44,17 +44,16 @@ TEST_P(ControlEscapes, OneFormForEveryControlCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     LocaleText, ControlEscapes,
-    ::testing::Values(
-        EscapeCase{"escape sequence", "", "a\x1b[2Jb", "a\\x1b[2Jb"},
-        EscapeCase{"bell backspace and bare CR", "", "x\x07y\x08z\rw", "x\\x07y\\x08z\\x0dw"},
-        EscapeCase{"line feed and NUL", "", "one\ntwo\0"s, "one\\x0atwo\\x00"},
-        EscapeCase{"DEL", "", "del\x7f", "del\\x7f"},
-        EscapeCase{"C1 as characters", "", "\xc2\x80\xc2\x9b\xc2\x9f", "\\x80\\x9b\\x9f"},
-        EscapeCase{"tab and the rest kept", "", "a\tb \xc2\xa0\\x1b 日本", "a\tb \xc2\xa0\\x1b 日本"},
-        // A Latin-1 terminal would take byte 9B as CSI.
-        EscapeCase{"C1 in a single-byte charset", "ISO-8859-1", "\xc2\x9b[2J\xc3\xa9", "\\x9b[2J\xe9"},
-        EscapeCase{"C1 in a double-byte charset", "EUC-JP", "\xc2\x9b\x1b", "\\x9b\\x1b"},
-        EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85", "\\x1b\\x85"}),
+    ::testing::Values(EscapeCase{"escape sequence", "", "a\x1b[2Jb", "a\\x1b[2Jb"},
+                      EscapeCase{"bell backspace and bare CR", "", "x\x07y\x08z\rw", "x\\x07y\\x08z\\x0dw"},
+                      EscapeCase{"line feed and NUL", "", "one\ntwo\0"s, "one\\x0atwo\\x00"},
+                      EscapeCase{"DEL", "", "del\x7f", "del\\x7f"},
+                      EscapeCase{"C1 as characters", "", "\xc2\x80\xc2\x9b\xc2\x9f", "\\x80\\x9b\\x9f"},
+                      EscapeCase{"tab and the rest kept", "", "a\tb \xc2\xa0\\x1b 日本", "a\tb \xc2\xa0\\x1b 日本"},
+                      // A Latin-1 terminal would take byte 9B as CSI.
+                      EscapeCase{"C1 in a single-byte charset", "ISO-8859-1", "\xc2\x9b[2J\xc3\xa9", "\\x9b[2J\xe9"},
+                      EscapeCase{"C1 in a double-byte charset", "EUC-JP", "\xc2\x9b\x1b", "\\x9b\\x1b"},
+                      EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85", "\\x1b\\x85"}),
     testing::rowLabel<EscapeCase>);
 
 TEST(LocaleText, Cp932TextIsEscapedAfterDecoding) {
@@ -82,21 +81,24 @@ std::string firstControl(const std::string& out) {
 // What a drive's owner could put in a line to retitle a terminal, ring it,
 // step back over text, return to the line's start and hide what follows,
 // and an 8-bit CSI.
-const std::string kHostile = "a\x1b]0;owned\x07"
-                             "b\x08"
-                             "c\rd\x7f"
-                             "e\x9b";
+const std::string kHostile =
+    "a\x1b]0;owned\x07"
+    "b\x08"
+    "c\rd\x7f"
+    "e\x9b";
 const std::string kHostileShown = "a\\x1b]0;owned\\x07b\\x08c\\x0dd\\x7fe";
 
 // A Wine prefix below a folder whose name holds ESC and a C1 character.
 class HostilePrefix {
 public:
     HostilePrefix() : prefix_(dir_.path().string() + "/p\x1b[2J\xc2\x9bq") {
-        write("system.reg", testing::wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Wine] 1797740845\n"
-                                                                         "\"Version\"=\"8.0\"\n"));
+        write("system.reg", testing::wineRegistry("REGISTRY\\\\Machine",
+                                                  "[Software\\\\Wine] 1797740845\n"
+                                                  "\"Version\"=\"8.0\"\n"));
         write("user.reg", userReg(""));
-        write("userdef.reg", testing::wineRegistry("REGISTRY\\\\User\\\\.Default", "[Environment] 1797740845\n"
-                                                                                  "\"TEMP\"=\"C:\\\\temp\"\n"));
+        write("userdef.reg", testing::wineRegistry("REGISTRY\\\\User\\\\.Default",
+                                                   "[Environment] 1797740845\n"
+                                                   "\"TEMP\"=\"C:\\\\temp\"\n"));
         write("drive_c/windows/win.ini", "[windows]\r\n");
         write("drive_c/windows/system.ini", "[boot]\r\n");
         write("drive_c/windows/system32/kernel32.dll", "MZ");
@@ -115,8 +117,7 @@ public:
     std::string checkFile(char initial) const {
         for (const auto& e : std::filesystem::directory_iterator(prefix_ + "/drive_c/windows/torumek")) {
             const std::string name = e.path().filename().string();
-            if (name.size() == 11 && std::toupper(name[0]) == initial &&
-                upperAscii(name.substr(7)) == ".CHK")
+            if (name.size() == 11 && std::toupper(name[0]) == initial && upperAscii(name.substr(7)) == ".CHK")
                 return readHostFile(e.path().string());
         }
         return "";
@@ -169,13 +170,16 @@ TEST_P(EscapedReport, ErrorLinesAreEscaped) {
     EXPECT_NE(out.find("/gone\\x1b[8m\\x9b"), std::string::npos) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Command, EscapedReport,
-    ::testing::Values(
-        Transport{"Pipe", [](const std::vector<std::string>& args) { return testing::runTorumek(args, kEnv); }},
-        Transport{"Terminal",
-                  [](const std::vector<std::string>& args) { return testing::runTorumekOnTerminal(args, kEnv); }}),
-    testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Command, EscapedReport,
+                         ::testing::Values(Transport{"Pipe",
+                                                     [](const std::vector<std::string>& args) {
+                                                         return testing::runTorumek(args, kEnv);
+                                                     }},
+                                           Transport{"Terminal",
+                                                     [](const std::vector<std::string>& args) {
+                                                         return testing::runTorumekOnTerminal(args, kEnv);
+                                                     }}),
+                         testing::rowName);
 
 }  // namespace
 }  // namespace torumek

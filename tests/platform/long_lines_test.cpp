@@ -97,8 +97,7 @@ TEST(HostFileSystem, LongPartsOfALineAreWrittenWhole) {
     ASSERT_TRUE(w->writeLineParts({}));
     ASSERT_TRUE(w->writeLine(kThreeMegabytes));
     ASSERT_EQ(w->commit(), FsStatus::Ok);
-    const std::string expected =
-        "first\r\ntag=" + kThreeMegabytes + "  end\r\n\r\n" + kThreeMegabytes + "\r\n";
+    const std::string expected = "first\r\ntag=" + kThreeMegabytes + "  end\r\n\r\n" + kThreeMegabytes + "\r\n";
     EXPECT_TRUE(d.readStore("OUT.TXT") == expected);
 }
 

@@ -58,7 +58,8 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
         const std::optional<std::vector<Bytes>> lines = fileLines(fs, written.path);
         if (!lines) {
-            out += "  (cannot be read)\n";
+            const std::optional<std::uint64_t> length = fs.fileLength(written.path);
+            out += length && *length > kMaxReportedFile ? "  (larger than 64 MB: not shown)\n" : "  (cannot be read)\n";
             continue;
         }
         std::optional<std::vector<Bytes>> base;
