@@ -20,6 +20,10 @@ std::vector<Bytes> splitFileLines(std::string_view text);
 // deleted ones in the base, each in file order, so that the same line in two
 // sections is told apart. A line found in neither file, or standing before
 // any section, gets no section. The check file itself is not changed.
+std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
+                                        const std::optional<std::vector<Bytes>>& base,
+                                        const std::optional<std::vector<Bytes>>& current);
+
 // checkFileReportLines() a line at a time, for a check file read line by
 // line; the compared files must outlive it.
 class SectionedLines;
@@ -42,9 +46,5 @@ private:
     std::unique_ptr<SectionedLines> baseLines_;
     std::unique_ptr<SectionedLines> currentLines_;
 };
-
-std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
-                                        const std::optional<std::vector<Bytes>>& base,
-                                        const std::optional<std::vector<Bytes>>& current);
 
 }  // namespace torumek
