@@ -316,6 +316,9 @@ void longLineFigure(const Options& o) {
     constexpr long kLine = 512L << 20;
     bench::TempDir dir("longline");
     const Drive d = makeDrive(dir.path() + "/drive", 10, 10);
+    // A base of two lines: every base line that is not found makes the
+    // comparison read the current file again.
+    bench::writeFile(d.win + "/WIN.INI", "[windows]\r\nload=\r\n");
     expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "the first --check");
     const std::string snapshot = dir.path() + "/store-before";
     bench::copyTree(d.store, snapshot);
