@@ -112,8 +112,8 @@ private:
     // A line that grew past kLongLine, whose first bytes `line` holds up to
     // tell(): its end is found first, then the rest is read into a string of
     // its size, since growing it as it comes would keep the old copy beside
-    // the new one at every step. A file that changes under the two reads
-    // counts as a read error.
+    // the new one at every step. A file that shrinks or gains a line end
+    // between the two reads counts as a read error.
     bool nextLong(Bytes& line) {
         const std::uint64_t lineStart = tell() - line.size();
         bool ended = false;
