@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "support/temp_drive.h"
@@ -97,7 +98,7 @@ ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std:
     ::cfmakeraw(&raw);
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, &raw, nullptr);
-    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid < 0) throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(errno));
     if (pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         if (in < 0 || ::dup2(in, 0) < 0) ::_exit(127);
@@ -131,6 +132,13 @@ ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std:
     if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
     result.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool pseudoTerminalsAvailable() {
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env) {

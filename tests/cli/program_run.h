@@ -22,6 +22,9 @@ ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<st
 ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 int limitSeconds = 60);
 
+// Whether the host gives pseudo-terminals (a container may have none).
+bool pseudoTerminalsAvailable();
+
 // Runs any program found on PATH; status 127 when it cannot be started.
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 

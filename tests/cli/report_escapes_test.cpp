@@ -132,12 +132,19 @@ const std::vector<std::string> kEnv = {"PATH=/usr/bin:/bin"};
 
 struct Transport {
     const char* name;
+    bool terminal;
     std::function<ProgramRun(const std::vector<std::string>&)> run;
 };
 
 void PrintTo(const Transport& t, std::ostream* os) { *os << t.name; }
 
-class EscapedReport : public ::testing::TestWithParam<Transport> {};
+class EscapedReport : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override {
+        if (GetParam().terminal && !testing::pseudoTerminalsAvailable())
+            GTEST_SKIP() << "this host gives no pseudo-terminal";
+    }
+};
 
 TEST_P(EscapedReport, DriveTextIsEscapedAndCheckFilesKeepTheirBytes) {
     HostilePrefix p;
@@ -171,11 +178,11 @@ TEST_P(EscapedReport, ErrorLinesAreEscaped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Command, EscapedReport,
-                         ::testing::Values(Transport{"Pipe",
+                         ::testing::Values(Transport{"Pipe", false,
                                                      [](const std::vector<std::string>& args) {
                                                          return testing::runTorumek(args, kEnv);
                                                      }},
-                                           Transport{"Terminal",
+                                           Transport{"Terminal", true,
                                                      [](const std::vector<std::string>& args) {
                                                          return testing::runTorumekOnTerminal(args, kEnv);
                                                      }}),
