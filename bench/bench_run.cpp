@@ -6,6 +6,7 @@
 // --quick leaves out the 200,000-file drive.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,44 @@ CheckSamples checkFigure(const Options& o, const std::string& tag, long windowsF
     return samples;
 }
 
+// A WIN.INI that is one line of 512 MB, against an ordinary base: the
+// comparison must hold that line once, within 1.25 times its size and
+// 64 MB. The run copies it into the store, writes it into the check file and
+// makes it the generation backup; each round starts from the store as the
+// first run left it.
+void longLineFigure(const Options& o) {
+    constexpr long kLine = 512L << 20;
+    bench::TempDir dir("longline");
+    const Drive d = makeDrive(dir.path() + "/drive", 10, 10);
+    // A base of two lines: every base line that is not found makes the
+    // comparison read the current file again.
+    bench::writeFile(d.win + "/WIN.INI", "[windows]\r\nload=\r\n");
+    expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "the first --check");
+    const std::string snapshot = dir.path() + "/store-before";
+    bench::copyTree(d.store, snapshot);
+    {
+        std::FILE* f = std::fopen((d.win + "/WIN.INI").c_str(), "wb");
+        if (!f) throw std::runtime_error("cannot write WIN.INI");
+        const std::string chunk(1 << 20, 'x');
+        std::fputs("load=", f);
+        for (long left = kLine - 7; left > 0; left -= static_cast<long>(chunk.size()))
+            std::fwrite(chunk.data(), 1, static_cast<std::size_t>(std::min<long>(left, 1 << 20)), f);
+        std::fputs("\r\n", f);
+        if (std::fclose(f) != 0) throw std::runtime_error("cannot write WIN.INI");
+    }
+    const double boundKb = (1.25 * static_cast<double>(kLine) + 64.0 * (1 << 20)) / 1024;
+    std::vector<double> peaks, ratios;
+    for (int i = 0; i < std::min(o.rounds, 3); ++i) {
+        bench::copyTree(snapshot, d.store);
+        const Cost c = bench::run({o.torumek, "--root", d.root, "--check", "--no-dirs"});
+        expectStatus(c, {1}, "--check of the one-line WIN.INI");
+        peaks.push_back(static_cast<double>(c.maxRssKb));
+        ratios.push_back(static_cast<double>(c.maxRssKb) / boundKb);
+    }
+    memoryRow("peak memory of `--check --no-dirs`, WIN.INI of one 512 MB line", "1.25 × line + 64 MB",
+              bench::median(peaks), boundKb, ratios, 1.0);
+}
+
 // --startup (options off: the start-up backups and settings) on a drive
 // whose WINDOWS holds `bigFiles` files, against the same on 750 files.
 Samples startupFigure(const Options& o, long bigFiles) {
@@ -369,6 +408,7 @@ int main(int argc, char** argv) {
         header();
         compareFigures(o);
         if (!o.registry.empty()) registryFigures(o);
+        longLineFigure(o);
         const Samples small = checkFigure(o, "check20k", 14000, 6000).warm;
         timeRow("`--check`, drive of 20,000 files (adds only)", "`find` + `diff`", small, 0.8);
         if (!o.quick) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,13 @@ class LineWriter {
 public:
     virtual ~LineWriter() = default;
     virtual bool writeLine(const Bytes& line) = 0;
+    // The line that the parts make one after the other, written without
+    // joining them first where the writer can: a long line is not copied.
+    virtual bool writeLineParts(std::initializer_list<std::string_view> parts) {
+        Bytes line;
+        for (std::string_view part : parts) line += part;
+        return writeLine(line);
+    }
     virtual FsStatus commit() = 0;
 };
 

@@ -26,6 +26,9 @@ namespace torumek {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// Up to this length a line grows as it is read; a longer one is measured
+// and read into a string of its own size.
+constexpr size_t kLongLine = 1 << 20;
 
 mode_t fileCreationMode() {
     mode_t mask = ::umask(0);
@@ -77,6 +80,7 @@ public:
                 if (!line.empty() && line.back() == '\r') line.pop_back();
                 return true;
             }
+            if (line.size() + (len_ - pos_) > kLongLine) return nextLong(line);
             line.append(start, len_ - pos_);
             pos_ = len_;
         }
@@ -105,6 +109,52 @@ public:
     void consume(std::size_t n) override { pos_ += n; }
 
 private:
+    // A line that grew past kLongLine, whose first bytes `line` holds up to
+    // tell(): its end is found first, then the rest is read into a string of
+    // its size, since growing it as it comes would keep the old copy beside
+    // the new one at every step. A file that shrinks or gains a line end
+    // between the two reads counts as a read error.
+    bool nextLong(Bytes& line) {
+        const std::uint64_t lineStart = tell() - line.size();
+        bool ended = false;
+        while (true) {
+            const char* from = buf_.data() + pos_;
+            if (const void* nl = std::memchr(from, '\n', len_ - pos_)) {
+                pos_ += static_cast<size_t>(static_cast<const char*>(nl) - from);
+                ended = true;
+                break;
+            }
+            pos_ = len_;
+            if (!fill()) break;
+        }
+        if (failed_) return false;
+        // Offsets are 64-bit, as size_t is on every host we build for.
+        const size_t length = tell() - lineStart;
+        if (length > line.max_size()) return fail();
+        const size_t have = line.size();
+        const size_t gap = bufStart_ - lineStart - have;
+        line.resize(length);
+        for (size_t done = 0; done < gap;) {
+            const ssize_t n =
+                ::pread(fd_, line.data() + have + done, gap - done, static_cast<off_t>(lineStart + have + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return fail();
+            done += static_cast<size_t>(n);
+        }
+        if (std::memchr(line.data() + have, '\n', gap)) return fail();
+        std::memcpy(line.data() + have + gap, buf_.data(), pos_);
+        if (ended) {
+            ++pos_;
+            if (line.back() == '\r') line.pop_back();
+        }
+        return true;
+    }
+
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+
     bool fill() {
         bufStart_ += len_;
         pos_ = len_ = 0;
@@ -174,9 +224,21 @@ public:
         buf_.reserve(kBufferSize);
     }
 
-    bool writeLine(const Bytes& line) override {
+    bool writeLine(const Bytes& line) override { return writeLineParts({line}); }
+
+    bool writeLineParts(std::initializer_list<std::string_view> parts) override {
+        for (std::string_view part : parts) {
+            if (failed_) return false;
+            // A part as large as the buffer goes out as it stands.
+            if (part.size() >= kBufferSize) {
+                flush();
+                if (!failed_ && !temp_->writeAll(part.data(), part.size())) failed_ = true;
+                continue;
+            }
+            buf_ += part;
+            if (buf_.size() >= kBufferSize) flush();
+        }
         if (failed_) return false;
-        buf_ += line;
         buf_ += "\r\n";
         if (buf_.size() >= kBufferSize) flush();
         return !failed_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -46,10 +47,11 @@ private:
 // The part of an added line that marks it as a new version of a deleted
 // one: up to three characters past its first ".", or its first three
 // characters; counted as the name of a dragged line is.
-Bytes updateKey(const Bytes& line) {
+// A view into the line: a long line with a late "." is not copied.
+std::string_view updateKey(const Bytes& line) {
     const std::size_t dot = findText(line, ".");
     const std::size_t end = dot == Bytes::npos ? skipCharacters(line, 0, 3) : skipCharacters(line, dot + 1, 3);
-    return line.substr(0, end);
+    return std::string_view(line).substr(0, end);
 }
 
 enum class MatchResult { Done, Abandoned };
@@ -57,7 +59,8 @@ enum class MatchResult { Done, Abandoned };
 // Greedy forward matching: every base line takes the earliest equal current
 // line at or after the read position; the current lines passed over on the
 // way are added. A base line without an equal line is deleted, and the read
-// position goes back to where its search began.
+// position goes back to where its search began. Lines move into the lists,
+// since the readers fill them afresh: a long line is held once.
 MatchResult matchLines(LineReader& base, LineReader& current, PositionList& added, PositionList& deleted) {
     Bytes baseLine;
     Bytes currentLine;
@@ -74,17 +77,17 @@ MatchResult matchLines(LineReader& base, LineReader& current, PositionList& adde
                 found = true;
                 break;
             }
-            if (!added.append(currentLine)) return MatchResult::Abandoned;
+            if (!added.append(std::move(currentLine))) return MatchResult::Abandoned;
         }
         if (current.failed()) return MatchResult::Abandoned;
         if (found) continue;
-        if (!deleted.append(baseLine)) return MatchResult::Abandoned;
+        if (!deleted.append(std::move(baseLine))) return MatchResult::Abandoned;
         added.truncate(firstProvisional - 1);
         if (!current.seek(searchStart)) return MatchResult::Abandoned;
     }
     if (base.failed()) return MatchResult::Abandoned;
     while (current.next(currentLine))
-        if (!added.append(currentLine)) return MatchResult::Abandoned;
+        if (!added.append(std::move(currentLine))) return MatchResult::Abandoned;
     return current.failed() ? MatchResult::Abandoned : MatchResult::Done;
 }
 
@@ -124,15 +127,19 @@ WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionL
             if (!moved.set(sameText)) return WriteResult::Abandoned;
             continue;
         }
-        const Bytes key = updateKey(line);
+        const std::string_view key = updateKey(line);
         bool updated = false;
         for (int k = 1; k <= deleted.count() && !updated; ++k) {
             const std::optional<bool> mark = moved.get(k);
             if (!mark) return WriteResult::Abandoned;
             if (!*mark && containsText(deleted.at(k), key)) updated = true;
         }
-        const Bytes text = updated ? texts.updatedLine(line) : addedTag + line;
-        if (!out.writeLine(text)) return WriteResult::Abandoned;
+        // In parts, so that a long line is not copied to be written.
+        const bool written =
+            updated ? out.writeLineParts({texts.updated, line, printZoneFill(texts.updated.size() + line.size()),
+                                          texts.ideographicSpace})
+                    : out.writeLineParts({addedTag, line});
+        if (!written) return WriteResult::Abandoned;
     }
 
     // An updated line's old version is listed here as deleted too.
@@ -142,7 +149,7 @@ WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionL
         const std::optional<bool> mark = moved.get(k);
         if (!mark) return WriteResult::Abandoned;
         if (*mark) continue;
-        if (!out.writeLine(deletedTag + line)) return WriteResult::Abandoned;
+        if (!out.writeLineParts({deletedTag, line})) return WriteResult::Abandoned;
     }
     return WriteResult::Done;
 }

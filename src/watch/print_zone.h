@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "platform/bytes.h"
 
 namespace torumek {
@@ -10,9 +12,13 @@ namespace torumek {
 // line.
 inline constexpr std::size_t kPrintZoneWidth = 14;
 
-inline void padInPlaceToNextPrintZone(Bytes& first) {
-    first.append(kPrintZoneWidth - first.size() % kPrintZoneWidth, ' ');
+// The blanks that follow a first part of `length` bytes.
+inline std::string_view printZoneFill(std::size_t length) {
+    static constexpr char kBlanks[kPrintZoneWidth + 1] = "              ";
+    return std::string_view(kBlanks, kPrintZoneWidth - length % kPrintZoneWidth);
 }
+
+inline void padInPlaceToNextPrintZone(Bytes& first) { first += printZoneFill(first.size()); }
 
 inline Bytes padToNextPrintZone(const Bytes& first) {
     Bytes out = first;

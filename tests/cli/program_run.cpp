@@ -1,11 +1,18 @@
 #include "cli/program_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "support/temp_drive.h"
@@ -70,6 +77,68 @@ ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<st
     std::vector<std::string> argv{TORUMEK_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv, env, cwd, false);
+}
+
+ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                int limitSeconds) {
+    std::vector<std::string> fullEnv = env;
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(keep)) fullEnv.push_back(std::string(keep) + "=" + value);
+    std::vector<std::string> argv{TORUMEK_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp;
+    for (const std::string& a : argv) argp.push_back(const_cast<char*>(a.c_str()));
+    argp.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : fullEnv) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    // Raw: no LF made CR LF on the way, so the bytes are the program's own.
+    termios raw{};
+    ::cfmakeraw(&raw);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, &raw, nullptr);
+    if (pid < 0) throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(errno));
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in < 0 || ::dup2(in, 0) < 0) ::_exit(127);
+        ::execve(argp[0], argp.data(), envp.data());
+        ::_exit(127);
+    }
+    ProgramRun result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    bool killed = false;
+    char buf[4096];
+    while (true) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        pollfd p{master, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        // EIO once the last holder of the terminal's other side has gone.
+        if (n <= 0) break;
+        result.out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+    result.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool pseudoTerminalsAvailable() {
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env) {

@@ -15,6 +15,16 @@ struct ProgramRun {
 ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<std::string>& env,
                       const std::string& cwd = ".");
 
+// runTorumek() with standard output and error on one pseudo-terminal, in
+// raw mode so that `out` holds the program's bytes as written (`err` stays
+// empty). A run that takes longer than `limitSeconds` is killed and reported
+// with status -1.
+ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                int limitSeconds = 60);
+
+// Whether the host gives pseudo-terminals (a container may have none).
+bool pseudoTerminalsAvailable();
+
 // Runs any program found on PATH; status 127 when it cannot be started.
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 

@@ -57,6 +57,10 @@ std::vector<CompareCase> compareCases() {
     const std::string newWin = "NEWWIN.INI    2026/12/20 10:30:00";
     const std::string bigLine(1 << 20, 'x');
     const std::string badBytes = "\xff\x85\x40\x82";
+    // Far past the reader's buffer; the key of lateDot is all of it.
+    const std::string longOld = "Key=" + std::string((3 << 20) - 4, 'o');
+    const std::string longNew = "Key=" + std::string((3 << 20) - 4, 'n');
+    const std::string lateDot = std::string(2 << 20, 'p') + ".ini";
     return {
         {"identical", crlf({"A", "B", "C"}), crlf({"A", "B", "C"}), CompareOutcome::NoChange, {}},
         {"last line without line end", "A\r\nB", crlf({"A", "B"}), CompareOutcome::NoChange, {}},
@@ -110,6 +114,13 @@ std::vector<CompareCase> compareCases() {
          crlf({"a=\"x,y\"", "k\0mX"s, badBytes, "plain", bigLine}),
          CompareOutcome::Changed,
          {updated("k\0mX"s, 4), added(badBytes), added(bigLine), deleted("k\0m"s)}},
+        // "更新 =" and 3,145,728 bytes end 4 past a print zone.
+        {"long lines updated, added and deleted",
+         crlf({"[w]", longOld, "z"}),
+         crlf({"[w]", longNew, lateDot, "z"}),
+         CompareOutcome::Changed,
+         {updated(longNew, 10), added(lateDot), deleted(longOld)}},
+        {"long line moved", crlf({longOld, "m"}), crlf({"m", longOld}), CompareOutcome::Changed, {}},
         {"1499 pending added lines", crlf({"Z"}), numbered("a", 1, 1499) + crlf({"Z"}), CompareOutcome::Changed,
          numberedLines("追加 =", "a", 1, 1499)},
         {"1500 pending added lines", crlf({"Z"}), numbered("a", 1, 1500) + crlf({"Z"}), CompareOutcome::Abandoned, {}},

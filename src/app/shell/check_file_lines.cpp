@@ -25,6 +25,8 @@ std::string_view sectionHeader(std::string_view line) {
     return line.substr(start, end - start);
 }
 
+}  // namespace
+
 // A file's lines with the section each stands in.
 class SectionedLines {
 public:
@@ -77,6 +79,8 @@ private:
     std::size_t next_ = 0;  // where the next search in file order begins
 };
 
+namespace {
+
 bool endsWith(const Bytes& s, const Bytes& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -106,51 +110,59 @@ std::vector<Bytes> splitFileLines(std::string_view text) {
     return lines;
 }
 
+CheckFileReporter::CheckFileReporter(const std::optional<std::vector<Bytes>>& base,
+                                     const std::optional<std::vector<Bytes>>& current)
+    : sectioned_(base || current),
+      baseLines_(std::make_unique<SectionedLines>(base)),
+      currentLines_(std::make_unique<SectionedLines>(current)) {}
+
+CheckFileReporter::~CheckFileReporter() = default;
+
+Bytes CheckFileReporter::shown(const Bytes& line) {
+    if (first_) {
+        first_ = false;
+        return withoutFill(line, texts_.ideographicSpace);
+    }
+    const Bytes& added = texts_.added;
+    const Bytes& updated = texts_.updated;
+    const Bytes& deleted = texts_.deleted;
+    SectionedLines& baseLines = *baseLines_;
+    SectionedLines& currentLines = *currentLines_;
+    std::optional<std::size_t> at;
+    const SectionedLines* from = &currentLines;
+    Bytes shown = line;
+    if (beginsWith(line, updated) && endsWith(line, texts_.ideographicSpace)) {
+        shown = withoutFill(line, texts_.ideographicSpace);
+        auto matches = [&](const Bytes& l) { return line == texts_.updatedLine(l); };
+        if (sectioned_) at = currentLines.find(matches, baseLines);
+        // The line as read, with any blanks it ends in.
+        if (at) shown = updated + currentLines.line(*at);
+    } else if (sectioned_ && beginsWith(line, added)) {
+        at = currentLines.find([&](const Bytes& l) { return line.compare(added.size(), Bytes::npos, l) == 0; },
+                               baseLines);
+    } else if (sectioned_ && beginsWith(line, deleted)) {
+        from = &baseLines;
+        at = baseLines.find([&](const Bytes& l) { return line.compare(deleted.size(), Bytes::npos, l) == 0; },
+                            currentLines);
+    }
+    if (at) {
+        const std::string_view section = from->section(*at);
+        // A header line stands for its own section.
+        if (!section.empty() && headerEnd(from->line(*at)) == std::string_view::npos)
+            shown = Bytes(section) + " " + shown;
+    }
+    return shown;
+}
+
+void CheckFileReporter::passOver() { first_ = false; }
+
 std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
                                         const std::optional<std::vector<Bytes>>& base,
                                         const std::optional<std::vector<Bytes>>& current) {
-    const CheckFileTexts texts;
-    const Bytes& added = texts.added;
-    const Bytes& updated = texts.updated;
-    const Bytes& deleted = texts.deleted;
-    const Bytes& ideographicSpace = texts.ideographicSpace;
-    const bool sectioned = base || current;
-    SectionedLines baseLines(base);
-    SectionedLines currentLines(current);
-
+    CheckFileReporter reporter(base, current);
     std::vector<Bytes> out;
     out.reserve(checkFile.size());
-    for (std::size_t n = 0; n < checkFile.size(); ++n) {
-        const Bytes& line = checkFile[n];
-        if (n == 0) {
-            out.push_back(withoutFill(line, ideographicSpace));
-            continue;
-        }
-        std::optional<std::size_t> at;
-        const SectionedLines* from = &currentLines;
-        Bytes shown = line;
-        if (beginsWith(line, updated) && endsWith(line, ideographicSpace)) {
-            shown = withoutFill(line, ideographicSpace);
-            auto matches = [&](const Bytes& l) { return line == texts.updatedLine(l); };
-            if (sectioned) at = currentLines.find(matches, baseLines);
-            // The line as read, with any blanks it ends in.
-            if (at) shown = updated + currentLines.line(*at);
-        } else if (sectioned && beginsWith(line, added)) {
-            at = currentLines.find([&](const Bytes& l) { return line.compare(added.size(), Bytes::npos, l) == 0; },
-                                   baseLines);
-        } else if (sectioned && beginsWith(line, deleted)) {
-            from = &baseLines;
-            at = baseLines.find([&](const Bytes& l) { return line.compare(deleted.size(), Bytes::npos, l) == 0; },
-                                currentLines);
-        }
-        if (at) {
-            const std::string_view section = from->section(*at);
-            // A header line stands for its own section.
-            if (!section.empty() && headerEnd(from->line(*at)) == std::string_view::npos)
-                shown = Bytes(section) + " " + shown;
-        }
-        out.push_back(std::move(shown));
-    }
+    for (const Bytes& line : checkFile) out.push_back(reporter.shown(line));
     return out;
 }
 

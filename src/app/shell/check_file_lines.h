@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/bytes.h"
+#include "watch/check_file_format.h"
 
 namespace torumek {
 
@@ -21,5 +23,28 @@ std::vector<Bytes> splitFileLines(std::string_view text);
 std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
                                         const std::optional<std::vector<Bytes>>& base,
                                         const std::optional<std::vector<Bytes>>& current);
+
+// checkFileReportLines() a line at a time, for a check file read line by
+// line; the compared files must outlive it.
+class SectionedLines;
+class CheckFileReporter {
+public:
+    CheckFileReporter(const std::optional<std::vector<Bytes>>& base, const std::optional<std::vector<Bytes>>& current);
+    ~CheckFileReporter();
+    CheckFileReporter(const CheckFileReporter&) = delete;
+    CheckFileReporter& operator=(const CheckFileReporter&) = delete;
+
+    // The next line of the check file as the report shows it.
+    Bytes shown(const Bytes& line);
+    // The next line is shown some other way.
+    void passOver();
+
+private:
+    CheckFileTexts texts_;
+    bool sectioned_;
+    bool first_ = true;
+    std::unique_ptr<SectionedLines> baseLines_;
+    std::unique_ptr<SectionedLines> currentLines_;
+};
 
 }  // namespace torumek

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/shell/control_escapes.h"
 #include "platform/cp932.h"
 
 namespace torumek {
@@ -102,7 +103,9 @@ LocaleText::LocaleText(const std::string& charset) : charset_(charset.empty() ? 
 }
 
 std::string LocaleText::fromUtf8(std::string_view utf8) const {
-    const std::string clean = cleanUtf8(utf8);
+    // Escaped before the conversion: C1 is told on the characters, and a
+    // locale's character set may hold C1 as single bytes.
+    const std::string clean = escapeControlCharacters(cleanUtf8(utf8));
     if (isUtf8Name(charset_)) return clean;
     std::string out;
     out.reserve(clean.size());

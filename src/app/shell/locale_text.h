@@ -19,7 +19,9 @@ public:
     explicit LocaleText(const std::string& charset);
 
     // Characters the character set cannot show become "?", one for each;
-    // bytes that are not valid in the source likewise.
+    // bytes that are not valid in the source likewise. Control characters,
+    // LF among them, are escaped as escapeControlCharacters() does: give
+    // one line at a time and end it yourself.
     std::string fromUtf8(std::string_view utf8) const;
     std::string fromCp932(std::string_view cp932) const;
 

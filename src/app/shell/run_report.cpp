@@ -1,15 +1,19 @@
 #include "app/shell/run_report.h"
 
 #include "app/shell/check_file_lines.h"
+#include "platform/cp932_text.h"
 #include "store/store_paths.h"
 
 namespace torumek {
 
 namespace {
 
-// Check files and INI files are small; anything larger is not read for the
-// report.
-constexpr std::uint64_t kMaxReportedFile = 64u << 20;
+// The compared INI files are read whole to tell the sections, and Windows
+// keeps them under 64 KB; a larger one is shown without sections.
+constexpr std::uint64_t kMaxSectionedFile = 4u << 20;
+// A longer line of a check file is shown cut, so that the report holds no
+// more of it than the reader does.
+constexpr std::size_t kMaxShownLine = 64u << 10;
 
 std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText& text) {
     const std::optional<std::string> host = fs.hostPath(dosPath);
@@ -19,9 +23,47 @@ std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText&
 std::optional<std::vector<Bytes>> fileLines(FileSystem& fs, const Bytes& dosPath, const FilesBefore& before = {}) {
     const auto kept = before.find(dosPath);
     if (kept != before.end()) return splitFileLines(kept->second);
-    const std::optional<std::string> bytes = fs.readBytes(dosPath, kMaxReportedFile);
+    const std::optional<std::string> bytes = fs.readBytes(dosPath, kMaxSectionedFile);
     if (!bytes) return std::nullopt;
     return splitFileLines(*bytes);
+}
+
+// Its first characters and how many bytes are left out.
+Bytes cutLine(const Bytes& line) {
+    std::size_t end = 0;
+    while (end < kMaxShownLine) end += cp932CharacterLength(line, end);
+    return line.substr(0, end) + "... (" + std::to_string(line.size() - end) + " more bytes in the check file)";
+}
+
+// Read a line at a time: a big check file is never held whole, a long
+// line once.
+std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const FilesBefore& before,
+                          const LocaleText& text) {
+    std::unique_ptr<LineReader> reader = fs.openRead(written.path);
+    if (!reader) return "  (cannot be read)\n";
+    std::optional<std::vector<Bytes>> base;
+    std::optional<std::vector<Bytes>> current;
+    if (written.sectioned) {
+        base = fileLines(fs, written.base, before);
+        current = fileLines(fs, written.current);
+    }
+    CheckFileReporter reporter(base, current);
+    std::string out;
+    Bytes line;
+    while (reader->next(line)) {
+        // Only a line that the compared files could hold gets its section.
+        Bytes shown;
+        if (line.size() <= kMaxSectionedFile) {
+            shown = reporter.shown(line);
+            if (shown.size() > kMaxShownLine) shown = cutLine(shown);
+        } else {
+            reporter.passOver();
+            shown = cutLine(line);
+        }
+        out += "  " + text.fromCp932(shown) + "\n";
+    }
+    if (reader->failed()) out += "  (cannot be read further)\n";
+    return out;
 }
 
 // "261220" as "2026-12-20"; DOS dates run from 1980.
@@ -39,7 +81,7 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
     FilesBefore before;
     for (IniKind kind : {IniKind::System, IniKind::Win}) {
         const Bytes path = paths.store(generationBackupName(kind, today));
-        if (auto bytes = fs.readBytes(path, kMaxReportedFile)) before.emplace(path, std::move(*bytes));
+        if (auto bytes = fs.readBytes(path, kMaxSectionedFile)) before.emplace(path, std::move(*bytes));
     }
     return before;
 }
@@ -56,27 +98,16 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
                ")\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
-        const std::optional<std::vector<Bytes>> lines = fileLines(fs, written.path);
-        if (!lines) {
-            out += "  (cannot be read)\n";
-            continue;
-        }
-        std::optional<std::vector<Bytes>> base;
-        std::optional<std::vector<Bytes>> current;
-        if (written.sectioned) {
-            base = fileLines(fs, written.base, before);
-            current = fileLines(fs, written.current);
-        }
-        for (const Bytes& line : checkFileReportLines(*lines, base, current)) out += "  " + text.fromCp932(line) + "\n";
+        out += checkFileText(fs, written, before, text);
     }
     for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";
     return out;
 }
 
 std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
-    std::string line = "torumek: " + failure.step;
+    std::string line = "torumek: " + text.fromUtf8(failure.step);
     if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
-    if (!failure.reason.empty()) line += ": " + failure.reason;
+    if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
     return line + "\n";
 }
 

@@ -1,0 +1,35 @@
+#include "app/shell/control_escapes.h"
+
+namespace torumek {
+
+namespace {
+
+void appendEscape(std::string& out, unsigned codePoint) {
+    static const char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[(codePoint >> 4) & 0xF];
+    out += kHex[codePoint & 0xF];
+}
+
+// U+0080..U+009F are C2 80..C2 9F in UTF-8.
+bool isC1Tail(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
+}  // namespace
+
+std::string escapeControlCharacters(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            appendEscape(out, c);
+        } else if (c == 0xC2 && i + 1 < utf8.size() && isC1Tail(static_cast<unsigned char>(utf8[i + 1]))) {
+            appendEscape(out, static_cast<unsigned char>(utf8[++i]));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace torumek
