@@ -17,7 +17,7 @@ _torumek()
         return
     fi
 
-    local words="--root --check --startup --no-dirs --quiet --help --version"
+    local words="--root --check --startup --no-dirs --quiet --as-root --help --version"
     local w
     for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case $w in
@@ -26,7 +26,7 @@ _torumek()
             --check) words=${words/--startup/}; words=${words/--check/} ;;
             --startup) words=${words/--check/}; words=${words/--startup/}; words=${words/--no-dirs/} ;;
             --root|--root=*) words=${words/--root/} ;;
-            --no-dirs|--quiet) words=${words/$w/} ;;
+            --no-dirs|--quiet|--as-root) words=${words/$w/} ;;
         esac
     done
     COMPREPLY=($(compgen -W "$words" -- "$cur"))

@@ -28,8 +28,8 @@ mkdir "$dir/drive_c"
 touch "$dir/file"
 
 expect "--check " torumek --ch
-expect "--help --no-dirs --quiet --root --version " torumek --check ""
-expect "--help --quiet --root --version " torumek --startup ""
+expect "--as-root --help --no-dirs --quiet --root --version " torumek --check ""
+expect "--as-root --help --quiet --root --version " torumek --startup ""
 expect "$dir/drive_c " torumek --root "$dir/d"
 expect "--root=$dir/drive_c " torumek "--root=$dir/d"
 expect "" torumek --help ""

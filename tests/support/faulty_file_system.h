@@ -47,6 +47,7 @@ public:
         return inner_.readBytes(dosPath, maxBytes);
     }
     std::optional<std::string> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
+    std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
 
     // True when this operation is the one chosen to fail; counts it.
     bool hit(FsOp op);

@@ -11,9 +11,10 @@ namespace torumek {
 
 // Runs `work` holding the lock of the store of the current drive. When
 // another run holds it for the whole wait, `work` does not run and a
-// message box names that run's process id. A store whose lock file cannot
-// be made (a read-only store) runs `work` unlocked: it cannot write there
-// either, and its own failure rules apply.
+// message box names that run's process id; when the lock file's name holds
+// something else (a link, a folder, a FIFO) it does not run either. A store
+// that cannot be written at all (read-only) runs `work` unlocked: it cannot
+// write there either, and its own failure rules apply.
 void withStoreLock(Controls& ui, Platform& platform, const std::function<void()>& work,
                    std::chrono::milliseconds wait = kStoreLockWait);
 
@@ -22,5 +23,10 @@ StoreLock lockStore(Platform& platform, std::chrono::milliseconds wait = kStoreL
 
 // "…(プロセス 1234)…": the window's text for a store held by another run.
 Bytes storeBusyText(long holder);
+// The window's text for a lock file that is not one.
+Bytes storeLockRefusedText();
+
+// The DOS path of the store's lock file, for a message.
+Bytes storeLockPath(Platform& platform);
 
 }  // namespace torumek
