@@ -19,6 +19,7 @@ enum class FsStatus {
     ReadOnly,    // the target has no owner write bit: delete and overwrite refuse
     BadPath,     // the DOS path is malformed or names an unknown drive
     NotRegular,  // a file to read is a FIFO, socket, device or folder: never opened for reading
+    Denied,      // a file to read that we may not read (or not reach)
     Failed,      // anything else: I/O error, disk full, a target that is not a regular file
 };
 

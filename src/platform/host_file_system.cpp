@@ -382,7 +382,9 @@ struct HostFileSystem::Impl {
             status);
         if (status != FsStatus::Ok) return -1;
         if (fd < 0) {
-            status = err == ENXIO ? FsStatus::NotRegular : statusFromErrno(err);
+            status = err == ENXIO                    ? FsStatus::NotRegular
+                     : err == EACCES || err == EPERM ? FsStatus::Denied
+                                                     : statusFromErrno(err);
             return -1;
         }
         struct stat st {};

@@ -18,7 +18,7 @@ void RunResult::fail(std::string step, Bytes path, FsStatus status) {
 }
 
 void RunResult::failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status) {
-    const bool source = status == FsStatus::NotFound || status == FsStatus::NotRegular;
+    const bool source = status == FsStatus::NotFound || status == FsStatus::NotRegular || status == FsStatus::Denied;
     fail(std::move(step), source ? from : to, status);
 }
 
@@ -36,6 +36,7 @@ std::string fsStatusText(FsStatus status) {
         case FsStatus::ReadOnly: return "read-only";
         case FsStatus::BadPath: return "not a valid path on the drive";
         case FsStatus::NotRegular: return "not a regular file";
+        case FsStatus::Denied: return "permission denied";
         case FsStatus::Failed: break;
     }
     return "cannot be read or written";
