@@ -87,8 +87,7 @@ DriveTable driveTableAgain(const DriveTable& found) {
 std::optional<std::string> becomeDriveOwner(const std::string& driveRoot, bool keepRoot) {
     if (keepRoot || ::geteuid() != 0) return std::nullopt;
     struct stat st {};
-    if (::stat(driveRoot.c_str(), &st) != 0)
-        return "torumek: drive root " + driveRoot + ": " + std::strerror(errno);
+    if (::stat(driveRoot.c_str(), &st) != 0) return "torumek: drive root " + driveRoot + ": " + std::strerror(errno);
     if (st.st_uid == 0) return std::nullopt;
     const Account a = accountOf(st);
     if (::setgroups(a.groups.size(), a.groups.data()) != 0) return failed("setgroups", driveRoot, a);

@@ -125,8 +125,7 @@ public:
     // The drive becomes the user's, links and all.
     void giveToUser() const {
         ::lchown(drive().c_str(), uid_, gid_);
-        for (const auto& e : stdfs::recursive_directory_iterator(drive()))
-            ::lchown(e.path().c_str(), uid_, gid_);
+        for (const auto& e : stdfs::recursive_directory_iterator(drive())) ::lchown(e.path().c_str(), uid_, gid_);
     }
     gid_t gid() const { return gid_; }
 
@@ -152,10 +151,10 @@ private:
 };
 
 // Skips the test unless it runs as root with a user to give the drive to.
-#define REQUIRE_ROOT_AND_USER(d)                                                          \
-    do {                                                                                  \
+#define REQUIRE_ROOT_AND_USER(d)                                                            \
+    do {                                                                                    \
         if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over a user's drive"; \
-        if (!(d).haveUser()) GTEST_SKIP() << "no user nobody here";                       \
+        if (!(d).haveUser()) GTEST_SKIP() << "no user nobody here";                         \
     } while (false)
 
 struct Planted {
@@ -196,30 +195,35 @@ TEST_P(PlantedByTheOwner, LeaksNothingOfRootsAndWritesNothingOutsideTheDrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     RootRun, PlantedByTheOwner,
-    ::testing::Values(
-        Planted{"WinIniLinkedToARootOnlyFile", {"--check"},
-                [](const OwnedDrive& d) { d.link("c/WINDOWS/WIN.INI", "secret/secret.ini"); }},
-        Planted{"BaseLinkedToARootOnlyFile", {"--check"},
-                [](const OwnedDrive& d) {
-                    for (const auto& e : stdfs::directory_iterator(d.path("c/WINDOWS/TORUMEK"))) {
-                        const std::string name = e.path().filename().string();
-                        if (name.size() == 11 && name[0] == 'W' && name.substr(7) == ".INI")
-                            d.link("c/WINDOWS/TORUMEK/" + name, "secret/secret.ini");
-                    }
-                },
-                true},
-        Planted{"LinkToAnOpenFileInAClosedFolder", {"--check"},
-                [](const OwnedDrive& d) { d.link("c/WINDOWS/SYSTEM.INI", "closed/open.ini"); }},
-        Planted{"SetGroupIdStoreAndARootGroupFile", {"--startup"},
-                [](const OwnedDrive& d) {
-                    ::chown(d.path("c/WINDOWS/TORUMEK").c_str(), d.uid(), d.gid());
-                    ::chmod(d.path("c/WINDOWS/TORUMEK").c_str(), 02775);
-                    d.link("c/WINDOWS/reg.dat", "public/group.dat");
-                }},
-        Planted{"StoreLinkedToARootFolder", {"--check"},
-                [](const OwnedDrive& d) { d.link("c/WINDOWS/TORUMEK", "rootstore"); }},
-        Planted{"SystemLinkedToAClosedFolder", {"--check"},
-                [](const OwnedDrive& d) { d.link("c/WINDOWS/SYSTEM", "secret"); }}),
+    ::testing::Values(Planted{"WinIniLinkedToARootOnlyFile",
+                              {"--check"},
+                              [](const OwnedDrive& d) { d.link("c/WINDOWS/WIN.INI", "secret/secret.ini"); }},
+                      Planted{"BaseLinkedToARootOnlyFile",
+                              {"--check"},
+                              [](const OwnedDrive& d) {
+                                  for (const auto& e : stdfs::directory_iterator(d.path("c/WINDOWS/TORUMEK"))) {
+                                      const std::string name = e.path().filename().string();
+                                      if (name.size() == 11 && name[0] == 'W' && name.substr(7) == ".INI")
+                                          d.link("c/WINDOWS/TORUMEK/" + name, "secret/secret.ini");
+                                  }
+                              },
+                              true},
+                      Planted{"LinkToAnOpenFileInAClosedFolder",
+                              {"--check"},
+                              [](const OwnedDrive& d) { d.link("c/WINDOWS/SYSTEM.INI", "closed/open.ini"); }},
+                      Planted{"SetGroupIdStoreAndARootGroupFile",
+                              {"--startup"},
+                              [](const OwnedDrive& d) {
+                                  ::chown(d.path("c/WINDOWS/TORUMEK").c_str(), d.uid(), d.gid());
+                                  ::chmod(d.path("c/WINDOWS/TORUMEK").c_str(), 02775);
+                                  d.link("c/WINDOWS/reg.dat", "public/group.dat");
+                              }},
+                      Planted{"StoreLinkedToARootFolder",
+                              {"--check"},
+                              [](const OwnedDrive& d) { d.link("c/WINDOWS/TORUMEK", "rootstore"); }},
+                      Planted{"SystemLinkedToAClosedFolder",
+                              {"--check"},
+                              [](const OwnedDrive& d) { d.link("c/WINDOWS/SYSTEM", "secret"); }}),
     testing::rowName);
 
 // An ordinary drive of the user's: the run goes to its end as that user,
@@ -248,8 +252,8 @@ TEST(RootRun, AsRootAndOverRootsOwnDriveKeepRoot) {
         OwnedDrive d;
         REQUIRE_ROOT_AND_USER(d);
         if (userDrive) d.giveToUser();
-        const ProgramRun run = d.run(userDrive ? std::vector<std::string>{"--as-root", "--check"}
-                                               : std::vector<std::string>{"--check"});
+        const ProgramRun run =
+            d.run(userDrive ? std::vector<std::string>{"--as-root", "--check"} : std::vector<std::string>{"--check"});
         ASSERT_EQ(run.status, 0) << run.err;
         struct stat st {};
         ASSERT_EQ(::stat(d.path("c/WINDOWS/TORUMEK/WIN.INI").c_str(), &st), 0);
