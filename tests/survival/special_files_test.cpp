@@ -97,42 +97,41 @@ TEST_P(SpecialFiles, EndTheRunWithOneLineNamingThem) {
     EXPECT_NE(lines[0].find(named + ": not a regular file"), std::string::npos) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OnTheDrive, SpecialFiles,
-    ::testing::Values(
-        SpecialFile{"WinIniFifo", false, false, "--check",
-                    [](const std::string& b) {
-                        makeFifo(b + "/WINDOWS/WIN.INI");
-                        return b + "/WINDOWS/WIN.INI";
-                    }},
-        SpecialFile{"WinIniLinkedToADevice", false, true, "--check",
-                    [](const std::string& b) {
-                        stdfs::remove(b + "/WINDOWS/WIN.INI");
-                        stdfs::create_symlink("/dev/zero", b + "/WINDOWS/WIN.INI");
-                        return b + "/WINDOWS/WIN.INI";
-                    }},
-        SpecialFile{"DateFileFifo", false, true, "--check",
-                    [](const std::string& b) {
-                        const std::string date = onDisk(b + "/WINDOWS/TORUMEK", "DATE.DAT");
-                        makeFifo(date);
-                        return date;
-                    }},
-        SpecialFile{"RegDatFifoAtAStart", false, false, "--startup",
-                    [](const std::string& b) {
-                        makeFifo(b + "/WINDOWS/reg.dat");
-                        return b + "/WINDOWS/reg.dat";
-                    }},
-        SpecialFile{"UserRegFifoAtAStart", true, false, "--startup",
-                    [](const std::string& b) {
-                        makeFifo(b + "/user.reg");
-                        return b + "/user.reg";
-                    }},
-        SpecialFile{"UserRegFifoAtACheck", true, true, "--check",
-                    [](const std::string& b) {
-                        makeFifo(b + "/user.reg");
-                        return b + "/user.reg";
-                    }}),
-    testing::rowName);
+INSTANTIATE_TEST_SUITE_P(OnTheDrive, SpecialFiles,
+                         ::testing::Values(SpecialFile{"WinIniFifo", false, false, "--check",
+                                                       [](const std::string& b) {
+                                                           makeFifo(b + "/WINDOWS/WIN.INI");
+                                                           return b + "/WINDOWS/WIN.INI";
+                                                       }},
+                                           SpecialFile{"WinIniLinkedToADevice", false, true, "--check",
+                                                       [](const std::string& b) {
+                                                           stdfs::remove(b + "/WINDOWS/WIN.INI");
+                                                           stdfs::create_symlink("/dev/zero", b + "/WINDOWS/WIN.INI");
+                                                           return b + "/WINDOWS/WIN.INI";
+                                                       }},
+                                           SpecialFile{"DateFileFifo", false, true, "--check",
+                                                       [](const std::string& b) {
+                                                           const std::string date =
+                                                               onDisk(b + "/WINDOWS/TORUMEK", "DATE.DAT");
+                                                           makeFifo(date);
+                                                           return date;
+                                                       }},
+                                           SpecialFile{"RegDatFifoAtAStart", false, false, "--startup",
+                                                       [](const std::string& b) {
+                                                           makeFifo(b + "/WINDOWS/reg.dat");
+                                                           return b + "/WINDOWS/reg.dat";
+                                                       }},
+                                           SpecialFile{"UserRegFifoAtAStart", true, false, "--startup",
+                                                       [](const std::string& b) {
+                                                           makeFifo(b + "/user.reg");
+                                                           return b + "/user.reg";
+                                                       }},
+                                           SpecialFile{"UserRegFifoAtACheck", true, true, "--check",
+                                                       [](const std::string& b) {
+                                                           makeFifo(b + "/user.reg");
+                                                           return b + "/user.reg";
+                                                       }}),
+                         testing::rowName);
 
 // Everything in the store, with its bytes and its inode.
 std::map<std::string, std::pair<ino_t, std::string>> storeFiles(const std::string& store) {
@@ -183,18 +182,15 @@ TEST_P(PlantedLocks, AreRefusedAndTheStoreIsLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     StoreLock, PlantedLocks,
-    ::testing::Values(PlantedLock{"Link", "a link, not a lock file",
-                                  [](const std::string& lock, const std::string& outside) {
-                                      stdfs::create_symlink(outside, lock);
-                                  }},
-                      PlantedLock{"Directory", "Is a directory",
-                                  [](const std::string& lock, const std::string&) { stdfs::create_directory(lock); }},
-                      PlantedLock{"Fifo", "not a regular file",
-                                  [](const std::string& lock, const std::string&) { makeFifo(lock); }},
-                      PlantedLock{"SecondNameOfAnotherFile", "a file with more than one name",
-                                  [](const std::string& lock, const std::string& outside) {
-                                      stdfs::create_hard_link(outside, lock);
-                                  }}),
+    ::testing::Values(
+        PlantedLock{"Link", "a link, not a lock file",
+                    [](const std::string& lock, const std::string& outside) { stdfs::create_symlink(outside, lock); }},
+        PlantedLock{"Directory", "Is a directory",
+                    [](const std::string& lock, const std::string&) { stdfs::create_directory(lock); }},
+        PlantedLock{"Fifo", "not a regular file", [](const std::string& lock, const std::string&) { makeFifo(lock); }},
+        PlantedLock{
+            "SecondNameOfAnotherFile", "a file with more than one name",
+            [](const std::string& lock, const std::string& outside) { stdfs::create_hard_link(outside, lock); }}),
     testing::rowName);
 
 }  // namespace
