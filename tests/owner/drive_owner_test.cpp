@@ -2,10 +2,13 @@
 // planted on the drive, no byte of a file only root may read lands on it,
 // and nothing outside it is written or replaced. These run the built
 // program as root, as cron would; without root they are skipped.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -259,6 +262,42 @@ TEST(RootRun, AsRootAndOverRootsOwnDriveKeepRoot) {
         ASSERT_EQ(::stat(d.path("c/WINDOWS/TORUMEK/WIN.INI").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, 0u);
     }
+}
+
+// The window started as root becomes the drive's owner once it knows the
+// drive: the store copy its start makes is the user's. The window stays
+// open, so the harness waits for that copy (up to a limit) and ends it.
+TEST(RootRun, TheWindowBecomesTheOwnerBeforeItsStart) {
+    OwnedDrive d;
+    REQUIRE_ROOT_AND_USER(d);
+    d.write("c/AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    d.giveToUser();
+    const std::string program = TORUMEK_PROGRAM;
+    const std::string copy = d.path("c/WINDOWS/TORUMEK/AUTOEXEC.BAT");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(127);
+        const std::string home = "HOME=" + d.path("home"), cache = "XDG_CACHE_HOME=" + d.path("cache"),
+                          config = "XDG_CONFIG_HOME=" + d.path("config"), root = d.drive();
+        const char* argv[] = {program.c_str(), "--root", root.c_str(), nullptr};
+        const char* envp[] = {home.c_str(), cache.c_str(), config.c_str(), "QT_QPA_PLATFORM=offscreen", nullptr};
+        ::execve(program.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        ::_exit(127);
+    }
+    struct stat st {};
+    bool made = false;
+    for (int i = 0; i < 600 && !made; ++i) {
+        made = ::stat(copy.c_str(), &st) == 0;
+        if (!made) ::usleep(100 * 1000);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(made) << "the window's start made no store copy";
+    EXPECT_EQ(st.st_uid, d.uid());
+    for (const auto& [path, entry] : snapshot(d.drive())) EXPECT_EQ(entry.owner, d.uid()) << path;
 }
 
 }  // namespace
