@@ -54,7 +54,8 @@ public:
         for (int tries = 0; n < 0 && errno == ERANGE && tries < 4; ++tries) {
             const ssize_t needed = read(dirFd, name, nullptr, 0);
             if (needed < 0) break;
-            big.assign(static_cast<std::size_t>(needed) + 1, '\0');
+            // Never a size of 0, which would ask for the length again.
+            big.assign(static_cast<std::size_t>(needed) + 2, '\0');
             buf = big.data();
             size = big.size() - 1;
             n = read(dirFd, name, buf, size);
