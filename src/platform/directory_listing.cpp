@@ -64,9 +64,9 @@ public:
             error = errno;
             switch (error) {
                 case ENOTSUP: supported_.store(false, std::memory_order_relaxed); return Read::Plain;
-                case ENODATA: return Read::Plain;
-                // Not ours to know (a file its owner keeps from us), or gone
-                // since the listing: DOS would list it.
+                // No attribute; not ours to know (a file its owner keeps
+                // from us); or gone since the listing: DOS would list it.
+                case ENODATA:
                 case EACCES:
                 case EPERM:
                 case ENOENT: return Read::Plain;
