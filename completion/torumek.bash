@@ -8,6 +8,7 @@ _torumek_options='
 --startup -    --startup --check --no-dirs
 --no-dirs -    --no-dirs --startup
 --quiet   -    --quiet
+--as-root -    --as-root
 --help    -    ALL
 --version -    ALL
 -h        -    ALL

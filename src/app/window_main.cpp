@@ -1,7 +1,10 @@
+#include <unistd.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "app/window/qt_translation.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
+#include "platform/drive_owner.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "platform/platform.h"
@@ -78,8 +82,24 @@ int main(int argc, char** argv) {
             drives = driveTableForRoot(*root);
         }
     }
+    // Root over a drive another user owns goes on as that user; the window
+    // is already connected to its display.
+    const uid_t before = ::geteuid();
+    if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(*drives), options->asRoot)) {
+        std::fprintf(stderr, "%s\n", refused->c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*refused));
+        return 2;
+    }
+    if (::geteuid() != before) drives = driveTableAgain(*drives);
     if (!hasStore(*drives) && !offerToCreateStore(*drives)) return 2;
-    rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
+    if (::geteuid() == before) {
+        rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
+    } else if (const char* home = std::getenv("HOME")) {
+        // The user's own settings, not root's.
+        QSettings own(QString::fromLocal8Bit(home) + QStringLiteral("/.config/torumek/torumek.conf"),
+                      QSettings::IniFormat);
+        rememberDriveRoot(own, drives->roots.at(drives->currentDrive));
+    }
 
     HostFileSystem fs(*drives);
     SystemClock clock;

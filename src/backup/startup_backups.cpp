@@ -98,12 +98,25 @@ bool backUpDatabase(FileSystem& fs, const Database& db, RunResult& result) {
     return false;
 }
 
+// A drive without the file has nothing of its kind to keep; a FIFO, a
+// folder or a file we may not read in its place must not pass for that.
+bool liveDatabaseThere(FileSystem& fs, const Bytes& live, const char* name, RunResult& result) {
+    if (fs.fileLength(live)) return true;
+    FsStatus status = FsStatus::Ok;
+    if (fs.openRead(live, &status) || status == FsStatus::NotFound) return status != FsStatus::NotFound;
+    result.fail(std::string("reading ") + name, live, status);
+    return false;
+}
+
 // A Wine prefix keeps its registry in three text files instead of REG.DAT;
 // each is watched the way REG.DAT is.
 bool backUpWineRegistry(FileSystem& fs, const StorePaths& paths, const Bytes& stamp, RunResult& result) {
     for (const RegistryFile& file : kRegistryFiles) {
         const std::optional<Bytes> live = liveRegistryPath(fs, file);
-        if (!live || !fs.fileLength(*live)) continue;
+        if (!live || !liveDatabaseThere(fs, *live, file.liveName, result)) {
+            if (result.failure) return false;
+            continue;
+        }
         const Database db{*live, paths.store(file.storeCopy), paths.store(registryDatedCopyName(file, stamp)),
                           file.liveName};
         if (!backUpDatabase(fs, db, result)) return false;
@@ -153,10 +166,10 @@ RunResult runStartupBackups(Platform& platform) {
     // its place; the DOS files are still watched after them.
     const bool winePrefix = fs.winePrefixDrive().has_value();
     if (winePrefix && !backUpWineRegistry(fs, paths, stamp, result)) return result;
-    if (fs.fileLength(paths.liveRegDat())) {
+    if (liveDatabaseThere(fs, paths.liveRegDat(), "REG.DAT", result)) {
         const Database regDat{paths.liveRegDat(), paths.store("REG.DAT"), paths.store(stamp + ".reg"), "REG.DAT"};
         if (!backUpDatabase(fs, regDat, result)) return result;
-    } else if (!winePrefix) {
+    } else if (result.failure || !winePrefix) {
         return result;
     }
 

@@ -99,8 +99,20 @@ std::string attributeCachePath(const std::string& folder, const struct stat& dir
     return folder + name;
 }
 
+// A cache file that is anything but one of ours (a FIFO would block the
+// open) is a foreign one, and ignored.
+static int openCacheFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::unique_ptr<AttributeCacheReader> AttributeCacheReader::open(const std::string& path, const struct stat& dir) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openCacheFile(path);
     if (fd < 0) return nullptr;
     const std::string expected = header(dir);
     std::string got(expected.size(), '\0');
@@ -204,7 +216,7 @@ AttributeCacheWriter::~AttributeCacheWriter() {
 
 void AttributeCacheWriter::copyPrefix(const std::string& oldPath, std::uint64_t end) {
     if (failed_ || end <= buf_.size()) return;
-    const int in = ::open(oldPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = openCacheFile(oldPath);
     if (in < 0) {
         failed_ = true;
         return;

@@ -12,10 +12,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -34,24 +36,50 @@ namespace {
 // at all once the file system has said it keeps no such attributes.
 class DosAttributes {
 public:
-    explicit DosAttributes(const std::string& dir) : dir_(dir) {}
+    enum class Read : unsigned char { Plain, HiddenOrSystem, Failed };
 
-    // Of `name` in the directory open as `dirFd`. Safe to call from several
-    // threads at once.
-    bool hiddenOrSystem(int dirFd, const char* name) {
-        if (!supported_.load(std::memory_order_relaxed)) return false;
-        char buf[64];
-        const ssize_t n = read(dirFd, name, buf, sizeof buf - 1);
+    DosAttributes(const std::string& dir, const DosAttributeReader& reader) : dir_(dir), reader_(reader) {}
+
+    // Of `name` in the directory open as `dirFd`; `error` gets the errno of
+    // a read that failed. Safe to call from several threads at once.
+    Read of(int dirFd, const char* name, int& error) {
+        if (!supported_.load(std::memory_order_relaxed)) return Read::Plain;
+        char small[64];
+        std::string big;
+        char* buf = small;
+        std::size_t size = sizeof small - 1;
+        ssize_t n = read(dirFd, name, buf, size);
+        // Samba keeps more than the text in it: a value longer than the
+        // buffer is read again whole, however often it grows meanwhile.
+        for (int tries = 0; n < 0 && errno == ERANGE && tries < 4; ++tries) {
+            const ssize_t needed = read(dirFd, name, nullptr, 0);
+            if (needed < 0) break;
+            // Never a size of 0, which would ask for the length again.
+            big.assign(static_cast<std::size_t>(needed) + 2, '\0');
+            buf = big.data();
+            size = big.size() - 1;
+            n = read(dirFd, name, buf, size);
+        }
         if (n < 0) {
-            if (errno == ENOTSUP) supported_.store(false, std::memory_order_relaxed);
-            return false;
+            error = errno;
+            switch (error) {
+                case ENOTSUP: supported_.store(false, std::memory_order_relaxed); return Read::Plain;
+                // No attribute; not ours to know (a file its owner keeps
+                // from us); or gone since the listing: DOS would list it.
+                case ENODATA:
+                case EACCES:
+                case EPERM:
+                case ENOENT: return Read::Plain;
+                default: return Read::Failed;
+            }
         }
         buf[n] = '\0';
-        return (std::strtoul(buf, nullptr, 0) & 0x6) != 0;
+        return (std::strtoul(buf, nullptr, 0) & 0x6) != 0 ? Read::HiddenOrSystem : Read::Plain;
     }
 
 private:
     ssize_t read(int dirFd, const char* name, char* buf, std::size_t size) {
+        if (reader_) return reader_(dirFd, dir_, name, buf, size);
 #ifdef SYS_getxattrat
         if (relative_.load(std::memory_order_relaxed)) {
             struct {
@@ -68,6 +96,7 @@ private:
     }
 
     const std::string& dir_;
+    const DosAttributeReader& reader_;
     std::atomic<bool> supported_{true};
     std::atomic<bool> relative_{true};
 };
@@ -83,21 +112,26 @@ struct Entry {
     std::optional<CachedAttributes> cached;
     AttributeCacheReader::Position cachedAt;
     struct stat status {};
+    int error = 0;               // of a Failed verdict
+    bool attributeRead = false;  // the failure was the attribute's, not the status's
 };
 
 // The status and the DOS attributes of one entry: two system calls, which
 // are nearly all the cost of listing a big directory.
 class Prober {
 public:
-    Prober(const std::string& dir, bool withStatus) : withStatus_(withStatus), attributes_(dir) {}
+    Prober(const std::string& dir, bool withStatus, const DosAttributeReader& reader)
+        : withStatus_(withStatus), attributes_(dir, reader) {}
 
     // `dirFd` is the directory open, each thread with its own: threads that
     // share one open file contend for its reference count at every call.
     void probe(Entry& e, int dirFd) {
         e.status = {};
         e.hiddenOrSystem = false;
+        e.attributeRead = false;
         if (withStatus_ || e.type != DT_REG) {
             if (::fstatat(dirFd, e.name.c_str(), &e.status, 0) != 0) {
+                e.error = errno;
                 // Gone since the listing, or a link to nothing: not a file.
                 e.verdict = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Entry::Verdict::Skipped
                                                                                   : Entry::Verdict::Failed;
@@ -108,9 +142,17 @@ public:
                 return;
             }
         }
-        e.hiddenOrSystem = e.cached && e.cached->stillHolds(e.status)
-                               ? e.cached->hiddenOrSystem
-                               : attributes_.hiddenOrSystem(dirFd, e.name.c_str());
+        if (e.cached && e.cached->stillHolds(e.status)) {
+            e.hiddenOrSystem = e.cached->hiddenOrSystem;
+        } else {
+            const DosAttributes::Read read = attributes_.of(dirFd, e.name.c_str(), e.error);
+            if (read == DosAttributes::Read::Failed) {
+                e.verdict = Entry::Verdict::Failed;
+                e.attributeRead = true;
+                return;
+            }
+            e.hiddenOrSystem = read == DosAttributes::Read::HiddenOrSystem;
+        }
         e.verdict = e.hiddenOrSystem ? Entry::Verdict::Skipped : Entry::Verdict::Listed;
     }
 
@@ -281,7 +323,8 @@ unsigned helperCount() {
 }  // namespace
 
 FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostNameFilter& wanted,
-                             const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cacheSettings) {
+                             const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cacheSettings,
+                             ListingFault* fault, const DosAttributeReader& readAttribute) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return errno == ENOENT || errno == ENOTDIR ? FsStatus::NotFound : FsStatus::Failed;
     DIR* d = ::fdopendir(dfd);
@@ -289,7 +332,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
         ::close(dfd);
         return FsStatus::Failed;
     }
-    Prober prober(dir, withStatus);
+    Prober prober(dir, withStatus, readAttribute);
     std::optional<ProbeCrew> crew;
     // Only a listing of every file keeps the cache whole.
     const bool cacheable = cacheSettings && withStatus && !wanted;
@@ -330,6 +373,9 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
         for (const Entry& e : batch) {
             if (e.verdict == Entry::Verdict::Failed) {
                 status = FsStatus::Failed;
+                if (fault)
+                    *fault = {e.name, std::string(e.attributeRead ? "user.DOSATTRIB" : "status") + ": " +
+                                          std::strerror(e.error)};
                 break;
             }
             if (cache) cache->account(e, e.verdict == Entry::Verdict::Listed || e.hiddenOrSystem);

@@ -16,10 +16,12 @@ namespace torumek {
 // handlers pass over a missing file or retry in a second directory.
 enum class FsStatus {
     Ok,
-    NotFound,  // the file (or a directory on its path) does not exist
-    ReadOnly,  // the target has no owner write bit: delete and overwrite refuse
-    BadPath,   // the DOS path is malformed or names an unknown drive
-    Failed,    // anything else: not a regular file, I/O error, disk full
+    NotFound,    // the file (or a directory on its path) does not exist
+    ReadOnly,    // the target has no owner write bit: delete and overwrite refuse
+    BadPath,     // the DOS path is malformed or names an unknown drive
+    NotRegular,  // a file to read is a FIFO, socket, device or folder: never opened for reading
+    Denied,      // a file to read that we may not read (or not reach)
+    Failed,      // anything else: I/O error, disk full, a target that is not a regular file
 };
 
 // Reads a text file line by line. A line ends at LF or CR LF; the item is the
@@ -102,6 +104,15 @@ public:
             if (!visit(file)) return false;
         return listed == FsStatus::Ok || listed == FsStatus::NotFound;
     }
+
+    // After a listing that failed at one of its files (its status or its DOS
+    // attributes could not be read): that file's name and why; nothing after
+    // one that failed as a whole or did not fail.
+    struct FileFault {
+        Bytes name;
+        std::string reason;
+    };
+    virtual std::optional<FileFault> lastListingFault() const { return std::nullopt; }
 
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;

@@ -270,6 +270,8 @@ private:
 struct HostFileSystem::Impl {
     DriveTable drives;
     AttributeCacheSettings attributeCache{defaultAttributeCacheFolder()};
+    DosAttributeReader attributeReader;
+    std::optional<FileSystem::FileFault> listingFault;
 
     // Directory listings by host path, upper-cased CP932 name -> host name,
     // so that case-insensitive lookups cost one scan per directory change
@@ -428,22 +430,34 @@ struct HostFileSystem::Impl {
         return FsStatus::Ok;
     }
 
+    // Opened without waiting (a FIFO's open would block until a writer
+    // comes) and checked on the open file, so what is read is the regular
+    // file that was looked at; a device never becomes our terminal.
     int openRegular(const Bytes& dosPath, FsStatus& status, struct stat* out = nullptr) {
         int fd = -1;
         int err = onPath(
             dosPath,
             [&](const std::string& host) {
-                fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+                fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
                 return fd < 0 ? errno : 0;
             },
             status);
         if (status != FsStatus::Ok) return -1;
         if (fd < 0) {
-            status = statusFromErrno(err);
+            status = err == ENXIO                    ? FsStatus::NotRegular
+                     : err == EACCES || err == EPERM ? FsStatus::Denied
+                                                     : statusFromErrno(err);
             return -1;
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool looked = ::fstat(fd, &st) == 0;
+        if (!looked || !S_ISREG(st.st_mode)) {
+            status = looked ? FsStatus::NotRegular : FsStatus::Failed;
+            ::close(fd);
+            return -1;
+        }
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
             ::close(fd);
             status = FsStatus::Failed;
             return -1;
@@ -483,6 +497,7 @@ Bytes HostFileSystem::currentDirectory() const {
 template <class Visit>
 static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit,
                           bool* stopped = nullptr) {
+    impl.listingFault.reset();
     size_t cut = dosPattern.rfind('\\');
     if (cut == Bytes::npos) return FsStatus::BadPath;
     Bytes dirPath = dosPattern.substr(0, cut + 1);
@@ -496,14 +511,17 @@ static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, b
     if (pattern != "*.*" && pattern != "*")
         wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
     bool halted = false;
+    ListingFault fault;
     const FsStatus status = forEachOrdinaryFile(
         dir, withTimes, wanted,
         [&](std::string_view host, const struct stat& st) {
             halted = !visit(hostNameToCp932(host), st);
             return !halted;
         },
-        &impl.attributeCache);
+        &impl.attributeCache, &fault, impl.attributeReader);
     if (stopped) *stopped = halted;
+    if (!fault.hostName.empty())
+        impl.listingFault = FileSystem::FileFault{hostNameToCp932(fault.hostName), fault.reason};
     return status;
 }
 
@@ -655,6 +673,10 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
     ::close(fd);
     return out;
 }
+
+std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { return impl_->listingFault; }
+
+void HostFileSystem::setDosAttributeReader(DosAttributeReader reader) { impl_->attributeReader = std::move(reader); }
 
 std::optional<std::string> HostFileSystem::hostPath(const Bytes& dosPath) {
     std::string host;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/directory_listing.h"
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
 
@@ -28,6 +29,11 @@ public:
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
+    std::optional<FileFault> lastListingFault() const override;
+
+    // Reads the DOS attributes of listed files with `reader` instead of the
+    // system's own: tests make them fail.
+    void setDosAttributeReader(DosAttributeReader reader);
 
     struct Impl;  // opaque: the lookup caches
 

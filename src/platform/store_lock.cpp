@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace torumek {
@@ -50,16 +52,44 @@ void removeTemporaryFiles(const std::string& dir) {
 
 }  // namespace
 
+// Only a store we cannot write at all may go without the lock: nothing
+// could be written there by this run either.
+bool unwritableStore(const std::string& storeDir, int openError) {
+    if (openError == EROFS) return true;
+    return (openError == EACCES || openError == EPERM) &&
+           ::faccessat(AT_FDCWD, storeDir.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 StoreLock StoreLock::acquire(const std::string& storeDir, std::chrono::milliseconds wait) {
     const std::string path = storeDir + "/" + kStoreLockName;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return StoreLock(State::Failed, -1, 0);
+    // Never follows a link, never waits on a FIFO, never takes a device as
+    // controlling terminal.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    int err = fd < 0 ? errno : 0;
+    if (fd < 0 && err == EACCES) {
+        // A lock file we may only read still locks.
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
+        if (fd < 0 && errno != ENOENT) err = errno;
+    }
+    if (fd < 0) {
+        if (err != ELOOP && unwritableStore(storeDir, err)) return StoreLock(State::Failed, -1, 0);
+        return StoreLock(State::Refused, -1, 0, err == ELOOP ? "a link, not a lock file" : std::strerror(err));
+    }
+    // A lock anyone could swap for another file (a second name of it, a
+    // FIFO that every run opens) is no lock.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        const std::string why = !S_ISREG(st.st_mode) ? "not a regular file" : "a file with more than one name";
+        ::close(fd);
+        return StoreLock(State::Refused, -1, 0, why);
+    }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
+            const int lockError = errno;
             ::close(fd);
-            return StoreLock(State::Failed, -1, 0);
+            return StoreLock(State::Refused, -1, 0, std::string("cannot be locked: ") + std::strerror(lockError));
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             const long holder = readHolder(fd);
@@ -73,7 +103,8 @@ StoreLock StoreLock::acquire(const std::string& storeDir, std::chrono::milliseco
     return StoreLock(State::Held, fd, static_cast<long>(::getpid()));
 }
 
-StoreLock::StoreLock(StoreLock&& other) noexcept : state_(other.state_), fd_(other.fd_), holder_(other.holder_) {
+StoreLock::StoreLock(StoreLock&& other) noexcept
+    : state_(other.state_), fd_(other.fd_), holder_(other.holder_), problem_(std::move(other.problem_)) {
     other.fd_ = -1;
 }
 

@@ -12,9 +12,10 @@ namespace torumek {
 class StoreLock {
 public:
     enum class State {
-        Held,    // ours until this object goes
-        Busy,    // another run held it for the whole wait; holder() names it
-        Failed,  // the lock file could not be opened (a read-only store)
+        Held,     // ours until this object goes
+        Busy,     // another run held it for the whole wait; holder() names it
+        Failed,   // a store that cannot be written: no lock file can be made there
+        Refused,  // what stands at the lock file's name is no lock file of ours; problem() says why
     };
 
     // Waits up to `wait` for the lock of the store directory `storeDir` (a
@@ -29,13 +30,16 @@ public:
 
     State state() const { return state_; }
     long holder() const { return holder_; }  // process id, 0 when unknown
+    const std::string& problem() const { return problem_; }
 
 private:
-    StoreLock(State state, int fd, long holder) : state_(state), fd_(fd), holder_(holder) {}
+    StoreLock(State state, int fd, long holder, std::string problem = {})
+        : state_(state), fd_(fd), holder_(holder), problem_(std::move(problem)) {}
 
     State state_;
     int fd_;
     long holder_;
+    std::string problem_;
 };
 
 // How long a run waits for the store before it gives up.

@@ -18,7 +18,8 @@ void RunResult::fail(std::string step, Bytes path, FsStatus status) {
 }
 
 void RunResult::failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status) {
-    fail(std::move(step), status == FsStatus::NotFound ? from : to, status);
+    const bool source = status == FsStatus::NotFound || status == FsStatus::NotRegular || status == FsStatus::Denied;
+    fail(std::move(step), source ? from : to, status);
 }
 
 void RunResult::append(RunResult later) {
@@ -34,6 +35,8 @@ std::string fsStatusText(FsStatus status) {
         case FsStatus::NotFound: return "not found";
         case FsStatus::ReadOnly: return "read-only";
         case FsStatus::BadPath: return "not a valid path on the drive";
+        case FsStatus::NotRegular: return "not a regular file";
+        case FsStatus::Denied: return "permission denied";
         case FsStatus::Failed: break;
     }
     return "cannot be read or written";

@@ -44,7 +44,8 @@ struct RunResult {
     void fail(std::string step, Bytes path, std::string reason = {});
     // fail() with the reason a file operation gave.
     void fail(std::string step, Bytes path, FsStatus status);
-    // A failed copy names the file that was missing, or else the one it wrote.
+    // A failed copy names the file it could not read (missing, no regular
+    // file, not ours to read), or else the one it wrote.
     void failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status);
 
     // What `later` did, after this: --startup runs the backups, then the check.

@@ -76,7 +76,14 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     std::optional<Bytes> earliestBase;
     for (const RegistryFile& file : kRegistryFiles) {
         const Bytes live = *liveRegistryPath(fs, file);
-        if (!fs.canOpen(live)) continue;
+        // A prefix may lack a file; one that is there but no file to read
+        // (a FIFO, a folder) must not pass for a missing one.
+        FsStatus there = FsStatus::Ok;
+        if (!fs.openRead(live, &there)) {
+            if (there == FsStatus::NotFound) continue;
+            result.fail("reading the registry file", live, there);
+            return;
+        }
         const Bytes todaysBase = run.paths.store(registryBaseName(file, run.today));
         const std::optional<Bytes> stamp = baseStamp(fs, run, file);
         if (!stamp) {

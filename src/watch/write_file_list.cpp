@@ -38,7 +38,13 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
         return false;
     }
     if (!whole || (status != FsStatus::Ok && status != FsStatus::NotFound)) {
-        if (result) result->fail("reading the directory", pattern.substr(0, pattern.rfind('\\') + 1), status);
+        const Bytes dir = pattern.substr(0, pattern.rfind('\\') + 1);
+        if (!result) return false;
+        // One file the listing could not look at names that file.
+        if (const auto fault = fs.lastListingFault())
+            result->fail("reading the directory", dir + fault->name, fault->reason);
+        else
+            result->fail("reading the directory", dir, status);
         return false;
     }
     return true;

@@ -32,12 +32,12 @@ cd "$dir"
 
 # Options
 expect "--check " torumek --ch
-expect "--help --no-dirs --quiet --root --version " torumek --check ""
-expect "--help --quiet --root --version " torumek --startup ""
-expect "--check --help --quiet --root --version " torumek --no-dirs ""
-expect "--help --no-dirs --quiet --root --version " torumek --ch ""
-expect "--check --help --no-dirs --quiet --startup --version " torumek --root = "$dir" ""
-expect "--check --help --no-dirs --quiet --startup --version " torumek "--root=$dir" ""
+expect "--as-root --help --no-dirs --quiet --root --version " torumek --check ""
+expect "--as-root --help --quiet --root --version " torumek --startup ""
+expect "--as-root --check --help --quiet --root --version " torumek --no-dirs ""
+expect "--as-root --help --no-dirs --quiet --root --version " torumek --ch ""
+expect "--as-root --check --help --no-dirs --quiet --startup --version " torumek --root = "$dir" ""
+expect "--as-root --check --help --no-dirs --quiet --startup --version " torumek "--root=$dir" ""
 expect "" torumek --help ""
 expect "" torumek --ver ""
 expect "" torumek -- ""

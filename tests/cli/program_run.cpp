@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "support/temp_drive.h"
 
@@ -31,7 +32,7 @@ std::string tempFile(const char* what) {
 }
 
 ProgramRun run(const std::vector<std::string>& argv, std::vector<std::string> env, const std::string& cwd,
-               bool searchPath) {
+               bool searchPath, std::chrono::seconds limit = std::chrono::seconds::zero()) {
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
     const std::string outPath = tempFile("out");
@@ -60,8 +61,20 @@ ProgramRun run(const std::vector<std::string>& argv, std::vector<std::string> en
         ::_exit(127);
     }
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
     ProgramRun result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        const pid_t done = ::waitpid(pid, &status, limit == std::chrono::seconds::zero() ? 0 : WNOHANG);
+        if (done == pid) break;
+        if (done < 0) throw std::runtime_error("waitpid failed");
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            result.timedOut = true;
+            if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readHostFile(outPath);
     result.err = readHostFile(errPath);
@@ -72,11 +85,11 @@ ProgramRun run(const std::vector<std::string>& argv, std::vector<std::string> en
 
 }  // namespace
 
-ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                      const std::string& cwd) {
+ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd,
+                      std::chrono::seconds limit) {
     std::vector<std::string> argv{TORUMEK_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, env, cwd, false);
+    return run(argv, env, cwd, false, limit);
 }
 
 ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,

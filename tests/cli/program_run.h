@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,15 @@ struct ProgramRun {
     int status = -1;  // exit status; -1 when killed by a signal
     std::string out;
     std::string err;
+    bool timedOut = false;  // killed at the time limit
 };
 
 // Runs the built torumek with `args` in an environment of exactly `env`
-// (plus the sanitizers' options when the test has them), in `cwd`.
+// (plus the sanitizers' options when the test has them), in `cwd`. A run
+// still going after `limit` (when not zero) is killed: a hang fails the
+// test that waits for it instead of holding up the whole program.
 ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                      const std::string& cwd = ".");
+                      const std::string& cwd = ".", std::chrono::seconds limit = std::chrono::seconds::zero());
 
 // runTorumek() with standard output and error on one pseudo-terminal, in
 // raw mode so that `out` holds the program's bytes as written (`err` stays

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/attribute_cache.h"
+#include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace torumek {
@@ -236,6 +240,50 @@ TEST_F(AttributeCacheTest, TheCacheOfAnotherDirectoryIsNotTrusted) {
     forgeHidden("F5", other);
     EXPECT_TRUE(listed(list(), "F5"));
 }
+
+// What Samba writes holds more than the text: a value longer than any fixed
+// buffer is read whole, not taken for no attribute.
+TEST_F(AttributeCacheTest, ALongAttributeIsReadWhole) {
+    std::string hidden("0x2", 4), archive("0x20", 5);
+    hidden.append(200, '\x01');
+    archive.append(200, '\x01');
+    ASSERT_EQ(::setxattr(file("F5").c_str(), "user.DOSATTRIB", hidden.data(), hidden.size(), 0), 0);
+    ASSERT_EQ(::setxattr(file("F6").c_str(), "user.DOSATTRIB", archive.data(), archive.size(), 0), 0);
+    const std::vector<Listed> files = list();
+    EXPECT_FALSE(listed(files, "F5"));
+    EXPECT_TRUE(listed(files, "F6"));
+}
+
+// A read that fails (a disk's EIO; ERANGE again and again, as an attribute
+// that grows between the size query and the read) is no "not hidden": the
+// listing fails, names the file, and the cache keeps no answer for it.
+class FailedAttributeRead : public AttributeCacheTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedAttributeRead, FailsTheListingNamesTheFileAndIsNotCached) {
+    const int error = GetParam();
+    ASSERT_TRUE(setDosAttributes(file("F5"), "0x2"));
+    std::atomic<int> failures{0};
+    ListingFault fault;
+    const FsStatus status = forEachOrdinaryFile(
+        dir_.path(), true, {}, [](std::string_view, const struct stat&) { return true; }, &cache_, &fault,
+        testing::failingAttributeRead("F5", error, &failures));
+    ASSERT_GT(failures.load(), 0);
+    EXPECT_EQ(status, FsStatus::Failed);
+    EXPECT_EQ(fault.hostName, "F5");
+    EXPECT_EQ(fault.reason, std::string("user.DOSATTRIB: ") + std::strerror(error));
+    EXPECT_FALSE(stdfs::exists(cachePath()));
+
+    FsStatus again = FsStatus::Failed;
+    const std::vector<Listed> files = listing(dir_.path(), &cache_, &again);
+    EXPECT_EQ(again, FsStatus::Ok);
+    EXPECT_FALSE(listed(files, "F5"));
+    EXPECT_TRUE(listed(files, "F6"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailedAttributeRead, ::testing::Values(EIO, ERANGE),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             return std::string(row.param == EIO ? "Eio" : "Erange");
+                         });
 
 TEST_F(AttributeCacheTest, FilesChangedJustBeforeTheListingAreNotCached) {
     cache_.settleSeconds = 3600;

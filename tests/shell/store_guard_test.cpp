@@ -77,6 +77,21 @@ TEST(StoreLock, FreeStoreRunsTheHandlerAndLetsTheNextOneIn) {
     EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Held);
 }
 
+// The window's handler does not run over a lock file that is a folder,
+// and says so; the sweep of temporary files waits for a real lock too.
+TEST(StoreLock, ALockFileThatIsAFolderKeepsTheHandlerOut) {
+    TempDrive d;
+    d.mkdir("WINDOWS/TORUMEK/.torumek.lock");
+    d.writeStore(".torumek-a1B2c3", "x");
+    EXPECT_EQ(lockStore(d.platform(), 0ms).state(), StoreLock::State::Refused);
+    bool ran = false;
+    withStoreLock(d.ui(), d.platform(), [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(d.ui().messages().size(), 1u);
+    EXPECT_EQ(d.ui().messages()[0], (RecordedMessage{storeLockRefusedText(), BoxStyle::Stop, "Torumek"}));
+    EXPECT_TRUE(d.storeHas(".torumek-a1B2c3"));
+}
+
 // A run killed while it holds the lock does not keep the store from the
 // next run.
 TEST(StoreLock, EndsWithItsProcess) {

@@ -1,5 +1,9 @@
 #include "support/faulty_file_system.h"
 
+#include <sys/xattr.h>
+
+#include <cerrno>
+
 namespace torumek::testing {
 
 const char* fsOpName(FsOp op) {
@@ -115,6 +119,18 @@ std::unique_ptr<LineWriter> FaultyFileSystem::openWrite(const Bytes& dosPath, Fs
     auto inner = inner_.openWrite(dosPath, status);
     if (!inner) return nullptr;
     return std::make_unique<FaultyWriter>(*this, std::move(inner));
+}
+
+DosAttributeReader failingAttributeRead(std::string hostName, int error, std::atomic<int>* failures) {
+    return [hostName = std::move(hostName), error, failures](int, const std::string& dir, const char* name, char* buf,
+                                                             std::size_t size) -> ssize_t {
+        if (hostName == name) {
+            if (failures) failures->fetch_add(1);
+            errno = error;
+            return -1;
+        }
+        return ::getxattr((dir + "/" + name).c_str(), "user.DOSATTRIB", buf, size);
+    };
 }
 
 }  // namespace torumek::testing

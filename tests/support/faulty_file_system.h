@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "platform/directory_listing.h"
 #include "platform/file_system.h"
 
 namespace torumek::testing {
@@ -47,6 +49,7 @@ public:
         return inner_.readBytes(dosPath, maxBytes);
     }
     std::optional<std::string> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
+    std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
 
     // True when this operation is the one chosen to fail; counts it.
     bool hit(FsOp op);
@@ -60,5 +63,12 @@ private:
     FsStatus failStatus_ = FsStatus::Failed;
     bool fired_ = false;
 };
+
+// DOS attributes read as the system reads them, except that every read of
+// the file named `hostName` fails with `error` (EIO as a failing disk gives
+// it; ERANGE as an attribute that grows between the size query and the
+// read), each failure counted in `failures` when given. For
+// HostFileSystem::setDosAttributeReader and forEachOrdinaryFile.
+DosAttributeReader failingAttributeRead(std::string hostName, int error, std::atomic<int>* failures = nullptr);
 
 }  // namespace torumek::testing

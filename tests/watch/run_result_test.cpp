@@ -2,11 +2,13 @@
 // it wrote, the bases it made and where it ended early.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <string>
 
 #include "platform/cp932.h"
+#include "support/faulty_file_system.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
@@ -142,6 +144,30 @@ const RunCase kCases[] = {
      "",
      "rewriting the date file",
      "C:\\windows\\torumek\\date.dat"},
+    // A DOS attribute that cannot be read ends the run naming the file,
+    // rather than listing a hidden file as an added one.
+    {"AttributeReadFailsWithEio",
+     [](TempDrive& d) {
+         d.write("WINDOWS/SYSTEM/HIDDEN.DRV", "MZ");
+         d.fs().setDosAttributeReader(testing::failingAttributeRead("HIDDEN.DRV", EIO));
+     },
+     CheckMode::OnDemand,
+     RunResult::Outcome::EndedEarly,
+     {},
+     "",
+     "reading the directory",
+     "C:\\WINDOWS\\SYSTEM\\HIDDEN.DRV"},
+    {"AttributeReadFailsWithErange",
+     [](TempDrive& d) {
+         d.write("WINDOWS/HIDDEN.EXE", "MZ");
+         d.fs().setDosAttributeReader(testing::failingAttributeRead("HIDDEN.EXE", ERANGE));
+     },
+     CheckMode::OnDemand,
+     RunResult::Outcome::EndedEarly,
+     {},
+     "",
+     "reading the directory",
+     "C:\\WINDOWS\\HIDDEN.EXE"},
     {"ShortDateFileInModeTwo",
      [](TempDrive& d) { d.write("WINDOWS/TORUMEK/date.dat", crlf({"261201"})); },
      CheckMode::IniOnly,

@@ -15,7 +15,7 @@ namespace torumek {
 
 namespace {
 
-enum class Option { Root, Startup, Check, NoDirs, Quiet, Help, Version };
+enum class Option { Root, Startup, Check, NoDirs, Quiet, AsRoot, Help, Version };
 
 struct LongOption {
     const char* name;
@@ -23,7 +23,8 @@ struct LongOption {
     bool takesArgument;
 };
 
-constexpr std::array<LongOption, 7> kLongOptions{{
+constexpr std::array<LongOption, 8> kLongOptions{{
+    {"as-root", Option::AsRoot, false},
     {"check", Option::Check, false},
     {"help", Option::Help, false},
     {"no-dirs", Option::NoDirs, false},
@@ -153,6 +154,7 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
             }
             case Option::NoDirs: o.noDirs = true; break;
             case Option::Quiet: o.quiet = true; break;
+            case Option::AsRoot: o.asRoot = true; break;
         }
     }
 
@@ -174,9 +176,9 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
 std::string usageHint() { return "Try 'torumek --help' for more information."; }
 
 std::string usageText() {
-    return "Usage: torumek [--root DIR]\n"
-           "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet]\n"
-           "  or:  torumek [--root DIR] --startup [--quiet]\n"
+    return "Usage: torumek [--root DIR] [--as-root]\n"
+           "  or:  torumek [--root DIR] [--as-root] --check [--no-dirs] [--quiet]\n"
+           "  or:  torumek [--root DIR] [--as-root] --startup [--quiet]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
            "report what changed in them and in the WINDOWS and SYSTEM directories; on a\n"
            "Wine prefix, also in its system directory and registry.\n"
@@ -195,6 +197,9 @@ std::string usageText() {
            "                window's start-up option is on)\n"
            "  --quiet       print nothing unless something changed; errors still go\n"
            "                to standard error\n"
+           "  --as-root     run by root over a drive whose root folder another user\n"
+           "                owns: keep root's identity (without it, the run takes the\n"
+           "                owner's user, group and supplementary groups first)\n"
            "  --help        display this help and exit\n"
            "  --version     output version information and exit\n"
            "\n"
@@ -206,7 +211,8 @@ std::string usageText() {
            "    the comparison bases)\n"
            " 1  the run went to its end and reported a change\n"
            " 2  the run could not start: usage error, no drive, no store, no display,\n"
-           "    no CP932 converter\n"
+           "    no CP932 converter, or root could not take the identity of the\n"
+           "    drive's owner\n"
            " 3  the run ended early; standard error names the step and the file\n";
 }
 
@@ -240,20 +246,24 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
     return drives;
 }
 
-std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
-    std::optional<DriveTable> drives = findDrive(options, error);
-    if (!drives) return std::nullopt;
-    const std::string store = storeHostPath(*drives);
+bool storeIsThere(const DriveTable& drives, std::string& error) {
+    const std::string store = storeHostPath(drives);
     const std::string why = notADirectory(store);
     if (why == "not found") {
         error = "torumek: store directory not found: " + store +
                 " (create it, in any letter case, to start keeping backups)";
-        return std::nullopt;
+        return false;
     }
     if (!why.empty()) {
         error = "torumek: store directory " + store + ": " + why;
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+    std::optional<DriveTable> drives = findDrive(options, error);
+    if (!drives || !storeIsThere(*drives, error)) return std::nullopt;
     return drives;
 }
 

@@ -13,6 +13,7 @@ struct CommandLineOptions {
     std::optional<std::string> root;  // --root DIR
     bool noDirs = false;              // --no-dirs, with --check
     bool quiet = false;               // --quiet, with --check or --startup
+    bool asRoot = false;              // --as-root: root keeps its identity over a user's drive
 };
 
 // GNU's conventions: long options may be shortened while they stay unique,
@@ -39,5 +40,9 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
 // current directory that holds WINDOWS. nullopt with a one-line message
 // naming the host path when there is no such drive or it has no store.
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
+
+// False with a one-line message naming the host path when the drive has no
+// store directory.
+bool storeIsThere(const DriveTable& drives, std::string& error);
 
 }  // namespace torumek

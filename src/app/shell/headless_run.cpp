@@ -1,5 +1,7 @@
 #include "app/shell/headless_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/shell/exit_status.h"
@@ -8,6 +10,7 @@
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
 #include "backup/startup_backups.h"
+#include "platform/drive_owner.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
@@ -27,7 +30,19 @@ int runHeadless(const CommandLineOptions& options) {
     }
     const LocaleText text = LocaleText::fromEnvironment();
     std::string error;
-    auto drives = driveTableFor(options, error);
+    // The drive is found by its names alone; its owner's identity comes
+    // before anything on it is opened.
+    std::optional<DriveTable> drives = findDrive(options, error);
+    if (drives) {
+        const uid_t before = ::geteuid();
+        if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(*drives), options.asRoot)) {
+            error = std::move(*refused);
+            drives.reset();
+        } else {
+            if (::geteuid() != before) drives = driveTableAgain(*drives);
+            if (!storeIsThere(*drives, error)) drives.reset();
+        }
+    }
     if (!drives) {
         std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
@@ -44,6 +59,11 @@ int runHeadless(const CommandLineOptions& options) {
         result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
+        std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        return exitStatusFor(result);
+    }
+    if (lock.state() == StoreLock::State::Refused) {
+        result.fail("taking the store lock", storeLockPath(platform), lock.problem());
         std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }

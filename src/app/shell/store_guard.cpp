@@ -27,6 +27,13 @@ Bytes storeBusyText(long holder) {
 
 Bytes storeWaitText() { return sj("他の実行待ち"); }
 
+Bytes storeLockPath(Platform& platform) { return StorePaths::fromCurrentDirectory(platform.fs).store(kStoreLockName); }
+
+Bytes storeLockRefusedText() {
+    return sj("バックアップ先のロック ファイル ") + kStoreLockName +
+           sj(" が通常のファイルではないため、使用できません。");
+}
+
 void withStoreLock(Controls& ui, Platform& platform, const std::function<void()>& work,
                    std::chrono::milliseconds wait) {
     std::optional<StoreLock> lock;
@@ -51,6 +58,10 @@ void withStoreLock(Controls& ui, Platform& platform, const std::function<void()>
     }
     if (lock->state() == StoreLock::State::Busy) {
         ui.messageBox(storeBusyText(lock->holder()), BoxStyle::Stop, "Torumek");
+        return;
+    }
+    if (lock->state() == StoreLock::State::Refused) {
+        ui.messageBox(storeLockRefusedText(), BoxStyle::Stop, "Torumek");
         return;
     }
     work();

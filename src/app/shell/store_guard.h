@@ -12,9 +12,10 @@ namespace torumek {
 // Runs `work` holding the lock of the store of the current drive. While
 // another run holds it, the window keeps repainting with storeWaitText() in
 // Label9 (its own text comes back after the wait); when that run holds it
-// for the whole wait, `work` does not run and a message box names it. A store whose lock file cannot
-// be made (a read-only store) runs `work` unlocked: it cannot write there
-// either, and its own failure rules apply.
+// for the whole wait, `work` does not run and a message box names it; when
+// the lock file's name holds something else (a link, a folder, a FIFO) it
+// does not run either. A store that cannot be written at all (read-only)
+// runs `work` unlocked: its own failure rules apply.
 void withStoreLock(Controls& ui, Platform& platform, const std::function<void()>& work,
                    std::chrono::milliseconds wait = kStoreLockWait);
 
@@ -25,5 +26,11 @@ StoreLock lockStore(Platform& platform, std::chrono::milliseconds wait = kStoreL
 Bytes storeBusyText(long holder);
 // Label9's text while the window waits for the store.
 Bytes storeWaitText();
+
+// The window's text for a lock file that is not one.
+Bytes storeLockRefusedText();
+
+// The DOS path of the store's lock file, for a message.
+Bytes storeLockPath(Platform& platform);
 
 }  // namespace torumek
