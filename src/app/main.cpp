@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/control_escapes.h"
 #include "app/shell/display_check.h"
 #include "app/shell/headless_run.h"
 #include "platform/cp932.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "%s\n%s\n", error.c_str(), usageHint().c_str());
+        // The words come from whoever typed them, but still reach a terminal.
+        std::fprintf(stderr, "%s\n%s\n", escapeControlCharacters(error).c_str(), usageHint().c_str());
         return 2;
     }
     if (options->mode != CommandLineOptions::Mode::Window) {

@@ -127,8 +127,9 @@ public:
 
     // The drive becomes the user's, links and all.
     void giveToUser() const {
-        ::lchown(drive().c_str(), uid_, gid_);
-        for (const auto& e : stdfs::recursive_directory_iterator(drive())) ::lchown(e.path().c_str(), uid_, gid_);
+        ASSERT_EQ(::lchown(drive().c_str(), uid_, gid_), 0);
+        for (const auto& e : stdfs::recursive_directory_iterator(drive()))
+            ASSERT_EQ(::lchown(e.path().c_str(), uid_, gid_), 0) << e.path();
     }
     gid_t gid() const { return gid_; }
 
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"SetGroupIdStoreAndARootGroupFile",
                               {"--startup"},
                               [](const OwnedDrive& d) {
-                                  ::chown(d.path("c/WINDOWS/TORUMEK").c_str(), d.uid(), d.gid());
+                                  ASSERT_EQ(::chown(d.path("c/WINDOWS/TORUMEK").c_str(), d.uid(), d.gid()), 0);
                                   ::chmod(d.path("c/WINDOWS/TORUMEK").c_str(), 02775);
                                   d.link("c/WINDOWS/reg.dat", "public/group.dat");
                               }},
