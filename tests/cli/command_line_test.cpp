@@ -229,7 +229,7 @@ const CliCase kRuns[] = {
      {"--check", "--bo\x1b]0;x\x07gus"},
      2,
      Stream::Err,
-     "unrecognized option '--bo\\x1b]0;x\\x07gus'"},
+     "torumek: unrecognized option '--bo\\x1b]0;x\\x07gus'"},
     {"HelpWinsAfterAnUnknownOption", nullptr, {"--bogus", "--help"}, 0, Stream::Out, "Usage: torumek"},
     {"HelpWinsOverAMode", nullptr, {"--check", "--startup", "-h"}, 0, Stream::Out, "Exit status:"},
     {"Version", nullptr, {"--root", "{root}", "--check", "--version"}, 0, Stream::Out, "torumek 1.6"},
