@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "app/shell/exit_status.h"
+#include "app/shell/json_report.h"
 #include "app/shell/locale_text.h"
 #include "app/shell/run_report.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
+#include "app/shell/trace_run.h"
 #include "backup/startup_backups.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
@@ -25,10 +27,14 @@ int runHeadless(const CommandLineOptions& options) {
         std::fputs(versionText().c_str(), stdout);
         return kExitNoChange;
     }
+    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
     const LocaleText text = LocaleText::fromEnvironment();
+    const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
     std::string error;
     auto drives = driveTableFor(options, error);
     if (!drives) {
+        if (options.json) std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
+        std::fflush(stdout);
         std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
     }
@@ -44,6 +50,8 @@ int runHeadless(const CommandLineOptions& options) {
         result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
+        if (options.json) std::fputs(runJson(jsonMode, ui, result, fs, {}, exitStatusFor(result)).c_str(), stdout);
+        std::fflush(stdout);
         std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
@@ -56,7 +64,9 @@ int runHeadless(const CommandLineOptions& options) {
     }
 
     const int status = exitStatusFor(result);
-    if (!(options.quiet && status == kExitNoChange))
+    if (options.json)
+        std::fputs(runJson(jsonMode, ui, result, fs, before, status).c_str(), stdout);
+    else if (!(options.quiet && status == kExitNoChange))
         std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     std::fflush(stdout);
     if (result.failure) std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
