@@ -68,8 +68,8 @@ bool SnapshotFile::flush() {
 bool SnapshotFile::append(const SnapshotEntry& e) {
     if (failed_) return false;
     if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
-    const Fixed fixed{e.size, e.mtimeSeconds, e.inode, e.mtimeNanoseconds, e.mode,
-                      static_cast<std::uint32_t>(e.path.size())};
+    const Fixed fixed{
+        e.size, e.mtimeSeconds, e.inode, e.mtimeNanoseconds, e.mode, static_cast<std::uint32_t>(e.path.size())};
     if (buffer_.size() + sizeof fixed + e.path.size() > kBufferSize && !flush()) return false;
     const char* raw = reinterpret_cast<const char*>(&fixed);
     buffer_.insert(buffer_.end(), raw, raw + sizeof fixed);

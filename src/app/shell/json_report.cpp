@@ -55,14 +55,11 @@ std::string registryJson(const Json& j, const std::vector<Bytes>& lines) {
     std::vector<std::string> items;
     for (const RegistryEntryChange& e : registryEntryChanges(lines)) {
         const bool value = !e.isKey;
-        items.push_back(object({member("kind", jsonString(kindName(e.kind))),
-                                member("key", j.cp932(e.keyPath)),
-                                member("value", value ? j.cp932(e.valueName) : "null"),
-                                member("type", value ? j.cp932(e.type) : "null"),
-                                member("old", value && e.kind != RegistryEntryChange::Kind::Added ? j.cp932(e.oldData)
-                                                                                                  : "null"),
-                                member("new", value && e.kind != RegistryEntryChange::Kind::Deleted ? j.cp932(e.newData)
-                                                                                                    : "null")}));
+        items.push_back(object(
+            {member("kind", jsonString(kindName(e.kind))), member("key", j.cp932(e.keyPath)),
+             member("value", value ? j.cp932(e.valueName) : "null"), member("type", value ? j.cp932(e.type) : "null"),
+             member("old", value && e.kind != RegistryEntryChange::Kind::Added ? j.cp932(e.oldData) : "null"),
+             member("new", value && e.kind != RegistryEntryChange::Kind::Deleted ? j.cp932(e.newData) : "null")}));
     }
     return joined(items);
 }
@@ -267,11 +264,12 @@ std::string traceJson(const TraceReport& r, int status) {
                 ini.push_back(iniLineJson(j, j.host(change.hostPath), *l));
     std::vector<std::string> written;
     if (r.reportFile) written.push_back(writtenJson(j.host(*r.reportFile), "trace file"));
-    return document("trace", status,
-                    {member("drive", j.host(r.root)), member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
-                     member("wine_prefix", r.winePrefix ? j.host(*r.winePrefix) : "null"), member("command", command),
-                     member("files", joined(files)), member("ini", joined(ini)),
-                     member("registry", registryJson(j, r.registry)), member("written", joined(written))});
+    return document(
+        "trace", status,
+        {member("drive", j.host(r.root)), member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
+         member("wine_prefix", r.winePrefix ? j.host(*r.winePrefix) : "null"), member("command", command),
+         member("files", joined(files)), member("ini", joined(ini)), member("registry", registryJson(j, r.registry)),
+         member("written", joined(written))});
 }
 
 std::string failureJson(const char* mode, int status, const std::string& step, const std::string& path,

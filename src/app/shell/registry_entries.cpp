@@ -44,7 +44,8 @@ struct Parsed {
 std::optional<Parsed> parse(std::string_view body) {
     if (body.empty() || body[0] != '[') return std::nullopt;
     Parsed p;
-    if (body.back() == ']' && body.find("] \"") == std::string_view::npos && body.find("] @") == std::string_view::npos) {
+    if (body.back() == ']' && body.find("] \"") == std::string_view::npos &&
+        body.find("] @") == std::string_view::npos) {
         p.entry.isKey = true;
         p.entry.keyPath = unescaped(body.substr(1, body.size() - 2));
         return p;

@@ -48,7 +48,8 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
         end.error = std::strerror(errno);
         return end;
     }
-    struct sigaction ignore {}, oldInt {}, oldQuit {};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &oldInt);
@@ -74,11 +75,9 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
     } else {
         int childErr = 0;
         ssize_t n;
-        while ((n = ::read(errPipe[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {
-        }
+        while ((n = ::read(errPipe[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {}
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (n == static_cast<ssize_t>(sizeof childErr)) {
             end.error = std::strerror(childErr);
         } else if (WIFSIGNALED(status)) {

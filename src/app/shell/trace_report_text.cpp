@@ -32,7 +32,9 @@ std::vector<Line> reportLines(const TraceReport& r) {
     out.push_back({cp932("trace of: "), host(command)});
     out.push_back({cp932("drive: "), host(r.root), cp932(r.wholeDrive ? " (whole drive)" : " (watched folders)")});
     switch (r.end.kind) {
-        case CommandEnd::Kind::Exited: out.push_back({cp932("command exit status: " + std::to_string(r.end.code))}); break;
+        case CommandEnd::Kind::Exited:
+            out.push_back({cp932("command exit status: " + std::to_string(r.end.code))});
+            break;
         case CommandEnd::Kind::Signalled:
             out.push_back({cp932("command ended by signal " + std::to_string(r.end.code))});
             break;

@@ -59,16 +59,19 @@ public:
             }
         }
 
-        if (!waitForWine()) return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
-                                              "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
+        if (!waitForWine())
+            return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
+                              "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
         std::optional<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix, error);
         if (!before) return endedEarly("making the snapshot file", store, error);
         SnapshotFailure failure;
-        if (!takeSnapshot(scope, [&](const SnapshotEntry& e) { return before->append(e); }, failure) &&
+        if (!takeSnapshot(
+                scope, [&](const SnapshotEntry& e) { return before->append(e); }, failure) &&
             failure.path.empty())
             failure = {store, std::strerror(before->error())};
         if (!failure.path.empty()) return endedEarly("taking the first snapshot", failure.path, failure.reason);
-        if (!before->finishWriting()) return endedEarly("writing the snapshot file", store, std::strerror(before->error()));
+        if (!before->finishWriting())
+            return endedEarly("writing the snapshot file", store, std::strerror(before->error()));
         const IniFiles iniBefore = readIniFiles(windowsDir);
         std::map<const RegistryFile*, std::optional<std::string>> registryBefore;
         if (report_.winePrefix)
@@ -82,8 +85,9 @@ public:
         if (report_.end.kind == CommandEnd::Kind::NotStarted)
             return cannotStart("torumek: cannot run " + *program + ": " + report_.end.error);
 
-        if (!waitForWine()) return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
-                                              "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
+        if (!waitForWine())
+            return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
+                              "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
         const bool compared = compareWithSnapshot(
             *before, scope, [&](const SnapshotDifference& d) { addFileChange(d); }, failure);
         if (!compared)
@@ -154,8 +158,9 @@ private:
         if (!report_.winePrefix) return true;
         const WineserverWait waited = waitForWineserver(*report_.winePrefix, kWineserverWait, [&] {
             std::fprintf(stderr, "%s\n",
-                         text_.fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
-                                        " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
+                         text_
+                             .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
+                                       " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
                              .c_str());
         });
         return waited != WineserverWait::TimedOut;
