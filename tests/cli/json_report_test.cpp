@@ -93,8 +93,9 @@ TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(has(r.out, "\"scope\":\"whole-drive\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"exit_status\":3")) << r.out;
-    EXPECT_TRUE(has(r.out, "{\"kind\":\"changed\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":"
-                           "\"Version\",\"type\":\"REG_SZ\",\"old\":\"\\\"8.0\\\"\",\"new\":\"\\\"9.0\\\"\"}"))
+    EXPECT_TRUE(has(r.out,
+                    "{\"kind\":\"changed\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":"
+                    "\"Version\",\"type\":\"REG_SZ\",\"old\":\"\\\"8.0\\\"\",\"new\":\"\\\"9.0\\\"\"}"))
         << r.out;
     EXPECT_TRUE(has(r.out, "{\"kind\":\"added\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":\"Path\""))
         << r.out;

@@ -50,9 +50,10 @@ protected:
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(TraceRun, ReportsFilesAndIniLinesOfTheWatchedFoldersWithTheCommandsStatus) {
-    const ProgramRun r = trace({}, "echo new > WINDOWS/SYSTEM/NEW.DRV; rm WINDOWS/SYSTEM/OLD.DRV; "
-                                   "printf '[current]\\r\\ncolor schemes=Ocean\\r\\n' > WINDOWS/CONTROL.INI; "
-                                   "echo x > APPS/MORE.EXE; exit 7");
+    const ProgramRun r = trace({},
+                               "echo new > WINDOWS/SYSTEM/NEW.DRV; rm WINDOWS/SYSTEM/OLD.DRV; "
+                               "printf '[current]\\r\\ncolor schemes=Ocean\\r\\n' > WINDOWS/CONTROL.INI; "
+                               "echo x > APPS/MORE.EXE; exit 7");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(has(r.out, "command exit status: 7")) << r.out;
     EXPECT_TRUE(has(r.out, "追加 =" + drive_.host("WINDOWS/SYSTEM/NEW.DRV"))) << r.out;
@@ -66,8 +67,9 @@ TEST_F(TraceRun, ReportsFilesAndIniLinesOfTheWatchedFoldersWithTheCommandsStatus
 }
 
 TEST_F(TraceRun, WholeDriveSeesEveryFolderButTheStore) {
-    const ProgramRun r = trace({"--whole-drive"}, "mkdir -p 'Program Files/App'; echo a > 'Program Files/App/a.dll';"
-                                                  "echo t > WINDOWS/TORUMEK/NOTE.TXT");
+    const ProgramRun r = trace({"--whole-drive"},
+                               "mkdir -p 'Program Files/App'; echo a > 'Program Files/App/a.dll';"
+                               "echo t > WINDOWS/TORUMEK/NOTE.TXT");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(has(r.out, "追加 =" + drive_.host("Program Files/App/a.dll"))) << r.out;
     EXPECT_FALSE(has(r.out, "=" + drive_.host("WINDOWS/TORUMEK/NOTE.TXT"))) << r.out;
@@ -141,10 +143,14 @@ TEST_P(TraceStatus, SaysWhyItCouldNotStart) {
 INSTANTIATE_TEST_SUITE_P(
     TraceRun, TraceStatus,
     ::testing::Values(
-        StatusRow{"command not found", {"--trace", "--", "no-such-command-here"}, 2,
+        StatusRow{"command not found",
+                  {"--trace", "--", "no-such-command-here"},
+                  2,
                   "torumek: no-such-command-here: command not found"},
         StatusRow{"no command", {"--trace"}, 2, "torumek: --trace needs a COMMAND to run"},
-        StatusRow{"both scopes", {"--trace", "--watched", "--whole-drive", "true"}, 2,
+        StatusRow{"both scopes",
+                  {"--trace", "--watched", "--whole-drive", "true"},
+                  2,
                   "--whole-drive and --watched cannot be combined"},
         StatusRow{"scope without trace", {"--check", "--watched"}, 2, "torumek: --watched goes with --trace"},
         StatusRow{"trace and check", {"--check", "--trace", "true"}, 2, "--check and --trace cannot be combined"}),
@@ -152,9 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TraceOptions, EverythingFromCommandOnIsTheCommands) {
     TempDrive drive;
-    const ProgramRun r =
-        runTorumek({"--root", drive.root(), "--trace", "sh", "-c", "echo \"$0 $1\"", "--help", "--json"}, kEnv,
-                   drive.root());
+    const ProgramRun r = runTorumek(
+        {"--root", drive.root(), "--trace", "sh", "-c", "echo \"$0 $1\"", "--help", "--json"}, kEnv, drive.root());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 14), "--help --json\n") << r.out;
 }
