@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/directory_listing.h"
@@ -29,22 +35,64 @@ SnapshotEntry entryOf(std::string path, const struct stat& st) {
                          static_cast<std::uint32_t>(st.st_mode)};
 }
 
-class TreeWalk {
-public:
-    TreeWalk(const std::function<bool(const SnapshotEntry&)>& visit, SnapshotFailure& failure)
-        : visit_(visit), failure_(failure) {}
-
-    void exclude(const std::string& hostPath) {
-        struct stat st {};
-        if (::stat(hostPath.c_str(), &st) == 0) excluded_.emplace_back(st.st_dev, st.st_ino);
+// An open folder, shared by the listings of its subfolders until each has opened its own.
+struct OpenFolder {
+    explicit OpenFolder(int f) : fd(f) {}
+    ~OpenFolder() {
+        if (fd >= 0) ::close(fd);
     }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int fd;
+};
 
-    // `fd` is the folder open, owned here; `prefix` its path below the root with a "/", or "".
-    bool walk(int fd, const std::string& prefix, const std::string& hostPath, int depth) {
-        DIR* d = ::fdopendir(fd);
+// One folder read whole: its entries in byte order of their names, each with its status. The status
+// look-ups are nearly all the cost of a snapshot, so folders are listed ahead by helper threads while the
+// walk goes on in order.
+struct Listing {
+    std::shared_ptr<OpenFolder> parent;  // released once this folder is open
+    std::string name;                    // in the parent; "" for the root, opened already
+    std::shared_ptr<OpenFolder> self;
+    struct Item {
+        std::string name;
+        bool folder = false;
+        struct stat status {};
+    };
+    std::vector<Item> items;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int error = 0;      // errno of the failure; 0 when listed
+    bool gone = false;  // the folder went away, or became a link or a file, since its parent was listed
+    bool done = false;
+
+    void list() {
+        int fd = self
+                     ? -1
+                     : ::openat(parent->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        parent.reset();
+        if (!self) {
+            if (fd < 0) {
+                if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
+                    gone = true;
+                else
+                    error = errno;
+                return;
+            }
+            self = std::make_shared<OpenFolder>(fd);
+        }
+        struct stat st {};
+        if (::fstat(self->fd, &st) != 0) {
+            error = errno;
+            return;
+        }
+        dev = st.st_dev;
+        ino = st.st_ino;
+        const int readFd = ::openat(self->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* d = readFd < 0 ? nullptr : ::fdopendir(readFd);
         if (!d) {
-            ::close(fd);
-            return fail(hostPath, errno);
+            error = errno;
+            if (readFd >= 0) ::close(readFd);
+            return;
         }
         std::vector<std::pair<std::string, unsigned char>> names;
         while (true) {
@@ -55,63 +103,162 @@ public:
                 continue;
             names.emplace_back(e->d_name, e->d_type);
         }
-        if (errno != 0) {
-            const int err = errno;
-            ::closedir(d);
-            return fail(hostPath, err);
-        }
-        std::sort(names.begin(), names.end());
-        const int dfd = ::dirfd(d);
-        bool ok = true;
-        for (const auto& [name, type] : names) {
-            std::string path = prefix + name;
-            if (type == DT_DIR) {
-                ok = descend(dfd, name, path, hostPath, depth);
-            } else {
-                struct stat st {};
-                if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                    if (errno == ENOENT) continue;
-                    ok = fail(hostPath + "/" + name, errno);
-                } else if (S_ISDIR(st.st_mode)) {
-                    ok = descend(dfd, name, path, hostPath, depth);
-                } else {
-                    ok = visit_(entryOf(std::move(path), st));
-                }
-            }
-            if (!ok) break;
-        }
+        error = errno;
         ::closedir(d);
+        if (error) return;
+        std::sort(names.begin(), names.end());
+        items.reserve(names.size());
+        for (auto& [entryName, type] : names) {
+            Item item;
+            item.name = std::move(entryName);
+            if (type == DT_DIR) {
+                item.folder = true;
+            } else if (::fstatat(self->fd, item.name.c_str(), &item.status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;
+                error = errno;
+                items.push_back(std::move(item));  // names the entry that failed
+                return;
+            } else {
+                item.folder = S_ISDIR(item.status.st_mode);
+            }
+            items.push_back(std::move(item));
+        }
+    }
+};
+
+// Helper threads that list folders in the order they were asked for.
+class ListingCrew {
+public:
+    ListingCrew() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned helpers = cores > 1 ? std::min(cores - 1, 3u) : 0;
+        for (unsigned i = 0; i < helpers; ++i) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // the walk lists what no helper takes itself
+            }
+        }
+    }
+    ~ListingCrew() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    ListingCrew(const ListingCrew&) = delete;
+    ListingCrew& operator=(const ListingCrew&) = delete;
+
+    // False when the queue is full or there is no helper: the caller lists it itself when it comes to it.
+    bool ask(Listing* listing) {
+        std::lock_guard lock(mutex_);
+        if (threads_.empty() || queued_.size() >= kAhead) return false;
+        queued_.push_back(listing);
+        wake_.notify_one();
+        return true;
+    }
+
+    // Waits for a listing asked for; takes it from the queue and lists it here when no helper has begun it.
+    void wait(Listing* listing) {
+        std::unique_lock lock(mutex_);
+        const auto queued = std::find(queued_.begin(), queued_.end(), listing);
+        if (queued != queued_.end()) {
+            queued_.erase(queued);
+            lock.unlock();
+            listing->list();
+            return;
+        }
+        done_.wait(lock, [&] { return listing->done; });
+    }
+
+private:
+    static constexpr std::size_t kAhead = 64;
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [&] { return stop_ || !queued_.empty(); });
+            if (stop_) return;
+            Listing* listing = queued_.front();
+            queued_.pop_front();
+            lock.unlock();
+            listing->list();
+            lock.lock();
+            listing->done = true;
+            done_.notify_all();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Listing*> queued_;
+    bool stop_ = false;
+};
+
+class TreeWalk {
+public:
+    TreeWalk(const std::function<bool(const SnapshotEntry&)>& visit, SnapshotFailure& failure)
+        : visit_(visit), failure_(failure) {}
+
+    void exclude(const std::string& hostPath) {
+        struct stat st {};
+        if (::stat(hostPath.c_str(), &st) == 0) excluded_.emplace_back(st.st_dev, st.st_ino);
+    }
+
+    // `listing` is listed (or being listed); `prefix` its path below the root with a "/", or "".
+    bool walk(Listing& listing, const std::string& prefix, const std::string& hostPath, int depth) {
+        if (listing.gone) return true;
+        for (const auto& [dev, ino] : excluded_)
+            if (listing.dev == dev && listing.ino == ino && !listing.error) return true;
+        if (listing.error) {
+            const std::string where = listing.items.empty() || listing.items.back().folder
+                                          ? hostPath
+                                          : hostPath + "/" + listing.items.back().name;
+            return fail(where, listing.error);
+        }
+        if (depth > kMaxDepth) {
+            failure_ = {hostPath, "folders nested deeper than " + std::to_string(kMaxDepth)};
+            return false;
+        }
+        // The subfolders, asked for ahead in the order the walk comes to them.
+        std::vector<std::unique_ptr<Listing>> subfolders;
+        std::vector<bool> asked;
+        for (const Listing::Item& item : listing.items) {
+            if (!item.folder) continue;
+            auto sub = std::make_unique<Listing>();
+            sub->parent = listing.self;
+            sub->name = item.name;
+            asked.push_back(crew_.ask(sub.get()));
+            subfolders.push_back(std::move(sub));
+        }
+        listing.self.reset();
+        std::size_t next = 0;
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < listing.items.size(); ++i) {
+            const Listing::Item& item = listing.items[i];
+            if (!item.folder) {
+                ok = visit_(entryOf(prefix + item.name, item.status));
+                continue;
+            }
+            Listing& sub = *subfolders[next];
+            if (asked[next])
+                crew_.wait(&sub);
+            else
+                sub.list();
+            ++next;
+            ok = walk(sub, prefix + item.name + "/", hostPath + "/" + item.name, depth + 1);
+            sub.items = {};
+        }
+        // Listings asked for and not walked must end before their objects go.
+        for (std::size_t k = next; k < subfolders.size(); ++k)
+            if (asked[k]) crew_.wait(subfolders[k].get());
         return ok;
     }
 
 private:
-    bool descend(int dfd, const std::string& name, const std::string& path, const std::string& parent, int depth) {
-        const std::string hostPath = parent + "/" + name;
-        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            // Gone, or replaced by a link or a file since it was listed.
-            if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return true;
-            return fail(hostPath, errno);
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(hostPath, err);
-        }
-        for (const auto& [dev, ino] : excluded_)
-            if (st.st_dev == dev && st.st_ino == ino) {
-                ::close(fd);
-                return true;
-            }
-        if (depth + 1 > kMaxDepth) {
-            ::close(fd);
-            failure_ = {hostPath, "folders nested deeper than " + std::to_string(kMaxDepth)};
-            return false;
-        }
-        return walk(fd, path + "/", hostPath, depth + 1);
-    }
-
     bool fail(const std::string& path, int err) {
         failure_ = {path, std::strerror(err)};
         return false;
@@ -120,6 +267,7 @@ private:
     const std::function<bool(const SnapshotEntry&)>& visit_;
     SnapshotFailure& failure_;
     std::vector<std::pair<dev_t, ino_t>> excluded_;
+    ListingCrew crew_;
 };
 
 bool folderFiles(const SnapshotScope& scope, const std::function<bool(const SnapshotEntry&)>& visit,
@@ -156,7 +304,10 @@ bool takeSnapshot(const SnapshotScope& scope, const std::function<bool(const Sna
     }
     TreeWalk walk(visit, failure);
     for (const std::string& e : scope.excluded) walk.exclude(e);
-    return walk.walk(fd, "", scope.root, 0);
+    Listing root;
+    root.self = std::make_shared<OpenFolder>(fd);
+    root.list();
+    return walk.walk(root, "", scope.root, 0);
 }
 
 }  // namespace torumek

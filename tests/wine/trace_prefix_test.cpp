@@ -95,8 +95,7 @@ protected:
         if (built.status != 0) return "wixl: " + built.output;
         const Outcome sequence = run({"msiinfo", "export", "t.msi", "InstallExecuteSequence"}, {}, dir_);
         if (sequence.status != 0) return "msiinfo: " + sequence.output;
-        writeHostFile(dir_ + "/seq.idt",
-                      sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
+        writeHostFile(dir_ + "/seq.idt", sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
         writeHostFile(dir_ + "/IniFile.idt",
                       "IniFile\tFileName\tDirProperty\tSection\tKey\tValue\tAction\tComponent_\r\n"
                       "s72\ts255\tS72\tl96\tl128\tl255\ti2\ts72\r\nIniFile\tIniFile\r\n"
@@ -126,8 +125,8 @@ protected:
     }
 
     static Outcome trace(const std::vector<std::string>& command, bool json = false) {
-        std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(),
-                                      "--root", prefix_, "--trace"};
+        std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(), "--root",
+                                      prefix_, "--trace"};
         if (json) argv.push_back("--json");
         argv.push_back("--");
         argv.insert(argv.end(), command.begin(), command.end());
@@ -143,7 +142,7 @@ std::string TracedInstaller::dir_, TracedInstaller::prefix_, TracedInstaller::sk
 
 struct Lines {
     std::set<std::string> added, deleted, changed;  // host paths of the file lines
-    std::vector<std::string> ini, registry;          // the indented lines under "INI file" and "registry"
+    std::vector<std::string> ini, registry;         // the indented lines under "INI file" and "registry"
 };
 
 Lines reportLines(const std::string& output) {
@@ -184,7 +183,7 @@ bool anyContains(const std::vector<std::string>& lines, const std::string& part)
 std::set<std::string> withoutCachedPackage(std::set<std::string> paths, const std::string& installerDir) {
     for (auto it = paths.begin(); it != paths.end();)
         it = it->rfind(installerDir, 0) == 0 && it->size() > 4 && it->substr(it->size() - 4) == ".msi" ? paths.erase(it)
-                                                                                                         : std::next(it);
+                                                                                                       : std::next(it);
     return paths;
 }
 
@@ -202,7 +201,8 @@ TEST_F(TracedInstaller, InstallAndUninstallReportExactlyTheirFilesIniLineAndRegi
     EXPECT_EQ(in.changed, std::set<std::string>{drive("windows/win.ini")}) << installed.output;
     EXPECT_EQ(in.deleted, std::set<std::string>{}) << installed.output;
     EXPECT_EQ(in.ini, (std::vector<std::string>{"追加 =[TmTrace]", "[TmTrace] 追加 =Enabled=1"})) << installed.output;
-    EXPECT_TRUE(anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
+    EXPECT_TRUE(
+        anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
         << installed.output;
     EXPECT_TRUE(anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Level\"=dword:00000007"))
         << installed.output;
@@ -218,7 +218,8 @@ TEST_F(TracedInstaller, InstallAndUninstallReportExactlyTheirFilesIniLineAndRegi
     EXPECT_EQ(out.changed, std::set<std::string>{drive("windows/win.ini")}) << removed.output;
     // Wine's profile code leaves the emptied section's header.
     EXPECT_EQ(out.ini, std::vector<std::string>{"[TmTrace] 削除 =Enabled=1"}) << removed.output;
-    EXPECT_TRUE(anyContains(out.registry, "削除 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
+    EXPECT_TRUE(
+        anyContains(out.registry, "削除 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
         << removed.output;
 }
 
@@ -243,8 +244,7 @@ TEST_F(TracedInstaller, JsonOfATraceMatchesTheSchema) {
     // Standard error (the waiting line) shares the output here; the document is the line that opens "{".
     const std::size_t open = r.output.rfind('{', 0) == 0 ? 0 : r.output.find("\n{") + 1;
     const std::string document = r.output.substr(open, r.output.find('\n', open) + 1 - open);
-    EXPECT_NE(document.find("\"kind\":\"added\",\"path\":\"" + drive("windows/tmjson.txt") + "\""),
-              std::string::npos)
+    EXPECT_NE(document.find("\"kind\":\"added\",\"path\":\"" + drive("windows/tmjson.txt") + "\""), std::string::npos)
         << r.output;
     writeHostFile(dir_ + "/trace.json", document);
     const Outcome valid = run({"python3", TORUMEK_REPORT_VALIDATOR, TORUMEK_REPORT_SCHEMA, dir_ + "/trace.json"}, {});

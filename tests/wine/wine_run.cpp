@@ -31,8 +31,8 @@ std::optional<std::string> onPath(const std::string& name) {
     return std::nullopt;
 }
 
-Outcome run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& cwd, int seconds) {
+Outcome run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, const std::string& cwd,
+            int seconds) {
     const std::string out = (fs::temp_directory_path() / ("torumek-wine-out-" + std::to_string(::getpid()))).string();
     const pid_t pid = ::fork();
     if (pid == 0) {
