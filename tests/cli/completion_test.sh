@@ -28,8 +28,13 @@ mkdir "$dir/drive_c"
 touch "$dir/file"
 
 expect "--check " torumek --ch
-expect "--help --no-dirs --quiet --root --version " torumek --check ""
-expect "--help --quiet --root --version " torumek --startup ""
+expect "--help --json --no-dirs --quiet --root --version " torumek --check ""
+expect "--help --json --quiet --root --version " torumek --startup ""
+expect "--help --json --quiet --root --version --watched --whole-drive " torumek --trace ""
+expect "--help --json --quiet --root --version " torumek --trace --watched ""
+expect "mktemp " torumek --trace -- mktem
+expect "mktemp " torumek --trace --json mktem
+expect "$dir/file " torumek --trace wine "$dir/fi"
 expect "$dir/drive_c " torumek --root "$dir/d"
 expect "--root=$dir/drive_c " torumek "--root=$dir/d"
 expect "" torumek --help ""
