@@ -26,7 +26,7 @@ _torumek()
         if [[ -n $tracing && ( $w == -- || $w != -* ) ]]; then
             [[ $w == -- ]] && ((i++))
             if ((i == COMP_CWORD)); then
-                COMPREPLY=($(compgen -c -- "$cur"))
+                COMPREPLY=($(compgen -c -- "$cur" | sort -u))
             else
                 COMPREPLY=($(compgen -f -- "$cur"))
                 compopt -o filenames 2>/dev/null
@@ -48,6 +48,10 @@ _torumek()
             --no-dirs|--quiet) words=${words/$w/} ;;
         esac
     done
+    if [[ -n $tracing && -n $cur && $cur != -* ]]; then
+        COMPREPLY=($(compgen -c -- "$cur" | sort -u))
+        return
+    fi
     COMPREPLY=($(compgen -W "$words" -- "$cur"))
 }
 complete -F _torumek torumek

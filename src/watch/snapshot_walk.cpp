@@ -129,7 +129,12 @@ struct Listing {
 // Helper threads that list folders in the order they were asked for.
 class ListingCrew {
 public:
-    ListingCrew() {
+    ListingCrew() = default;
+
+    // Small trees are walked quicker than threads start: the walk calls this once it has seen enough.
+    void start() {
+        if (started_) return;
+        started_ = true;
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned helpers = cores > 1 ? std::min(cores - 1, 3u) : 0;
         for (unsigned i = 0; i < helpers; ++i) {
@@ -196,6 +201,7 @@ private:
     std::condition_variable wake_, done_;
     std::deque<Listing*> queued_;
     bool stop_ = false;
+    bool started_ = false;
 };
 
 class TreeWalk {
@@ -223,6 +229,8 @@ public:
             failure_ = {hostPath, "folders nested deeper than " + std::to_string(kMaxDepth)};
             return false;
         }
+        seen_ += listing.items.size();
+        if (seen_ >= kThreadsFrom) crew_.start();
         // The subfolders, asked for ahead in the order the walk comes to them.
         std::vector<std::unique_ptr<Listing>> subfolders;
         std::vector<bool> asked;
@@ -266,7 +274,10 @@ private:
 
     const std::function<bool(const SnapshotEntry&)>& visit_;
     SnapshotFailure& failure_;
+    static constexpr std::size_t kThreadsFrom = 2048;
+
     std::vector<std::pair<dev_t, ino_t>> excluded_;
+    std::size_t seen_ = 0;
     ListingCrew crew_;
 };
 
