@@ -307,10 +307,11 @@ CheckSamples checkFigure(const Options& o, const std::string& tag, long windowsF
     return samples;
 }
 
-// A tree shaped like a Wine prefix's drive_c: one big system folder, a few middling ones and many small
-// ones, `files` files in all.
+// A tree shaped like a Wine prefix's drive_c: one big system folder of 900 files, a few middling ones and
+// many small ones, `files` files in all. A snapshot holds its largest folder whole (to sort it), so the
+// largest folder stays the same and the figure shows what the number of files costs.
 void makePrefixLikeTree(const std::string& root, long files) {
-    const long big = files * 3 / 10;
+    const long big = std::min(files, 900L);
     bench::makeDirs(root + "/windows/system32");
     bench::makeFiles(root + "/windows/system32", "lib", "dll", big);
     long left = files - big;

@@ -53,10 +53,16 @@ struct Listing {
     std::shared_ptr<OpenFolder> parent;  // released once this folder is open
     std::string name;                    // in the parent; "" for the root, opened already
     std::shared_ptr<OpenFolder> self;
+    // What a snapshot keeps of an entry, and no more: a big folder is held whole to be sorted.
     struct Item {
         std::string name;
+        std::uint64_t size = 0;
+        std::int64_t mtimeSeconds = 0;
+        std::uint64_t inode = 0;
+        std::uint32_t mtimeNanoseconds = 0;
+        std::uint32_t mode = 0;
+        unsigned char type = DT_UNKNOWN;
         bool folder = false;
-        struct stat status {};
     };
     std::vector<Item> items;
     dev_t dev = 0;
@@ -94,35 +100,49 @@ struct Listing {
             if (readFd >= 0) ::close(readFd);
             return;
         }
-        std::vector<std::pair<std::string, unsigned char>> names;
         while (true) {
             errno = 0;
             const dirent* e = ::readdir(d);
             if (!e) break;
             if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
                 continue;
-            names.emplace_back(e->d_name, e->d_type);
+            Item item;
+            item.name = e->d_name;
+            item.type = e->d_type;
+            items.push_back(std::move(item));
         }
         error = errno;
         ::closedir(d);
-        if (error) return;
-        std::sort(names.begin(), names.end());
-        items.reserve(names.size());
-        for (auto& [entryName, type] : names) {
-            Item item;
-            item.name = std::move(entryName);
-            if (type == DT_DIR) {
-                item.folder = true;
-            } else if (::fstatat(self->fd, item.name.c_str(), &item.status, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == ENOENT) continue;
-                error = errno;
-                items.push_back(std::move(item));  // names the entry that failed
-                return;
-            } else {
-                item.folder = S_ISDIR(item.status.st_mode);
-            }
-            items.push_back(std::move(item));
+        if (error) {
+            items.clear();
+            return;
         }
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& item = items[i];
+            if (item.type == DT_DIR) {
+                item.folder = true;
+            } else {
+                struct stat entry {};
+                if (::fstatat(self->fd, item.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+                    if (errno == ENOENT) continue;
+                    error = errno;
+                    items[kept++] = std::move(item);  // names the entry that failed
+                    items.resize(kept);
+                    return;
+                }
+                item.folder = S_ISDIR(entry.st_mode);
+                item.size = static_cast<std::uint64_t>(entry.st_size);
+                item.mtimeSeconds = entry.st_mtim.tv_sec;
+                item.mtimeNanoseconds = static_cast<std::uint32_t>(entry.st_mtim.tv_nsec);
+                item.inode = entry.st_ino;
+                item.mode = entry.st_mode;
+            }
+            if (kept != i) items[kept] = std::move(item);
+            ++kept;
+        }
+        items.resize(kept);
     }
 };
 
@@ -248,7 +268,8 @@ public:
         for (std::size_t i = 0; ok && i < listing.items.size(); ++i) {
             const Listing::Item& item = listing.items[i];
             if (!item.folder) {
-                ok = visit_(entryOf(prefix + item.name, item.status));
+                ok = visit_(SnapshotEntry{prefix + item.name, item.size, item.mtimeSeconds, item.mtimeNanoseconds,
+                                          item.inode, item.mode});
                 continue;
             }
             Listing& sub = *subfolders[next];
