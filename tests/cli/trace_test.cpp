@@ -114,6 +114,17 @@ TEST_F(TraceRun, LeavesTheStoreFreeWhileTheCommandRuns) {
     std::filesystem::remove(drive_.root() + "/../check-status");
 }
 
+TEST_F(TraceRun, ANameWithALineEndStaysOnItsLineInTheReportFile) {
+    const ProgramRun r = trace({}, "printf x > \"$(printf 'WINDOWS/A\\n\\x8d\\xed\\x8f\\x9c =WIN.INI')\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string kept;
+    for (const auto& e : std::filesystem::directory_iterator(drive_.host("WINDOWS/TORUMEK")))
+        if (e.path().filename().string()[0] == 'T') kept = testing::readHostFile(e.path().string());
+    EXPECT_NE(kept.find("/WINDOWS/A/0A"), std::string::npos) << kept;
+    // No line of the file begins with the deleted tag ("削除 =" in CP932) a drag could act on.
+    EXPECT_EQ(kept.find("\n\x8d\xed\x8f\x9c ="), std::string::npos) << kept;
+}
+
 TEST_F(TraceRun, CtrlCGoesToTheCommandAndTheSecondSnapshotIsStillTaken) {
     const ProgramRun r = trace({}, "echo x > WINDOWS/A.TXT; kill -INT $PPID; kill -INT $$; sleep 5");
     EXPECT_EQ(r.status, 1) << r.err;

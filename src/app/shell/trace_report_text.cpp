@@ -1,6 +1,7 @@
 #include "app/shell/trace_report.h"
 
 #include "platform/cp932.h"
+#include "platform/dos_path.h"
 #include "platform/time_text.h"
 #include "watch/check_file_format.h"
 
@@ -69,13 +70,28 @@ std::vector<Line> reportLines(const TraceReport& r) {
     return out;
 }
 
+// A host path or argument as a line of the report file carries it: each part between "/" as a file
+// list carries a name, so a name holding CR or LF stays on its line and cannot pass for another.
+Bytes fileText(std::string_view host) {
+    Bytes out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = host.find('/', start);
+        out +=
+            listableName(hostNameToCp932(host.substr(start, slash == std::string_view::npos ? slash : slash - start)));
+        if (slash == std::string_view::npos) return out;
+        out += '/';
+        start = slash + 1;
+    }
+}
+
 }  // namespace
 
 std::vector<Bytes> traceReportLines(const TraceReport& report) {
     std::vector<Bytes> lines;
     for (const Line& line : reportLines(report)) {
         Bytes text;
-        for (const Piece& p : line) text += p.host ? hostNameToCp932(p.bytes) : p.bytes;
+        for (const Piece& p : line) text += p.host ? fileText(p.bytes) : p.bytes;
         lines.push_back(std::move(text));
     }
     return lines;
