@@ -251,18 +251,23 @@ public:
         }
         seen_ += listing.items.size();
         if (seen_ >= kThreadsFrom) crew_.start();
-        // The subfolders, asked for ahead in the order the walk comes to them.
+        // The subfolders, asked for a few ahead of the walk, so that what is read ahead stays small.
         std::vector<std::unique_ptr<Listing>> subfolders;
-        std::vector<bool> asked;
         for (const Listing::Item& item : listing.items) {
             if (!item.folder) continue;
             auto sub = std::make_unique<Listing>();
             sub->parent = listing.self;
             sub->name = item.name;
-            asked.push_back(crew_.ask(sub.get()));
             subfolders.push_back(std::move(sub));
         }
         listing.self.reset();
+        std::vector<bool> asked(subfolders.size(), false);
+        std::size_t askedTo = 0;
+        auto askAhead = [&](std::size_t upTo) {
+            for (; askedTo < subfolders.size() && askedTo < upTo; ++askedTo)
+                asked[askedTo] = crew_.ask(subfolders[askedTo].get());
+        };
+        askAhead(kReadAhead);
         std::size_t next = 0;
         bool ok = true;
         for (std::size_t i = 0; ok && i < listing.items.size(); ++i) {
@@ -272,6 +277,7 @@ public:
                                           item.inode, item.mode});
                 continue;
             }
+            askAhead(next + kReadAhead);
             Listing& sub = *subfolders[next];
             if (asked[next])
                 crew_.wait(&sub);
@@ -282,7 +288,7 @@ public:
             sub.items = {};
         }
         // Listings asked for and not walked must end before their objects go.
-        for (std::size_t k = next; k < subfolders.size(); ++k)
+        for (std::size_t k = next; k < askedTo; ++k)
             if (asked[k]) crew_.wait(subfolders[k].get());
         return ok;
     }
@@ -296,6 +302,7 @@ private:
     const std::function<bool(const SnapshotEntry&)>& visit_;
     SnapshotFailure& failure_;
     static constexpr std::size_t kThreadsFrom = 2048;
+    static constexpr std::size_t kReadAhead = 16;
 
     std::vector<std::pair<dev_t, ino_t>> excluded_;
     std::size_t seen_ = 0;
