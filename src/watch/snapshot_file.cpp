@@ -41,7 +41,11 @@ std::optional<SnapshotFile> SnapshotFile::create(const std::string& dir, const s
 }
 
 SnapshotFile::SnapshotFile(SnapshotFile&& other) noexcept
-    : fd_(other.fd_), buffer_(std::move(other.buffer_)), readAt_(other.readAt_), failed_(other.failed_) {
+    : fd_(other.fd_),
+      buffer_(std::move(other.buffer_)),
+      readAt_(other.readAt_),
+      failed_(other.failed_),
+      errno_(other.errno_) {
     other.fd_ = -1;
 }
 

@@ -301,7 +301,7 @@ private:
 
     const std::function<bool(const SnapshotEntry&)>& visit_;
     SnapshotFailure& failure_;
-    static constexpr std::size_t kThreadsFrom = 2048;
+    static constexpr std::size_t kThreadsFrom = 4096;
     static constexpr std::size_t kReadAhead = 16;
 
     std::vector<std::pair<dev_t, ino_t>> excluded_;
