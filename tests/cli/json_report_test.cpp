@@ -62,6 +62,13 @@ TEST_F(JsonReport, CheckAndStartupOnADosDrive) {
         << changed.out;
     EXPECT_TRUE(has(changed.out, "\"kind\":\"added\",\"path\":\"" + drive.host("WINDOWS/SYSTEM/NEW.DRV") + "\""))
         << changed.out;
+    // Every file the run wrote, each once: the check files as such, the rest of what it wrote besides.
+    const std::string listCheck = "{\"path\":\"" + drive.host("WINDOWS/TORUMEK/L261220.chk") + "\",\"kind\":";
+    EXPECT_TRUE(has(changed.out, listCheck + "\"check file\"}")) << changed.out;
+    EXPECT_EQ(changed.out.find(listCheck), changed.out.rfind(listCheck)) << changed.out;
+    EXPECT_TRUE(
+        has(changed.out, "{\"path\":\"" + drive.host("WINDOWS/TORUMEK/NEW.LST") + "\",\"kind\":\"store file\"}"))
+        << changed.out;
     keep("changed", changed);
     keep("startup", runTorumek({"--root", drive.root(), "--startup", "--json"}, kEnv));
 }

@@ -8,6 +8,7 @@
 #include "app/shell/run_report.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
+#include "app/shell/store_setup.h"
 #include "app/shell/trace_run.h"
 #include "backup/startup_backups.h"
 #include "platform/headless_controls.h"
@@ -50,12 +51,17 @@ int runHeadless(const CommandLineOptions& options) {
         result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
-        if (options.json) std::fputs(runJson(jsonMode, ui, result, fs, {}, exitStatusFor(result)).c_str(), stdout);
+        if (options.json)
+            std::fputs(runJson(jsonMode, ui, result, fs, {}, storeHostPath(*drives),
+                               storeFilesNow(storeHostPath(*drives)), exitStatusFor(result))
+                           .c_str(),
+                       stdout);
         std::fflush(stdout);
         std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
+    const StoreFiles storeBefore = options.json ? storeFilesNow(storeHostPath(*drives)) : StoreFiles();
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
@@ -65,7 +71,8 @@ int runHeadless(const CommandLineOptions& options) {
 
     const int status = exitStatusFor(result);
     if (options.json)
-        std::fputs(runJson(jsonMode, ui, result, fs, before, status).c_str(), stdout);
+        std::fputs(runJson(jsonMode, ui, result, fs, before, storeHostPath(*drives), storeBefore, status).c_str(),
+                   stdout);
     else if (!(options.quiet && status == kExitNoChange))
         std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     std::fflush(stdout);

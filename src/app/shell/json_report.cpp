@@ -1,6 +1,7 @@
 #include "app/shell/json_report.h"
 
 #include <ctime>
+#include <set>
 
 #include "app/shell/check_file_lines.h"
 #include "app/shell/json_text.h"
@@ -9,6 +10,7 @@
 #include "platform/time_text.h"
 #include "store/store_paths.h"
 #include "watch/check_file_format.h"
+#include "watch/snapshot_walk.h"
 
 namespace torumek {
 
@@ -173,8 +175,22 @@ std::string writtenJson(const std::string& pathJson, const char* kind) {
 
 }  // namespace
 
+StoreFiles storeFilesNow(const std::string& storeHostDir) {
+    StoreFiles files;
+    SnapshotFailure failure;
+    takeSnapshot(
+        {storeHostDir, false, {}, {"."}},
+        [&](const SnapshotEntry& e) {
+            files.emplace(storeHostDir + e.path.substr(1), e);
+            return true;
+        },
+        failure);
+    return files;
+}
+
 std::string runJson(const char* mode, const Controls& ui, const RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, int status) {
+                    const FilesBefore& before, const std::string& storeHostDir, const StoreFiles& storeBefore,
+                    int status) {
     const Json j;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     auto hostOf = [&](const Bytes& dos) {
@@ -219,7 +235,18 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
         for (std::size_t i = 1; i < shown.size(); ++i)
             if (const std::optional<ReportLine> l = parseReportLine(shown[i])) ini.push_back(iniLineJson(j, live, *l));
     }
-    for (const Bytes& dated : result.datedCopies) written.push_back(writtenJson(hostOf(dated), "dated copy"));
+    std::set<std::string> named;
+    for (const WrittenCheckFile& check : result.checkFiles)
+        if (const auto host = fs.hostPath(check.path)) named.insert(*host);
+    for (const Bytes& dated : result.datedCopies) {
+        written.push_back(writtenJson(hostOf(dated), "dated copy"));
+        if (const auto host = fs.hostPath(dated)) named.insert(*host);
+    }
+    for (const auto& [path, now] : storeFilesNow(storeHostDir)) {
+        const auto was = storeBefore.find(path);
+        if (named.count(path) || (was != storeBefore.end() && !changeBetween(was->second, now))) continue;
+        written.push_back(writtenJson(j.host(path), "store file"));
+    }
     std::vector<std::string> members{member("stages", joined(stages)), member("files", joined(files)),
                                      member("ini", joined(ini)), member("registry", registry),
                                      member("written", joined(written))};

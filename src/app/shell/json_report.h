@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "app/shell/locale_text.h"
@@ -7,16 +8,24 @@
 #include "platform/controls.h"
 #include "platform/file_system.h"
 #include "store/run_result.h"
+#include "watch/snapshot_entry.h"
 
 namespace torumek {
 
 // The reports of --json: one JSON document each, UTF-8, one line, as schema/torumek-report.schema.json
 // describes it.
 
+// The ordinary files of the store as they stand, by host path, so that a report can name every file a run
+// wrote.
+using StoreFiles = std::map<std::string, SnapshotEntry>;
+StoreFiles storeFilesNow(const std::string& storeHostDir);
+
 // --check and --startup: the results the window shows, each check file's changes (files, INI lines,
-// registry entries) and every file the run wrote, all with host paths.
+// registry entries) and every file the run wrote (each file of the store that is new or changed since
+// `storeBefore`), all with host paths.
 std::string runJson(const char* mode, const Controls& ui, const RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, int status);
+                    const FilesBefore& before, const std::string& storeHostDir, const StoreFiles& storeBefore,
+                    int status);
 
 // --trace.
 std::string traceJson(const TraceReport& report, int status);
