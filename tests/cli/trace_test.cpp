@@ -1,5 +1,8 @@
 // --trace run by the built program over a temp drive: what COMMAND changed, its exit status, the report
 // file, the statuses of the trace itself, and that no base moves and the store stays free meanwhile.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,6 +126,20 @@ TEST_F(TraceRun, ANameWithALineEndStaysOnItsLineInTheReportFile) {
     EXPECT_NE(kept.find("/WINDOWS/A/0A"), std::string::npos) << kept;
     // No line of the file begins with the deleted tag ("削除 =" in CP932) a drag could act on.
     EXPECT_EQ(kept.find("\n\x8d\xed\x8f\x9c ="), std::string::npos) << kept;
+}
+
+TEST_F(TraceRun, ReadsNoIniFileThroughALinkAndWaitsOnNoFifo) {
+    const std::string outside = drive_.root() + "-outside.ini";
+    testing::writeHostFile(outside, "[secret]\r\npassword=old\r\n");
+    ASSERT_EQ(::symlink(outside.c_str(), drive_.host("WINDOWS/LINK.INI").c_str()), 0);
+    ASSERT_EQ(::mkfifo(drive_.host("WINDOWS/PIPE.INI").c_str(), 0600), 0);
+    const ProgramRun r =
+        trace({}, "printf '[secret]\\r\\npassword=new\\r\\n' > " + outside + "; echo n > WINDOWS/SYSTEM/N.DRV");
+    std::filesystem::remove(outside);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(has(r.out, "追加 =" + drive_.host("WINDOWS/SYSTEM/N.DRV"))) << r.out;
+    EXPECT_FALSE(has(r.out, "=password=")) << r.out;
+    EXPECT_FALSE(has(r.out, "INI file " + drive_.host("WINDOWS/LINK.INI"))) << r.out;
 }
 
 TEST_F(TraceRun, CtrlCGoesToTheCommandAndTheSecondSnapshotIsStillTaken) {
