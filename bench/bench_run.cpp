@@ -30,6 +30,7 @@ struct Options {
     std::string compare;
     std::string registry;
     std::string spawner;
+    std::string snapshot;
     std::string cacheHome;  // XDG_CACHE_HOME of every run of ours
     int rounds = 7;
     bool quick = false;
@@ -345,6 +346,41 @@ void longLineFigure(const Options& o) {
               bench::median(peaks), boundKb, ratios, 1.0);
 }
 
+// A tree shaped like a Wine prefix's drive_c: one big system folder of 900 files, a few middling ones and
+// many small ones, `files` files in all. A snapshot holds its largest folder whole (to sort it), so the
+// largest folder stays the same and the figure shows what the number of files costs.
+void makePrefixLikeTree(const std::string& root, long files) {
+    const long big = std::min(files, 900L);
+    bench::makeDirs(root + "/windows/system32");
+    bench::makeFiles(root + "/windows/system32", "lib", "dll", big);
+    long left = files - big;
+    for (int i = 0; left > 0; ++i) {
+        const std::string dir = root + "/windows/dir" + std::to_string(i % 20) + "/sub" + std::to_string(i);
+        bench::makeDirs(dir);
+        const long n = std::min(left, i % 7 == 0 ? 120L : 12L);
+        bench::makeFiles(dir, "file", "dat", n);
+        left -= n;
+    }
+}
+
+// One snapshot of a trace against find printing the same facts of every entry.
+Samples snapshotFigure(const Options& o, const std::string& tag, long files) {
+    bench::TempDir dir(tag);
+    const std::string root = dir.path() + "/drive_c";
+    makePrefixLikeTree(root, files);
+    const std::string out = dir.path() + "/find.out";
+    return measure(
+        o.rounds,
+        [&] {
+            const Cost c = bench::run({o.snapshot, root, dir.path()});
+            expectStatus(c, {0}, "bench_snapshot");
+            return c;
+        },
+        [&] {
+            return bench::run({"find", root, "-printf", "%p %s %T@\n"}, out);
+        });
+}
+
 // --startup (options off: the start-up backups and settings) on a drive
 // whose WINDOWS holds `bigFiles` files, against the same on 750 files.
 Samples startupFigure(const Options& o, long bigFiles) {
@@ -374,6 +410,8 @@ int main(int argc, char** argv) {
             o.compare = fs::absolute(argv[++i]).string();
         else if (a == "--spawn" && i + 1 < argc)
             o.spawner = fs::absolute(argv[++i]).string();
+        else if (a == "--snapshot" && i + 1 < argc)
+            o.snapshot = fs::absolute(argv[++i]).string();
         else if (a == "--registry" && i + 1 < argc)
             o.registry = fs::absolute(argv[++i]).string();
         else if (a == "--rounds" && i + 1 < argc)
@@ -381,9 +419,11 @@ int main(int argc, char** argv) {
         else if (a == "--quick")
             o.quick = true;
         else {
-            std::fprintf(stderr,
-                         "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--rounds N] "
-                         "[--quick]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--snapshot PATH] "
+                "[--rounds N] "
+                "[--quick]\n");
             return 2;
         }
     }
@@ -409,6 +449,12 @@ int main(int argc, char** argv) {
         compareFigures(o);
         if (!o.registry.empty()) registryFigures(o);
         longLineFigure(o);
+        std::optional<Samples> smallSnapshot;
+        if (!o.snapshot.empty()) {
+            smallSnapshot = snapshotFigure(o, "snapshot3k", 3000);
+            timeRow("trace snapshot, tree of 3,000 files like a fresh prefix's drive_c", "`find -printf`",
+                    *smallSnapshot, 1.0);
+        }
         const Samples small = checkFigure(o, "check20k", 14000, 6000).warm;
         timeRow("`--check`, drive of 20,000 files (adds only)", "`find` + `diff`", small, 0.8);
         if (!o.quick) {
@@ -423,6 +469,20 @@ int main(int argc, char** argv) {
                 growth.push_back(large.oursRss[i] / small.oursRss[i]);
             memoryRow("peak memory of `--check`, 200,000 against 20,000 files", "ours on 20,000",
                       bench::median(large.oursRss), bench::median(small.oursRss), growth, 1.1);
+            if (smallSnapshot) {
+                // From 4,096 entries on, helper threads read ahead: the memory is compared between two
+                // trees that both have them. The heap stays at its 1.5 MB (mostly the write buffer) for
+                // any number of files; the resident set still gains a little beside it.
+                const Samples middle = snapshotFigure(o, "snapshot20k", 20000);
+                timeRow("trace snapshot, tree of 20,000 files", "`find -printf`", middle, 1.0);
+                const Samples big = snapshotFigure(o, "snapshot200k", 200000);
+                timeRow("trace snapshot, tree of 200,000 files", "`find -printf`", big, 1.0);
+                std::vector<double> snapshotGrowth;
+                for (std::size_t i = 0; i < big.oursRss.size(); ++i)
+                    snapshotGrowth.push_back(big.oursRss[i] / middle.oursRss[i]);
+                memoryRow("peak memory of a trace snapshot, 200,000 against 20,000 files", "ours on 20,000",
+                          bench::median(big.oursRss), bench::median(middle.oursRss), snapshotGrowth, 1.5);
+            }
             const Samples start = startupFigure(o, 200000);
             timeRow("`--startup`, WINDOWS of 200,000 files", "ours on 750 files", start, 1.25);
         }

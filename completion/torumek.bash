@@ -3,15 +3,19 @@
 # Every option: its name, DIR when it takes a directory, and the options it
 # leaves no room for after it (ALL: none at all). A new option is a new line.
 _torumek_options='
---root    DIR  --root
---check   -    --check --startup
---startup -    --startup --check --no-dirs
---no-dirs -    --no-dirs --startup
---quiet   -    --quiet
---as-root -    --as-root
---help    -    ALL
---version -    ALL
--h        -    ALL
+--root        DIR  --root
+--check       -    --check --startup --trace
+--startup     -    --startup --check --no-dirs --trace
+--trace       -    --trace --check --startup --no-dirs
+--no-dirs     -    --no-dirs --startup --trace
+--whole-drive -    --whole-drive --watched
+--watched     -    --whole-drive --watched
+--quiet       -    --quiet
+--json        -    --json
+--as-root     -    --as-root
+--help        -    ALL
+--version     -    ALL
+-h            -    ALL
 '
 
 # Sets the caller's name, arg and rules from the option that $1 names, in
@@ -69,17 +73,40 @@ _torumek()
         [[ $arg == DIR ]] && { _torumek_dirs ""; return; }
     fi
 
-    local offered=" " n a r w o
+    local offered=" " n a r w o i tracing=
     while read -r n a r; do
-        [[ $n == --* ]] && offered+="$n "
+        [[ $n == --* && $n != --whole-drive && $n != --watched ]] && offered+="$n "
     done <<<"$_torumek_options"
-    for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        w=${COMP_WORDS[i]}
+        # After --trace, the first word that is no option of ours (or the word
+        # after --) is COMMAND: complete it as a command, its arguments as files.
+        if [[ -n $tracing && ( $w == -- || $w != -* ) ]]; then
+            [[ $w == -- ]] && ((i++))
+            if ((i == COMP_CWORD)); then
+                mapfile -t COMPREPLY < <(compgen -c -- "$cur" | sort -u)
+            else
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                compopt -o filenames 2>/dev/null
+            fi
+            return
+        fi
         [[ $w == -- ]] && return
         [[ $w == -?* ]] || continue
         _torumek_lookup "${w%%=*}"
         [[ $rules == ALL ]] && return
+        # A directory given as the next word (or after "=") is no COMMAND.
+        if [[ $arg == DIR && $w != *=* ]]; then
+            ((i++))
+            [[ ${COMP_WORDS[i]:-} == = ]] && ((i++))
+        fi
+        [[ $name == --trace ]] && tracing=1 offered+="--whole-drive --watched "
         for o in $rules; do offered=${offered/ "$o" / }; done
     done
+    if [[ -n $tracing && -n $cur && $cur != -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -c -- "$cur" | sort -u)
+        return
+    fi
     mapfile -t COMPREPLY < <(compgen -W "$offered" -- "$cur")
 }
 complete -F _torumek torumek

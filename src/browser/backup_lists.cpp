@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
+#include "store/trace_names.h"
 
 namespace torumek {
 
@@ -14,7 +15,8 @@ struct ListKind {
     const char* title;       // into Label7; nullptr leaves it as it is
     const char* firstEntry;  // put before the matches; nullptr for none
     const char* pattern;
-    const char* emptyMessage;  // nullptr: an empty result is silent
+    const char* emptyMessage;           // nullptr: an empty result is silent
+    const char* alsoPattern = nullptr;  // a second kind listed after the first
 };
 
 constexpr const char* kNoCheckFiles = "チェックファイルはありません。";
@@ -25,7 +27,11 @@ void listKind(Controls& ui, Platform& platform, const ListKind& kind) {
     ui.clear(ListId::List1);
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
     if (kind.firstEntry) ui.addItem(ListId::List1, kind.firstEntry);
-    const std::vector<Bytes> names = platform.fs.list(paths.store(kind.pattern));
+    std::vector<Bytes> names = platform.fs.list(paths.store(kind.pattern));
+    if (kind.alsoPattern) {
+        const std::vector<Bytes> more = platform.fs.list(paths.store(kind.alsoPattern));
+        names.insert(names.end(), more.begin(), more.end());
+    }
     if (names.empty()) {
         if (kind.emptyMessage) ui.messageBox(sj(kind.emptyMessage), BoxStyle::Information, "torumek");
         return;
@@ -56,7 +62,8 @@ void Command5_Click(Controls& ui, Platform& platform) {
 }
 
 void Command6_Click(Controls& ui, Platform& platform) {
-    listKind(ui, platform, {"ﾌｧｲﾙ比較内容", nullptr, "L*.CHK", kNoCheckFiles});
+    // The reports of traces tell file changes too; a store without any lists as it always has.
+    listKind(ui, platform, {"ﾌｧｲﾙ比較内容", nullptr, "L*.CHK", kNoCheckFiles, kTraceFilePattern});
 }
 
 void CREGCHK_Click(Controls& ui, Platform& platform) {

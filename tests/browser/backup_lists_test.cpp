@@ -121,6 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CREGCHK", CREGCHK_Click, "R*.CHK", {"R261201.CHK", "R261202.chk", "r261203.CHK"}, ""}),
     rowLabel<MatchCase>);
 
+TEST(BackupLists, TraceReportsFollowTheDirectoryCheckFiles) {
+    TempDrive drive;
+    drive.writeStore("T261220A.CHK", "trace of: true\r\n");
+    Command6_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(items(drive.ui(), ListId::List1), (std::vector<Bytes>{"T261220A.CHK"}));
+    EXPECT_TRUE(drive.ui().messages().empty());
+
+    drive.writeStore("L261201.chk", "x\r\n");
+    drive.writeStore("R261201.CHK", "x\r\n");
+    Command6_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(items(drive.ui(), ListId::List1), (std::vector<Bytes>{"L261201.chk", "T261220A.CHK"}));
+    CREGCHK_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(items(drive.ui(), ListId::List1), (std::vector<Bytes>{"R261201.CHK"}));
+}
+
 TEST(BackupLists, ListActionLeavesContentViewAndItsLabel) {
     TempDrive drive;
     drive.writeStore("W261201.INI", "a\r\n");

@@ -32,12 +32,19 @@ cd "$dir"
 
 # Options
 expect "--check " torumek --ch
-expect "--as-root --help --no-dirs --quiet --root --version " torumek --check ""
-expect "--as-root --help --quiet --root --version " torumek --startup ""
-expect "--as-root --check --help --quiet --root --version " torumek --no-dirs ""
-expect "--as-root --help --no-dirs --quiet --root --version " torumek --ch ""
-expect "--as-root --check --help --no-dirs --quiet --startup --version " torumek --root = "$dir" ""
-expect "--as-root --check --help --no-dirs --quiet --startup --version " torumek "--root=$dir" ""
+expect "--as-root --help --json --no-dirs --quiet --root --version " torumek --check ""
+expect "--as-root --help --json --quiet --root --version " torumek --startup ""
+expect "--as-root --check --help --json --quiet --root --version " torumek --no-dirs ""
+expect "--as-root --help --json --no-dirs --quiet --root --version " torumek --ch ""
+expect "--as-root --check --help --json --no-dirs --quiet --startup --trace --version " torumek --root = "$dir" ""
+expect "--as-root --check --help --json --no-dirs --quiet --startup --trace --version " torumek "--root=$dir" ""
+expect "--as-root --help --json --quiet --root --version --watched --whole-drive " torumek --trace ""
+expect "--as-root --help --json --quiet --root --version " torumek --trace --watched ""
+expect "mktemp " torumek --trace -- mktem
+expect "mktemp " torumek --trace --json mktem
+expect "mktemp " torumek --trace --root "$dir" mktem
+expect "mktemp " torumek --trace --root = "$dir" mktem
+expect "$dir/file " torumek --trace wine "$dir/fi"
 expect "" torumek --help ""
 expect "" torumek --ver ""
 expect "" torumek -- ""

@@ -26,74 +26,18 @@
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "support/temp_drive.h"
+#include "wine/wine_run.h"
 
 namespace fs = std::filesystem;
 
 namespace torumek {
 namespace {
 
+using testing::onPath;
+using testing::Outcome;
 using testing::readHostFile;
+using testing::run;
 using testing::writeHostFile;
-
-struct Outcome {
-    int status = -1;  // exit status, or -1 when killed or not started
-    std::string output;
-};
-
-std::optional<std::string> onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return std::nullopt;
-    std::string rest = path;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        const size_t colon = rest.find(':', start);
-        const std::string dir = rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    return std::nullopt;
-}
-
-// Runs argv with these variables added, in `cwd`, killing it after
-// `seconds`; stdout and stderr together in the output.
-Outcome run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& cwd = "/", int seconds = 300) {
-    const std::string out = (fs::temp_directory_path() / ("torumek-wine-out-" + std::to_string(::getpid()))).string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    Outcome o;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (true) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(-pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            o.output = readHostFile(out) + "\n(killed after " + std::to_string(seconds) + " s)";
-            fs::remove(out);
-            return o;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.output = readHostFile(out);
-    fs::remove(out);
-    return o;
-}
 
 std::string todaysStamp() {
     const std::time_t now = std::time(nullptr);

@@ -15,7 +15,7 @@ namespace torumek {
 
 namespace {
 
-enum class Option { Root, Startup, Check, NoDirs, Quiet, AsRoot, Help, Version };
+enum class Option { Root, Startup, Check, NoDirs, Quiet, AsRoot, Help, Version, Trace, WholeDrive, Watched, Json };
 
 struct LongOption {
     const char* name;
@@ -23,15 +23,19 @@ struct LongOption {
     bool takesArgument;
 };
 
-constexpr std::array<LongOption, 8> kLongOptions{{
+constexpr std::array<LongOption, 12> kLongOptions{{
     {"as-root", Option::AsRoot, false},
     {"check", Option::Check, false},
     {"help", Option::Help, false},
+    {"json", Option::Json, false},
     {"no-dirs", Option::NoDirs, false},
     {"quiet", Option::Quiet, false},
     {"root", Option::Root, true},
     {"startup", Option::Startup, false},
+    {"trace", Option::Trace, false},
     {"version", Option::Version, false},
+    {"watched", Option::Watched, false},
+    {"whole-drive", Option::WholeDrive, false},
 }};
 
 // The option a "--name" stands for: the exact name, or the one long option
@@ -53,6 +57,7 @@ const LongOption* findLongOption(const std::string& name, std::string& error) {
 }
 
 const char* modeOption(CommandLineOptions::Mode mode) {
+    if (mode == CommandLineOptions::Mode::Trace) return "--trace";
     return mode == CommandLineOptions::Mode::Check ? "--check" : "--startup";
 }
 
@@ -84,6 +89,11 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            // Everything from COMMAND on is COMMAND's, options and all.
+            if (mode == CommandLineOptions::Mode::Trace) {
+                o.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+                break;
+            }
             fail("torumek: unexpected argument '" + a + "'");
             continue;
         }
@@ -142,9 +152,11 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                 }
                 break;
             case Option::Startup:
+            case Option::Trace:
             case Option::Check: {
-                const auto m =
-                    option == Option::Check ? CommandLineOptions::Mode::Check : CommandLineOptions::Mode::Startup;
+                const auto m = option == Option::Check   ? CommandLineOptions::Mode::Check
+                               : option == Option::Trace ? CommandLineOptions::Mode::Trace
+                                                         : CommandLineOptions::Mode::Startup;
                 if (mode && *mode != m)
                     fail(std::string("torumek: ") + modeOption(*mode) + " and " + modeOption(m) +
                          " cannot be combined");
@@ -155,6 +167,15 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
             case Option::NoDirs: o.noDirs = true; break;
             case Option::Quiet: o.quiet = true; break;
             case Option::AsRoot: o.asRoot = true; break;
+            case Option::Json: o.json = true; break;
+            case Option::WholeDrive:
+            case Option::Watched: {
+                const bool whole = option == Option::WholeDrive;
+                if (o.wholeDrive && *o.wholeDrive != whole)
+                    fail("torumek: --whole-drive and --watched cannot be combined");
+                o.wholeDrive = whole;
+                break;
+            }
         }
     }
 
@@ -166,6 +187,11 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     if (mode) o.mode = *mode;
     if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) fail("torumek: --no-dirs goes with --check");
     if (o.quiet && o.mode == CommandLineOptions::Mode::Window) fail("torumek: --quiet goes with --check or --startup");
+    if (o.json && o.mode == CommandLineOptions::Mode::Window)
+        fail("torumek: --json goes with --check, --startup or --trace");
+    if (o.wholeDrive && o.mode != CommandLineOptions::Mode::Trace)
+        fail(std::string("torumek: ") + (*o.wholeDrive ? "--whole-drive" : "--watched") + " goes with --trace");
+    if (o.mode == CommandLineOptions::Mode::Trace && o.command.empty()) fail("torumek: --trace needs a COMMAND to run");
     if (!firstError.empty()) {
         error = firstError;
         return std::nullopt;
@@ -179,6 +205,7 @@ std::string usageText() {
     return "Usage: torumek [--root DIR] [--as-root]\n"
            "  or:  torumek [--root DIR] [--as-root] --check [--no-dirs] [--quiet]\n"
            "  or:  torumek [--root DIR] [--as-root] --startup [--quiet]\n"
+           "  or:  torumek [--root DIR] [--as-root] --trace [--whole-drive|--watched] [--] COMMAND [ARG...]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
            "report what changed in them and in the WINDOWS and SYSTEM directories; on a\n"
            "Wine prefix, also in its system directory and registry.\n"
@@ -197,6 +224,17 @@ std::string usageText() {
            "                window's start-up option is on)\n"
            "  --quiet       print nothing unless something changed; errors still go\n"
            "                to standard error\n"
+           "  --trace       no window: snapshots of the drive before and after COMMAND\n"
+           "                (on a Wine prefix with WINEPREFIX set, and after its\n"
+           "                wineserver ends), then a report of the files, INI lines\n"
+           "                and registry values it changed, also kept in the store as\n"
+           "                T<date><letter>.CHK; moves no comparison base\n"
+           "  --whole-drive with --trace: every folder of the drive but the store (the\n"
+           "                default on a Wine prefix)\n"
+           "  --watched     with --trace: only what the change check watches (the\n"
+           "                default on another drive)\n"
+           "  --json        with --check, --startup or --trace: the report as one JSON\n"
+           "                document on standard output\n"
            "  --as-root     run by root over a drive whose root folder another user\n"
            "                owns: keep root's identity (without it, the run takes the\n"
            "                owner's user, group and supplementary groups first)\n"
@@ -210,9 +248,10 @@ std::string usageText() {
            " 0  the run went to its end and found no change (also a first run that made\n"
            "    the comparison bases)\n"
            " 1  the run went to its end and reported a change\n"
+           "    (with --trace, COMMAND's own exit status is a line of the report)\n"
            " 2  the run could not start: usage error, no drive, no store, no display,\n"
-           "    no CP932 converter, or root could not take the identity of the\n"
-           "    drive's owner\n"
+           "    no CP932 converter, COMMAND not found, or root could not take the\n"
+           "    identity of the drive's owner\n"
            " 3  the run ended early; standard error names the step and the file\n";
 }
 

@@ -8,12 +8,15 @@
 namespace torumek {
 
 struct CommandLineOptions {
-    enum class Mode { Window, Startup, Check, Help, Version };
+    enum class Mode { Window, Startup, Check, Trace, Help, Version };
     Mode mode = Mode::Window;
-    std::optional<std::string> root;  // --root DIR
-    bool noDirs = false;              // --no-dirs, with --check
-    bool quiet = false;               // --quiet, with --check or --startup
-    bool asRoot = false;              // --as-root: root keeps its identity over a user's drive
+    std::optional<std::string> root;   // --root DIR
+    bool noDirs = false;               // --no-dirs, with --check
+    bool quiet = false;                // --quiet, with --check or --startup
+    bool asRoot = false;               // --as-root: root keeps its identity over a user's drive
+    bool json = false;                 // --json, with --check, --startup or --trace
+    std::optional<bool> wholeDrive;    // --whole-drive (true) or --watched (false), with --trace
+    std::vector<std::string> command;  // with --trace: COMMAND [ARG...]
 };
 
 // GNU's conventions: long options may be shortened while they stay unique,

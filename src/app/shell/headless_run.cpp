@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "app/shell/exit_status.h"
+#include "app/shell/json_report.h"
 #include "app/shell/locale_text.h"
 #include "app/shell/run_report.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
+#include "app/shell/store_setup.h"
+#include "app/shell/trace_run.h"
 #include "backup/startup_backups.h"
 #include "platform/drive_owner.h"
 #include "platform/headless_controls.h"
@@ -28,7 +31,9 @@ int runHeadless(const CommandLineOptions& options) {
         std::fputs(versionText().c_str(), stdout);
         return kExitNoChange;
     }
+    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
     const LocaleText text = LocaleText::fromEnvironment();
+    const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
     std::string error;
     // The drive is found by its names alone; its owner's identity comes
     // before anything on it is opened.
@@ -44,6 +49,8 @@ int runHeadless(const CommandLineOptions& options) {
         }
     }
     if (!drives) {
+        if (options.json) std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
+        std::fflush(stdout);
         std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
     }
@@ -59,6 +66,12 @@ int runHeadless(const CommandLineOptions& options) {
         result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
+        if (options.json)
+            std::fputs(runJson(jsonMode, ui, result, fs, {}, storeHostPath(*drives),
+                               storeFilesNow(storeHostPath(*drives)), exitStatusFor(result))
+                           .c_str(),
+                       stdout);
+        std::fflush(stdout);
         std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
@@ -68,6 +81,7 @@ int runHeadless(const CommandLineOptions& options) {
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
+    const StoreFiles storeBefore = options.json ? storeFilesNow(storeHostPath(*drives)) : StoreFiles();
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
@@ -76,7 +90,10 @@ int runHeadless(const CommandLineOptions& options) {
     }
 
     const int status = exitStatusFor(result);
-    if (!(options.quiet && status == kExitNoChange))
+    if (options.json)
+        std::fputs(runJson(jsonMode, ui, result, fs, before, storeHostPath(*drives), storeBefore, status).c_str(),
+                   stdout);
+    else if (!(options.quiet && status == kExitNoChange))
         std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     std::fflush(stdout);
     if (result.failure) std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);

@@ -1,0 +1,29 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace torumek {
+
+// A file system of texts held in memory, by DOS path, for running a comparison over two versions of a file
+// that are no longer both on disk. Reads and writes whole files only; everything else finds nothing.
+class MemoryFiles final : public FileSystem {
+public:
+    std::map<Bytes, std::string> files;
+
+    Bytes currentDirectory() const override { return "C:\\"; }
+    std::vector<Bytes> list(const Bytes&, FsStatus* status) override;
+    std::vector<ListedFile> listWithTimes(const Bytes&, FsStatus* status) override;
+    bool canOpen(const Bytes& dosPath) override { return files.count(dosPath) != 0; }
+    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    std::optional<Bytes> modificationText(const Bytes&) override { return std::nullopt; }
+    FsStatus copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
+    FsStatus remove(const Bytes& dosPath) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status) override;
+    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    std::optional<std::string> hostPath(const Bytes&) override { return std::nullopt; }
+};
+
+}  // namespace torumek

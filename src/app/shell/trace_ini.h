@@ -1,0 +1,30 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace torumek {
+
+// The ".ini" files directly in a Windows folder (any case), by host name: their bytes, or nullopt for one
+// that is no regular file to read or larger than an INI file can sensibly be.
+using IniFiles = std::map<std::string, std::optional<std::string>>;
+IniFiles readIniFiles(const std::string& windowsHostDir);
+
+// The INI lines one file gained, lost or changed, as the change check reports WIN.INI: "[section] 追加 =..."
+// in CP932, through the same comparison and check-file rules.
+struct IniFileChange {
+    std::string hostPath;
+    enum class Status { Compared, TooLarge, Abandoned };
+    Status status = Status::Compared;
+    std::vector<Bytes> lines;
+};
+
+// Each file of `before` or `after` whose bytes differ, in name order; an added file is compared against an
+// empty one, a deleted one against an empty current file.
+std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFiles& after,
+                                           const std::string& windowsHostDir, const Bytes& stamp);
+
+}  // namespace torumek

@@ -1,0 +1,110 @@
+#include "app/shell/trace_report.h"
+
+#include "platform/cp932.h"
+#include "platform/dos_path.h"
+#include "platform/time_text.h"
+#include "watch/check_file_format.h"
+
+namespace torumek {
+
+namespace {
+
+// A line of the report in pieces: host bytes (paths, the command) and CP932 texts are converted each their
+// own way at the edge.
+struct Piece {
+    bool host;
+    std::string bytes;
+};
+using Line = std::vector<Piece>;
+
+Piece host(std::string s) { return {true, std::move(s)}; }
+Piece cp932(std::string s) { return {false, std::move(s)}; }
+
+std::string entryText(const SnapshotEntry& e) {
+    const timespec t{static_cast<std::time_t>(e.mtimeSeconds), static_cast<long>(e.mtimeNanoseconds)};
+    return modificationTimeText(t) + "  " + std::to_string(e.size) + " bytes";
+}
+
+std::vector<Line> reportLines(const TraceReport& r) {
+    const CheckFileTexts texts;
+    std::vector<Line> out;
+    std::string command;
+    for (const std::string& a : r.command) command += (command.empty() ? "" : " ") + a;
+    out.push_back({cp932("trace of: "), host(command)});
+    out.push_back({cp932("drive: "), host(r.root), cp932(r.wholeDrive ? " (whole drive)" : " (watched folders)")});
+    switch (r.end.kind) {
+        case CommandEnd::Kind::Exited:
+            out.push_back({cp932("command exit status: " + std::to_string(r.end.code))});
+            break;
+        case CommandEnd::Kind::Signalled:
+            out.push_back({cp932("command ended by signal " + std::to_string(r.end.code))});
+            break;
+        case CommandEnd::Kind::NotStarted: out.push_back({cp932("command not started: "), host(r.end.error)}); break;
+    }
+    if (!r.changed()) out.push_back({cp932("no change")});
+    for (const TraceReport::FileChange& f : r.files) {
+        switch (f.kind) {
+            case TraceReport::FileChange::Kind::Added:
+                out.push_back({cp932(texts.added), host(f.hostPath), cp932("  " + entryText(*f.after))});
+                break;
+            case TraceReport::FileChange::Kind::Deleted:
+                out.push_back({cp932(texts.deleted), host(f.hostPath), cp932("  " + entryText(*f.before))});
+                break;
+            case TraceReport::FileChange::Kind::Changed:
+                out.push_back({cp932(texts.updated), host(f.hostPath),
+                               cp932("  " + entryText(*f.after) + " (was " + entryText(*f.before) +
+                                     ((f.change & kReplaced) ? ", replaced)" : ")"))});
+                break;
+        }
+    }
+    for (const IniFileChange& ini : r.ini) {
+        out.push_back({cp932("INI file "), host(ini.hostPath)});
+        if (ini.status == IniFileChange::Status::TooLarge)
+            out.push_back({cp932("  (no regular file of at most 4 MB before or after: not compared line by line)")});
+        if (ini.status == IniFileChange::Status::Abandoned)
+            out.push_back({cp932("  (comparison abandoned: more than 1499 added or 999 deleted lines)")});
+        for (const Bytes& line : ini.lines) out.push_back({cp932("  " + line)});
+    }
+    if (!r.registry.empty()) out.push_back({cp932("registry")});
+    for (const Bytes& line : r.registry) out.push_back({cp932("  " + line)});
+    return out;
+}
+
+// A host path or argument as a line of the report file carries it: each part between "/" as a file
+// list carries a name, so a name holding CR or LF stays on its line and cannot pass for another.
+Bytes fileText(std::string_view host) {
+    Bytes out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = host.find('/', start);
+        out +=
+            listableName(hostNameToCp932(host.substr(start, slash == std::string_view::npos ? slash : slash - start)));
+        if (slash == std::string_view::npos) return out;
+        out += '/';
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<Bytes> traceReportLines(const TraceReport& report) {
+    std::vector<Bytes> lines;
+    for (const Line& line : reportLines(report)) {
+        Bytes text;
+        for (const Piece& p : line) text += p.host ? fileText(p.bytes) : p.bytes;
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+std::string traceReportText(const TraceReport& report, const LocaleText& text) {
+    std::string out;
+    if (report.reportFile) out += "trace file " + text.fromUtf8(*report.reportFile) + "\n";
+    for (const Line& line : reportLines(report)) {
+        for (const Piece& p : line) out += p.host ? text.fromUtf8(p.bytes) : text.fromCp932(p.bytes);
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace torumek

@@ -1,0 +1,115 @@
+// --json of every mode, validated against the schema in the repository by Python's jsonschema, and the
+// parts of it a script reads: registry values old and new side by side, INI lines with their sections.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/program_run.h"
+#include "support/temp_drive.h"
+#include "support/temp_prefix.h"
+
+namespace torumek {
+namespace {
+
+using testing::ProgramRun;
+using testing::runProgram;
+using testing::runTorumek;
+using testing::TempDrive;
+using testing::TempPrefix;
+
+const std::vector<std::string> kEnv{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class JsonReport : public ::testing::Test {
+protected:
+    // Every report of the test, each one document, checked at the end against the schema.
+    void keep(const std::string& name, const ProgramRun& r) {
+        const std::string path = dir_.host(name + ".json");
+        testing::writeHostFile(path, r.out);
+        reports_.push_back(path);
+    }
+
+    void TearDown() override {
+        if (reports_.empty() || HasFailure() || IsSkipped()) return;
+        std::vector<std::string> argv{"python3", TORUMEK_REPORT_VALIDATOR, TORUMEK_REPORT_SCHEMA};
+        argv.insert(argv.end(), reports_.begin(), reports_.end());
+        const ProgramRun v = runProgram(argv, kEnv);
+        if (v.status == 77 || v.status == 127) GTEST_SKIP() << "no schema validator: " << v.err;
+        EXPECT_EQ(v.status, 0) << v.err;
+    }
+
+    TempDrive dir_;
+    std::vector<std::string> reports_;
+};
+
+TEST_F(JsonReport, CheckAndStartupOnADosDrive) {
+    TempDrive drive;
+    drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=\r\n");
+    drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");
+    const ProgramRun first = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(has(first.out, "\"bases_made\":\"")) << first.out;
+    keep("first", first);
+
+    drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=x.exe\r\n");
+    drive.write("WINDOWS/SYSTEM/NEW.DRV", "n");
+    const ProgramRun changed = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    EXPECT_EQ(changed.status, 1) << changed.err;
+    EXPECT_TRUE(has(changed.out, "{\"file\":\"" + drive.host("WINDOWS/WIN.INI") +
+                                     "\",\"section\":\"[windows]\",\"kind\":\"added\",\"text\":\"load=x.exe\"}"))
+        << changed.out;
+    EXPECT_TRUE(has(changed.out, "\"kind\":\"added\",\"path\":\"" + drive.host("WINDOWS/SYSTEM/NEW.DRV") + "\""))
+        << changed.out;
+    // Every file the run wrote, each once: the check files as such, the rest of what it wrote besides.
+    const std::string listCheck = "{\"path\":\"" + drive.host("WINDOWS/TORUMEK/L261220.chk") + "\",\"kind\":";
+    EXPECT_TRUE(has(changed.out, listCheck + "\"check file\"}")) << changed.out;
+    EXPECT_EQ(changed.out.find(listCheck), changed.out.rfind(listCheck)) << changed.out;
+    EXPECT_TRUE(
+        has(changed.out, "{\"path\":\"" + drive.host("WINDOWS/TORUMEK/NEW.LST") + "\",\"kind\":\"store file\"}"))
+        << changed.out;
+    keep("changed", changed);
+    keep("startup", runTorumek({"--root", drive.root(), "--startup", "--json"}, kEnv));
+}
+
+TEST_F(JsonReport, EndedEarlyAndCouldNotStart) {
+    TempDrive drive;
+    drive.remove("WINDOWS/TORUMEK");
+    const ProgramRun noStore = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    EXPECT_EQ(noStore.status, 2);
+    keep("no-store", noStore);
+    drive.mkdir("WINDOWS/TORUMEK");
+    const ProgramRun noIni = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    EXPECT_EQ(noIni.status, 3);
+    EXPECT_TRUE(has(noIni.out, "\"failure\":{\"step\":")) << noIni.out;
+    keep("no-ini", noIni);
+    const ProgramRun notFound = runTorumek({"--root", drive.root(), "--trace", "--json", "no-such-command"}, kEnv);
+    EXPECT_EQ(notFound.status, 2);
+    keep("not-found", notFound);
+}
+
+TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
+    TempPrefix prefix;
+    const std::string script =
+        "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"\\n\"Path\"=\"C:\\\\\\\\\\\\\\\\App\"/' " +
+        prefix.host("system.reg") + "; printf '[windows]\\r\\nrun=a.exe\\r\\n' > " +
+        prefix.host("drive_c/windows/win.ini") + "; mkdir -p " + prefix.host("drive_c/users/u/AppData") +
+        "; echo s > " + prefix.host("drive_c/users/u/AppData/s.dat") + "; exit 3";
+    const ProgramRun r = runTorumek({"--root", prefix.prefix(), "--trace", "--json", "--", "sh", "-c", script}, kEnv);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(has(r.out, "\"scope\":\"whole-drive\"")) << r.out;
+    EXPECT_TRUE(has(r.out, "\"exit_status\":3")) << r.out;
+    EXPECT_TRUE(has(r.out,
+                    "{\"kind\":\"changed\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":"
+                    "\"Version\",\"type\":\"REG_SZ\",\"old\":\"\\\"8.0\\\"\",\"new\":\"\\\"9.0\\\"\"}"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "{\"kind\":\"added\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":\"Path\""))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "\"path\":\"" + prefix.host("drive_c/users/u/AppData/s.dat") + "\"")) << r.out;
+    EXPECT_TRUE(has(r.out, "\"section\":\"[windows]\",\"kind\":\"added\",\"text\":\"run=a.exe\"")) << r.out;
+    keep("trace", r);
+}
+
+}  // namespace
+}  // namespace torumek

@@ -1,0 +1,32 @@
+#!/usr/bin/env python3
+"""Validates JSON reports against the report schema: validate_report.py SCHEMA REPORT...
+
+Exit status 0 when every report is valid, 1 when one is not (the reasons on stderr), 77 when the
+jsonschema module is missing (the test is then skipped, never passed)."""
+import json
+import sys
+
+try:
+    import jsonschema
+except ImportError:
+    print("the Python module jsonschema is not installed (Debian: python3-jsonschema)", file=sys.stderr)
+    sys.exit(77)
+
+with open(sys.argv[1], encoding="utf-8") as f:
+    schema = json.load(f)
+jsonschema.Draft202012Validator.check_schema(schema)
+validator = jsonschema.Draft202012Validator(schema)
+bad = 0
+for path in sys.argv[2:]:
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        report = json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, json.JSONDecodeError) as e:
+        print(f"{path}: not one JSON document in UTF-8: {e}", file=sys.stderr)
+        bad += 1
+        continue
+    for error in validator.iter_errors(report):
+        print(f"{path}: {'/'.join(map(str, error.absolute_path))}: {error.message}", file=sys.stderr)
+        bad += 1
+sys.exit(1 if bad else 0)

@@ -1,0 +1,262 @@
+// --trace around a real installer on a real Wine prefix: an MSI built by wixl that puts files under
+// Program Files, into windows and system32, a registry key with values and an INI entry, installed and
+// removed by Wine's msiexec. wixl has no IniFile element: the table and its two actions are added to the
+// package with msibuild, as an authoring tool would write them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "support/temp_drive.h"
+#include "wine/wine_run.h"
+
+namespace fs = std::filesystem;
+
+namespace torumek {
+namespace {
+
+using testing::onPath;
+using testing::Outcome;
+using testing::run;
+using testing::writeHostFile;
+
+const char* const kPackage = R"(<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="TmTrace" Language="1033" Version="1.0.0" Manufacturer="Tm"
+           UpgradeCode="12345678-1234-1234-1234-123456789012">
+    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
+    <Media Id="1" Cabinet="t.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFiles64Folder">
+        <Directory Id="APPDIR" Name="TmTrace">
+          <Component Id="App" Guid="11111111-2222-3333-4444-555555555555" Win64="yes">
+            <File Id="AppFile" Name="tmapp.txt" Source="tmapp.txt"/>
+            <RegistryKey Root="HKLM" Key="Software\TmTrace">
+              <RegistryValue Name="Path" Type="string" Value="C:\TmTrace"/>
+              <RegistryValue Name="Level" Type="integer" Value="7"/>
+            </RegistryKey>
+          </Component>
+        </Directory>
+      </Directory>
+      <Directory Id="WindowsFolder">
+        <Component Id="WinFile" Guid="11111111-2222-3333-4444-555555555556" Win64="yes">
+          <File Id="WinTxt" Name="tmwin.txt" Source="tmwin.txt"/>
+        </Component>
+      </Directory>
+      <Directory Id="System64Folder">
+        <Component Id="SysFile" Guid="11111111-2222-3333-4444-555555555557" Win64="yes">
+          <File Id="SysDll" Name="tmsys.dll" Source="tmsys.dll"/>
+        </Component>
+      </Directory>
+    </Directory>
+    <Feature Id="Main" Level="1">
+      <ComponentRef Id="App"/><ComponentRef Id="WinFile"/><ComponentRef Id="SysFile"/>
+    </Feature>
+  </Product>
+</Wix>
+)";
+
+class TracedInstaller : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* tool : {"wine", "wineboot", "wineserver", "wixl", "msibuild", "msiinfo"})
+            if (!onPath(tool)) {
+                skipReason_ = std::string(tool) +
+                              " is not installed (scripts/install-wine, scripts/install-deps test): "
+                              "the traces of a real installer are skipped";
+                return;
+            }
+        char templ[] = "/tmp/torumek-trace-XXXXXX";
+        if (!::mkdtemp(templ)) {
+            skipReason_ = "no temp directory";
+            return;
+        }
+        dir_ = templ;
+        prefix_ = dir_ + "/prefix";
+        const Outcome boot = run({"wineboot", "-i"}, wineEnv());
+        run({"wineserver", "-w"}, wineEnv());
+        if (!fs::exists(prefix_ + "/system.reg")) {
+            failure_ = "wineboot made no prefix: " + boot.output;
+            return;
+        }
+        fs::create_directories(prefix_ + "/drive_c/windows/torumek");
+        failure_ = buildPackage();
+    }
+
+    static std::string buildPackage() {
+        writeHostFile(dir_ + "/t.wxs", kPackage);
+        writeHostFile(dir_ + "/tmapp.txt", "app\n");
+        writeHostFile(dir_ + "/tmwin.txt", "win\n");
+        writeHostFile(dir_ + "/tmsys.dll", "MZ sys\n");
+        const Outcome built = run({"wixl", "-a", "x64", "-o", "t.msi", "t.wxs"}, {}, dir_);
+        if (built.status != 0) return "wixl: " + built.output;
+        const Outcome sequence = run({"msiinfo", "export", "t.msi", "InstallExecuteSequence"}, {}, dir_);
+        if (sequence.status != 0) return "msiinfo: " + sequence.output;
+        writeHostFile(dir_ + "/seq.idt", sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
+        writeHostFile(dir_ + "/IniFile.idt",
+                      "IniFile\tFileName\tDirProperty\tSection\tKey\tValue\tAction\tComponent_\r\n"
+                      "s72\ts255\tS72\tl96\tl128\tl255\ti2\ts72\r\nIniFile\tIniFile\r\n"
+                      "Ini1\twin.ini\tWindowsFolder\tTmTrace\tEnabled\t1\t0\tApp\r\n");
+        for (const char* table : {"seq.idt", "IniFile.idt"}) {
+            const Outcome added = run({"msibuild", "t.msi", "-i", table}, {}, dir_);
+            if (added.status != 0) return std::string("msibuild ") + table + ": " + added.output;
+        }
+        return "";
+    }
+
+    static void TearDownTestSuite() {
+        if (dir_.empty()) return;
+        if (onPath("wineserver")) run({"wineserver", "-k"}, wineEnv(), "/", 60);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void SetUp() override {
+        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+        ASSERT_TRUE(failure_.empty()) << failure_;
+    }
+
+    // The trace sets WINEPREFIX for its command itself; the user's own is left out on purpose.
+    static std::map<std::string, std::string> wineEnv() {
+        return {{"WINEPREFIX", prefix_}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    }
+
+    static Outcome trace(const std::vector<std::string>& command, bool json = false) {
+        std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(), "--root",
+                                      prefix_, "--trace"};
+        if (json) argv.push_back("--json");
+        argv.push_back("--");
+        argv.insert(argv.end(), command.begin(), command.end());
+        return run(argv, {{"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, dir_);
+    }
+
+    static std::string drive(const std::string& rel) { return prefix_ + "/drive_c/" + rel; }
+
+    static std::string dir_, prefix_, skipReason_, failure_;
+};
+
+std::string TracedInstaller::dir_, TracedInstaller::prefix_, TracedInstaller::skipReason_, TracedInstaller::failure_;
+
+struct Lines {
+    std::set<std::string> added, deleted, changed;  // host paths of the file lines
+    std::vector<std::string> ini, registry;         // the indented lines under "INI file" and "registry"
+};
+
+Lines reportLines(const std::string& output) {
+    Lines l;
+    const std::string added = "追加 =", deleted = "削除 =", updated = "更新 =";
+    std::vector<std::string>* block = nullptr;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        auto pathOf = [&](const std::string& tag) { return line.substr(tag.size(), line.find("  ") - tag.size()); };
+        if (line.rfind("INI file ", 0) == 0) {
+            block = &l.ini;
+        } else if (line == "registry") {
+            block = &l.registry;
+        } else if (line.rfind("  ", 0) == 0 && block) {
+            block->push_back(line.substr(2));
+        } else if (line.rfind(added, 0) == 0) {
+            l.added.insert(pathOf(added));
+        } else if (line.rfind(deleted, 0) == 0) {
+            l.deleted.insert(pathOf(deleted));
+        } else if (line.rfind(updated, 0) == 0) {
+            l.changed.insert(pathOf(updated));
+        }
+    }
+    return l;
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// The copy of the package that msiexec keeps in windows/Installer, under a name of its own choosing.
+std::set<std::string> withoutCachedPackage(std::set<std::string> paths, const std::string& installerDir) {
+    for (auto it = paths.begin(); it != paths.end();)
+        it = it->rfind(installerDir, 0) == 0 && it->size() > 4 && it->substr(it->size() - 4) == ".msi" ? paths.erase(it)
+                                                                                                       : std::next(it);
+    return paths;
+}
+
+TEST_F(TracedInstaller, InstallAndUninstallReportExactlyTheirFilesIniLineAndRegistryValues) {
+    const Outcome installed = trace({"wine", "msiexec", "/i", dir_ + "/t.msi", "/qn"});
+    ASSERT_EQ(installed.status, 1) << installed.output;
+    EXPECT_NE(installed.output.find("command exit status: 0\n"), std::string::npos) << installed.output;
+    const Lines in = reportLines(installed.output);
+    const std::string installerDir = drive("windows/Installer/");
+    EXPECT_EQ(in.added.size(), 4u) << installed.output;
+    EXPECT_EQ(withoutCachedPackage(in.added, installerDir),
+              (std::set<std::string>{drive("Program Files/TmTrace/tmapp.txt"), drive("windows/system32/tmsys.dll"),
+                                     drive("windows/tmwin.txt")}))
+        << installed.output;
+    EXPECT_EQ(in.changed, std::set<std::string>{drive("windows/win.ini")}) << installed.output;
+    EXPECT_EQ(in.deleted, std::set<std::string>{}) << installed.output;
+    EXPECT_EQ(in.ini, (std::vector<std::string>{"追加 =[TmTrace]", "[TmTrace] 追加 =Enabled=1"})) << installed.output;
+    EXPECT_TRUE(
+        anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
+        << installed.output;
+    EXPECT_TRUE(anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Level\"=dword:00000007"))
+        << installed.output;
+    // The waiting for the registry to be saved said so, on standard error.
+    EXPECT_NE(installed.output.find("torumek: waiting for the wineserver of " + prefix_), std::string::npos)
+        << installed.output;
+
+    const Outcome removed = trace({"wine", "msiexec", "/x", dir_ + "/t.msi", "/qn"});
+    ASSERT_EQ(removed.status, 1) << removed.output;
+    const Lines out = reportLines(removed.output);
+    EXPECT_EQ(out.deleted, in.added) << removed.output;
+    EXPECT_EQ(out.added, std::set<std::string>{}) << removed.output;
+    EXPECT_EQ(out.changed, std::set<std::string>{drive("windows/win.ini")}) << removed.output;
+    // Wine's profile code leaves the emptied section's header.
+    EXPECT_EQ(out.ini, std::vector<std::string>{"[TmTrace] 削除 =Enabled=1"}) << removed.output;
+    EXPECT_TRUE(
+        anyContains(out.registry, "削除 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
+        << removed.output;
+}
+
+TEST_F(TracedInstaller, AWineStartThatDoesNothingChangesNoFileAndNoIniLine) {
+    const Outcome nothing = trace({"wine", "cmd", "/c", "exit"});
+    ASSERT_LE(nothing.status, 1) << nothing.output;
+    const Lines l = reportLines(nothing.output);
+    EXPECT_EQ(l.added, std::set<std::string>{}) << nothing.output;
+    EXPECT_EQ(l.deleted, std::set<std::string>{}) << nothing.output;
+    EXPECT_EQ(l.changed, std::set<std::string>{}) << nothing.output;
+    EXPECT_EQ(l.ini, std::vector<std::string>{}) << nothing.output;
+    // What remains is the value every Wine start rewrites; the registry comparison's list of Wine's own
+    // rewrites is to leave it out, and then this trace exits 0.
+    for (const std::string& line : l.registry)
+        EXPECT_NE(line.find("\"DriverDateData\""), std::string::npos) << nothing.output;
+    EXPECT_EQ(nothing.status, l.registry.empty() ? 0 : 1) << nothing.output;
+}
+
+TEST_F(TracedInstaller, JsonOfATraceMatchesTheSchema) {
+    const Outcome r = trace({"wine", "cmd", "/c", "echo", "x", ">", "C:\\windows\\tmjson.txt"}, true);
+    ASSERT_LE(r.status, 1) << r.output;
+    // Standard error (the waiting line) shares the output here; the document is the line that opens "{".
+    const std::size_t open = r.output.rfind('{', 0) == 0 ? 0 : r.output.find("\n{") + 1;
+    const std::string document = r.output.substr(open, r.output.find('\n', open) + 1 - open);
+    EXPECT_NE(document.find("\"kind\":\"added\",\"path\":\"" + drive("windows/tmjson.txt") + "\""), std::string::npos)
+        << r.output;
+    writeHostFile(dir_ + "/trace.json", document);
+    const Outcome valid = run({"python3", TORUMEK_REPORT_VALIDATOR, TORUMEK_REPORT_SCHEMA, dir_ + "/trace.json"}, {});
+    if (valid.status == 77 || valid.status == 127) GTEST_SKIP() << "no schema validator: " << valid.output;
+    EXPECT_EQ(valid.status, 0) << valid.output;
+}
+
+TEST_F(TracedInstaller, ACommandThatDoesNotExistGivesStatusTwo) {
+    const Outcome r = trace({"no-such-wine-program"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("torumek: no-such-wine-program: command not found"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace torumek
