@@ -301,5 +301,23 @@ TEST(RootRun, TheWindowBecomesTheOwnerBeforeItsStart) {
     for (const auto& [path, entry] : snapshot(d.drive())) EXPECT_EQ(entry.owner, d.uid()) << path;
 }
 
+// A trace by root over a user's drive runs its command as the user too: the
+// command can reach nothing of root's, and what it and the trace write on
+// the drive is the user's.
+TEST(RootRun, ATraceRunsItsCommandAsTheOwner) {
+    OwnedDrive d;
+    REQUIRE_ROOT_AND_USER(d);
+    d.giveToUser();
+    const auto before = d.outside();
+    const std::string script = "id -u > '" + d.path("c/WINDOWS/UID.TXT") + "'; cat '" + d.path("secret/secret.ini") +
+                               "' > '" + d.path("c/WINDOWS/LEAK.INI") + "' 2>/dev/null; exit 0";
+    const ProgramRun run = d.run({"--trace", "--", "sh", "-c", script});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(readHostFile(d.path("c/WINDOWS/UID.TXT")), std::to_string(d.uid()) + "\n");
+    EXPECT_EQ(holdersOfSecret(d.drive()), std::vector<std::string>()) << run.out << run.err;
+    EXPECT_TRUE(d.outside() == before) << "something outside the drive was written or replaced";
+    for (const auto& [path, entry] : snapshot(d.drive())) EXPECT_EQ(entry.owner, d.uid()) << path;
+}
+
 }  // namespace
 }  // namespace torumek

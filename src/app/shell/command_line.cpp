@@ -1,6 +1,7 @@
 #include "app/shell/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "app/shell/store_setup.h"
+#include "platform/drive_owner.h"
 #include "platform/wine_prefix.h"
 
 namespace torumek {
@@ -301,8 +303,17 @@ bool storeIsThere(const DriveTable& drives, std::string& error) {
 }
 
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+    // The drive is found by its names alone; its owner's identity comes
+    // before anything on it is opened.
     std::optional<DriveTable> drives = findDrive(options, error);
-    if (!drives || !storeIsThere(*drives, error)) return std::nullopt;
+    if (!drives) return std::nullopt;
+    const uid_t before = ::geteuid();
+    if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(*drives), options.asRoot)) {
+        error = std::move(*refused);
+        return std::nullopt;
+    }
+    if (::geteuid() != before) drives = driveTableAgain(*drives);
+    if (!storeIsThere(*drives, error)) return std::nullopt;
     return drives;
 }
 

@@ -40,8 +40,10 @@ std::optional<DriveTable> winePrefixDriveTable();
 std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error);
 
 // The drive the options name: --root DIR, or the nearest ancestor of the
-// current directory that holds WINDOWS. nullopt with a one-line message
-// naming the host path when there is no such drive or it has no store.
+// current directory that holds WINDOWS. A root run over another user's
+// drive has taken that user's identity when it returns (unless --as-root).
+// nullopt with a one-line message naming the host path when there is no
+// such drive, it has no store, or the identity could not be taken.
 std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
 
 // False with a one-line message naming the host path when the drive has no

@@ -13,7 +13,6 @@
 #include "app/shell/store_setup.h"
 #include "app/shell/trace_run.h"
 #include "backup/startup_backups.h"
-#include "platform/drive_owner.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
@@ -35,19 +34,7 @@ int runHeadless(const CommandLineOptions& options) {
     const LocaleText text = LocaleText::fromEnvironment();
     const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
     std::string error;
-    // The drive is found by its names alone; its owner's identity comes
-    // before anything on it is opened.
-    std::optional<DriveTable> drives = findDrive(options, error);
-    if (drives) {
-        const uid_t before = ::geteuid();
-        if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(*drives), options.asRoot)) {
-            error = std::move(*refused);
-            drives.reset();
-        } else {
-            if (::geteuid() != before) drives = driveTableAgain(*drives);
-            if (!storeIsThere(*drives, error)) drives.reset();
-        }
-    }
+    const std::optional<DriveTable> drives = driveTableFor(options, error);
     if (!drives) {
         if (options.json) std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
         std::fflush(stdout);
