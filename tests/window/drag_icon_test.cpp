@@ -12,6 +12,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
+#include "counted_skip.h"
 #include "drag_setup.h"
 #include "pointer_image.h"
 
@@ -61,8 +62,8 @@ class DragIconTest : public QObject {
 
 private slots:
     void oneIconUnderThePointer() {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs a display (Xvfb)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) TORUMEK_QSKIP("needs xdotool");
         PointerImage probe;
         QVERIFY2(currentPointerImage(probe), "no pointer image from the display (XFixes)");
 
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     DragIconTest test;
-    return QTest::qExec(&test, argc, argv);
+    return countedSkipStatus(QTest::qExec(&test, argc, argv));
 }
 
 #include "drag_icon_test.moc"
