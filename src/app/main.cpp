@@ -9,6 +9,7 @@
 
 #include "app/shell/command_line.h"
 #include "app/shell/display_check.h"
+#include "app/shell/exit_status.h"
 #include "app/shell/headless_run.h"
 #include "platform/cp932.h"
 
@@ -34,21 +35,21 @@ int main(int argc, char** argv) {
     const auto options = parseCommandLine(args, error);
     if (!options) {
         std::fprintf(stderr, "%s\n%s\n", error.c_str(), usageHint().c_str());
-        return 2;
+        return kExitCannotStart;
     }
     if (options->mode != CommandLineOptions::Mode::Window) {
         // Every text of ours goes through the converter; the window says
         // this in a box of its own.
         if (const auto fault = cp932ConverterFault()) {
             std::fprintf(stderr, "torumek: %s\n", fault->c_str());
-            return 2;
+            return kExitCannotStart;
         }
         return runHeadless(*options);
     }
     // Said here, in one line, before Qt is started and aborts with its own.
     if (const auto noDisplay = noDisplayMessage()) {
         std::fprintf(stderr, "%s\n", noDisplay->c_str());
-        return 2;
+        return kExitCannotStart;
     }
 
     for (const std::string& program : windowProgramCandidates()) {
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
         ::execv(program.c_str(), windowArgv.data());
         std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(),
                      std::strerror(errno));
-        return 2;
+        return kExitCannotStart;
     }
     std::fprintf(stderr, "torumek: the window program torumek-window is not installed beside torumek\n");
-    return 2;
+    return kExitCannotStart;
 }

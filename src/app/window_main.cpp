@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/exit_status.h"
 #include "app/shell/install_layout.h"
 #include "app/shell/store_setup.h"
 #include "app/window/binding.h"
@@ -26,13 +27,13 @@ int main(int argc, char** argv) {
     const auto options = parseCommandLine(args, error);
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        return kExitCannotStart;
     }
     // torumek runs the other modes itself and starts this program only for
     // the window.
     if (options->mode != CommandLineOptions::Mode::Window) {
         std::fprintf(stderr, "torumek-window: only the window; use torumek for the other modes\n");
-        return 2;
+        return kExitCannotStart;
     }
 
     // Qt options such as -platform are ours to reject above, so Qt sees
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     if (const auto fault = cp932ConverterFault()) {
         std::fprintf(stderr, "torumek: %s\n", fault->c_str());
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*fault));
-        return 2;
+        return kExitCannotStart;
     }
     installFontSubstitutions();
     QGuiApplication::setDesktopFileName(QStringLiteral("torumek"));
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         drives = findDrive(*options, error);
         if (!drives) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
+            return kExitCannotStart;
         }
     } else {
         std::error_code ec;
@@ -71,11 +72,11 @@ int main(int argc, char** argv) {
         if (!drives) drives = winePrefixDriveTable();
         if (!drives) {
             const std::optional<std::string> root = askForDriveRoot();
-            if (!root) return 2;
+            if (!root) return kExitCannotStart;
             drives = driveTableForRoot(*root);
         }
     }
-    if (!hasStore(*drives) && !offerToCreateStore(*drives)) return 2;
+    if (!hasStore(*drives) && !offerToCreateStore(*drives)) return kExitCannotStart;
     rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
 
     HostFileSystem fs(*drives);
