@@ -205,6 +205,40 @@ TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {
     ASSERT_TRUE(waitUntilNoneRuns(programs, *other));
 }
 
+TEST(HostPrograms, EndedProgramsAreForgottenAndTheirHandlesStillAnswer) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    std::vector<ProcessHandle> handles;
+    for (const char* argument : {"one", "two", "three"}) {
+        const std::optional<ProcessHandle> h = programs.start({"REGEDIT.EXE", argument}, 1);
+        ASSERT_TRUE(h);
+        handles.push_back(*h);
+    }
+    EXPECT_EQ(programs.runningCount(), 3u);
+
+    f.release("one");
+    f.release("two");
+    bool oneLeft = false;
+    for (int turn = 0; turn < 120 && !oneLeft; ++turn) {
+        oneLeft = programs.runningCount() == 1;
+        if (!oneLeft) readable(programs.exitDescriptor(handles[0]), 500);
+    }
+    ASSERT_TRUE(oneLeft);
+    // A forgotten process's handle still counts the copy that runs, and
+    // waits on it.
+    EXPECT_EQ(programs.moduleUsage(handles[0]), 1);
+    EXPECT_GE(programs.exitDescriptor(handles[0]), 0);
+    EXPECT_EQ(programs.exitDescriptor(handles[0]), programs.exitDescriptor(handles[2]));
+
+    f.release("three");
+    ASSERT_TRUE(waitUntilNoneRuns(programs, handles[2]));
+    EXPECT_EQ(programs.runningCount(), 0u);
+    for (const ProcessHandle& h : handles) {
+        EXPECT_EQ(programs.moduleUsage(h), 0);
+        EXPECT_EQ(programs.exitDescriptor(h), -1);
+    }
+}
+
 TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {
     ProgramsFixture f(true);
     HostPrograms programs = f.programs({"wine"});
