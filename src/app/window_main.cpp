@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        (void)std::fprintf(stderr, "%s\n", error.c_str());
         return kExitCannotStart;
     }
     // torumek runs the other modes itself and starts this program only for
     // the window.
     if (options->mode != CommandLineOptions::Mode::Window) {
-        std::fprintf(stderr, "torumek-window: only the window; use torumek for the other modes\n");
+        (void)std::fprintf(stderr, "torumek-window: only the window; use torumek for the other modes\n");
         return kExitCannotStart;
     }
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     // Every text of the window goes through the converter.
     if (const auto fault = cp932ConverterFault()) {
-        std::fprintf(stderr, "torumek: %s\n", fault->c_str());
+        (void)std::fprintf(stderr, "torumek: %s\n", fault->c_str());
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*fault));
         return kExitCannotStart;
     }
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (options->root) {
         drives = findDrive(*options, error);
         if (!drives) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            (void)std::fprintf(stderr, "%s\n", error.c_str());
             return kExitCannotStart;
         }
     } else {

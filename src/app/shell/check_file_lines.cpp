@@ -147,7 +147,7 @@ std::vector<Bytes> checkFileReportLines(const std::vector<Bytes>& checkFile,
             const std::string_view section = from->section(*at);
             // A header line stands for its own section.
             if (!section.empty() && headerEnd(from->line(*at)) == std::string_view::npos)
-                shown = Bytes(section) + " " + shown;
+                shown.insert(0, " ").insert(0, section);
         }
         out.push_back(std::move(shown));
     }

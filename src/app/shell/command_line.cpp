@@ -92,7 +92,7 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
             optionsEnded = true;
             continue;
         }
-        Option option;
+        Option option = Option::Help;
         std::optional<std::string> argument;
         std::string spelled;
         if (a == "-h") {

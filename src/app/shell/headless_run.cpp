@@ -18,18 +18,18 @@ namespace torumek {
 
 int runHeadless(const CommandLineOptions& options) {
     if (options.mode == CommandLineOptions::Mode::Help) {
-        std::fputs(usageText().c_str(), stdout);
+        (void)std::fputs(usageText().c_str(), stdout);
         return kExitNoChange;
     }
     if (options.mode == CommandLineOptions::Mode::Version) {
-        std::fputs(versionText().c_str(), stdout);
+        (void)std::fputs(versionText().c_str(), stdout);
         return kExitNoChange;
     }
     const LocaleText text = LocaleText::fromEnvironment();
     std::string error;
     auto drives = driveTableFor(options, error);
     if (!drives) {
-        std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
+        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
     }
     HostFileSystem fs(*drives);
@@ -44,7 +44,7 @@ int runHeadless(const CommandLineOptions& options) {
         result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
-        std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
@@ -57,9 +57,9 @@ int runHeadless(const CommandLineOptions& options) {
 
     const int status = exitStatusFor(result);
     if (!(options.quiet && status == kExitNoChange))
-        std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
-    std::fflush(stdout);
-    if (result.failure) std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+    (void)std::fflush(stdout);
+    if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
     return status;
 }
 
