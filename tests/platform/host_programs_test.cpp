@@ -36,7 +36,7 @@ bool readable(int fd, int timeoutMs) {
 
 // Sleeps on the exit descriptors until no copy runs; false if that never
 // happens (a guard against hanging, not a time limit on the code).
-bool waitUntilNoneRuns(Programs& programs, ProcessHandle h) {
+bool waitUntilNoneRuns(Programs& programs, const ProcessHandle& h) {
     for (int turn = 0; turn < 120; ++turn) {
         if (programs.moduleUsage(h) == 0) return true;
         const int fd = programs.exitDescriptor(h);
@@ -61,7 +61,7 @@ class WinePrefixOfRoot : public ::testing::TestWithParam<PrefixCase> {};
 TEST_P(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
     const PrefixCase& c = GetParam();
     ProgramsFixture f(true);
-    const fs::path d = f.dir();
+    const fs::path& d = f.dir();
     fs::create_directories(d / "other" / "dosdevices");
     fs::create_directories(d / "other" / "drive_d");
     fs::create_directories(d / "bare" / "drive_c");
@@ -96,7 +96,8 @@ struct WineCommandCase {
 void PrintTo(const WineCommandCase& c, std::ostream* os) { *os << c.label; }
 
 std::string withWitness(std::string text, const std::string& witness) {
-    for (std::size_t at; (at = text.find("{w}")) != std::string::npos;) text.replace(at, 3, witness);
+    for (std::size_t at = text.find("{w}"); at != std::string::npos; at = text.find("{w}"))
+        text.replace(at, 3, witness);
     return text;
 }
 

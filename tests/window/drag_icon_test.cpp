@@ -35,7 +35,8 @@ QImage shownAround(QScreen* screen, const QPoint& pointer, QImage* withoutPointe
     QImage pointerImage(cursor.width, cursor.height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < cursor.height; ++y)
         for (int x = 0; x < cursor.width; ++x)
-            pointerImage.setPixel(x, y, cursor.argb[static_cast<size_t>(y * cursor.width + x)]);
+            pointerImage.setPixel(
+                x, y, cursor.argb[static_cast<size_t>(y) * static_cast<size_t>(cursor.width) + static_cast<size_t>(x)]);
     QPainter p(&image);
     p.drawImage(QPoint(cursor.x - cursor.xhot, cursor.y - cursor.yhot) - corner, pointerImage);
     p.end();
