@@ -10,6 +10,7 @@
 #include "app/shell/command_line.h"
 #include "app/shell/control_escapes.h"
 #include "app/shell/display_check.h"
+#include "app/shell/exit_status.h"
 #include "app/shell/headless_run.h"
 #include "platform/cp932.h"
 
@@ -35,22 +36,22 @@ int main(int argc, char** argv) {
     const auto options = parseCommandLine(args, error);
     if (!options) {
         // The words come from whoever typed them, but still reach a terminal.
-        std::fprintf(stderr, "%s\n%s\n", escapeControlCharacters(error).c_str(), usageHint().c_str());
-        return 2;
+        (void)std::fprintf(stderr, "%s\n%s\n", escapeControlCharacters(error).c_str(), usageHint().c_str());
+        return kExitCannotStart;
     }
     if (options->mode != CommandLineOptions::Mode::Window) {
         // Every text of ours goes through the converter; the window says
         // this in a box of its own.
         if (const auto fault = cp932ConverterFault()) {
-            std::fprintf(stderr, "torumek: %s\n", fault->c_str());
-            return 2;
+            (void)std::fprintf(stderr, "torumek: %s\n", fault->c_str());
+            return kExitCannotStart;
         }
         return runHeadless(*options);
     }
     // Said here, in one line, before Qt is started and aborts with its own.
     if (const auto noDisplay = noDisplayMessage()) {
-        std::fprintf(stderr, "%s\n", noDisplay->c_str());
-        return 2;
+        (void)std::fprintf(stderr, "%s\n", noDisplay->c_str());
+        return kExitCannotStart;
     }
 
     for (const std::string& program : windowProgramCandidates()) {
@@ -58,10 +59,10 @@ int main(int argc, char** argv) {
         std::vector<char*> windowArgv(argv, argv + argc + 1);
         windowArgv[0] = const_cast<char*>(program.c_str());
         ::execv(program.c_str(), windowArgv.data());
-        std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(),
-                     std::strerror(errno));
-        return 2;
+        (void)std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(),
+                           std::strerror(errno));
+        return kExitCannotStart;
     }
-    std::fprintf(stderr, "torumek: the window program torumek-window is not installed beside torumek\n");
-    return 2;
+    (void)std::fprintf(stderr, "torumek: the window program torumek-window is not installed beside torumek\n");
+    return kExitCannotStart;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/exit_status.h"
 #include "app/shell/install_layout.h"
 #include "app/shell/store_setup.h"
 #include "app/window/binding.h"
@@ -30,14 +31,14 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        (void)std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitCannotStart;
     }
     // torumek runs the other modes itself and starts this program only for
     // the window.
     if (options->mode != CommandLineOptions::Mode::Window) {
-        std::fprintf(stderr, "torumek-window: only the window; use torumek for the other modes\n");
-        return 2;
+        (void)std::fprintf(stderr, "torumek-window: only the window; use torumek for the other modes\n");
+        return kExitCannotStart;
     }
 
     // Qt options such as -platform are ours to reject above, so Qt sees
@@ -46,9 +47,9 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     // Every text of the window goes through the converter.
     if (const auto fault = cp932ConverterFault()) {
-        std::fprintf(stderr, "torumek: %s\n", fault->c_str());
+        (void)std::fprintf(stderr, "torumek: %s\n", fault->c_str());
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*fault));
-        return 2;
+        return kExitCannotStart;
     }
     installFontSubstitutions();
     if (!installJapaneseQtTranslation(app))
@@ -66,8 +67,8 @@ int main(int argc, char** argv) {
     if (options->root) {
         drives = findDrive(*options, error);
         if (!drives) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
+            (void)std::fprintf(stderr, "%s\n", error.c_str());
+            return kExitCannotStart;
         }
     } else {
         std::error_code ec;
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         if (!drives) drives = winePrefixDriveTable();
         if (!drives) {
             const std::optional<std::string> root = askForDriveRoot();
-            if (!root) return 2;
+            if (!root) return kExitCannotStart;
             drives = driveTableForRoot(*root);
         }
     }
@@ -86,12 +87,12 @@ int main(int argc, char** argv) {
     // is already connected to its display.
     const uid_t before = ::geteuid();
     if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(*drives), options->asRoot)) {
-        std::fprintf(stderr, "%s\n", refused->c_str());
+        (void)std::fprintf(stderr, "%s\n", refused->c_str());
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*refused));
-        return 2;
+        return kExitCannotStart;
     }
     if (::geteuid() != before) drives = driveTableAgain(*drives);
-    if (!hasStore(*drives) && !offerToCreateStore(*drives)) return 2;
+    if (!hasStore(*drives) && !offerToCreateStore(*drives)) return kExitCannotStart;
     if (::geteuid() == before) {
         rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
     } else if (const char* home = std::getenv("HOME")) {

@@ -32,7 +32,7 @@ void Label1_DragDrop(Controls& ui, Platform& platform) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
     const Bytes stamp = dateStamp(platform.clock);
     const Bytes item = ui.selectedText(ListId::List1);
-    IniKind kind;
+    IniKind kind = IniKind::Win;
     if (item == "WIN.INI") {
         kind = IniKind::Win;
     } else if (item == "SYSTEM.INI") {
@@ -59,7 +59,7 @@ void Image3_DragDrop(Controls& ui, Platform& platform) {
     const Bytes ext = upperExtension(name);
 
     // Which pair of the date file the name sets.
-    WatchedKind kind;
+    WatchedKind kind = WatchedKind::FileList;
     if (ext == "LST") {
         if (contains(name, "NEW")) return refuse(ui);
         kind = WatchedKind::FileList;

@@ -10,7 +10,7 @@ namespace {
 constexpr std::int64_t kMaxSide = 16384;
 // Bounds the decoded picture (4 bytes a pixel) whatever the file claims;
 // an RLE file can claim a large area in few bytes.
-constexpr std::uint64_t kMaxPixels = 32u * 1024 * 1024;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{32} * 1024 * 1024;
 
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;

@@ -17,7 +17,7 @@ namespace torumek {
 namespace {
 
 constexpr std::string_view kMagic = "torumek attribute cache 1\n";
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // How far past the last entry found a name is looked for.
 constexpr std::size_t kWindow = 256;
 constexpr std::size_t kFixedPart = 2 + 8 + 8 + 4 + 1;  // name length, inode, ctime, flags
@@ -94,8 +94,8 @@ std::string defaultAttributeCacheFolder() {
 
 std::string attributeCachePath(const std::string& folder, const struct stat& dir) {
     char name[64];
-    std::snprintf(name, sizeof name, "/attributes-%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
-                  static_cast<unsigned long long>(dir.st_ino));
+    (void)std::snprintf(name, sizeof name, "/attributes-%llx-%llx", static_cast<unsigned long long>(dir.st_dev),
+                        static_cast<unsigned long long>(dir.st_ino));
     return folder + name;
 }
 

@@ -18,11 +18,12 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {}
     ~Converter() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd_);
+        if (ok()) ::iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv's own error value
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts all of `in`; false on any character that does not convert.
@@ -137,13 +138,14 @@ Bytes sj(std::string_view utf8) {
     if (openError != 0) {
         // Not our fault and nothing to go on with: no text of ours can be
         // shown or written. Say so in one line rather than abort.
-        std::fprintf(stderr, "torumek: %s%s\n", kConverterFault, std::strerror(openError));
+        (void)std::fprintf(stderr, "torumek: %s%s\n", kConverterFault, std::strerror(openError));
         // Mid-run, with nothing sound to unwind to: out now, output flushed.
-        std::fflush(nullptr);
+        (void)std::fflush(nullptr);
         std::_Exit(2);
     }
     if (!converted) {
-        std::fprintf(stderr, "torumek: text without a CP932 form: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
+        (void)std::fprintf(stderr, "torumek: text without a CP932 form: %.*s\n", static_cast<int>(utf8.size()),
+                           utf8.data());
         std::abort();
     }
     return *converted;
@@ -194,7 +196,7 @@ Bytes hostNameToCp932(std::string_view hostName) {
     while (i < hostName.size()) {
         size_t len = utf8SequenceLength(hostName, i);
         std::string_view ch = hostName.substr(i, len ? len : 1);
-        unsigned char escaped;
+        unsigned char escaped = 0;
         bool plain =
             len > 0 && !isEscapeUtf8(ch, escaped) && to.convert(ch, piece) && back.convert(piece, again) && again == ch;
         if (plain) {
@@ -214,7 +216,7 @@ std::string cp932ToHostName(std::string_view cp932) {
     if (isAscii(cp932)) return std::string(cp932);
     std::string out;
     forEachCp932Character(cp932, [&](std::string_view ch, const std::string_view* utf8) {
-        unsigned char raw;
+        unsigned char raw = 0;
         if (!utf8)
             out += ch;  // not CP932 at all: keep the bytes, the host takes any name
         else if (isEscapeUtf8(*utf8, raw))

@@ -97,7 +97,7 @@ bool dosWildcardMatch(std::string_view pattern, std::string_view name) {
     Bytes pat = upperAscii(pattern), nm = upperAscii(name);
     if (pat == "*.*" || pat == "*") return true;
     std::string_view pb, pe, nb, ne;
-    bool pDot, nDot;
+    bool pDot = false, nDot = false;
     splitAtLastDot(pat, pb, pe, pDot);
     splitAtLastDot(nm, nb, ne, nDot);
     if (!pDot) return !nDot && matchPart(pb, nb);

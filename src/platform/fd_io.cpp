@@ -7,7 +7,7 @@
 namespace torumek {
 
 ssize_t readSome(int fd, char* data, std::size_t size) {
-    ssize_t n;
+    ssize_t n = 0;
     do n = ::read(fd, data, size);
     while (n < 0 && errno == EINTR);
     return n;

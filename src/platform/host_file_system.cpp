@@ -25,7 +25,7 @@ namespace torumek {
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = size_t{64} * 1024;
 // Up to this length a line grows as it is read; a longer one is measured
 // and read into a string of its own size.
 constexpr size_t kLongLine = 1 << 20;
@@ -351,17 +351,23 @@ struct HostFileSystem::Impl {
         if (FsStatus s = driveRoot(dosPath, host, parts); s != FsStatus::Ok) return s;
         if (leafExists) *leafExists = true;
         bool missingDir = false;
+        const auto inHost = [&host](const std::string& name) {
+            std::string path = host;
+            path += '/';
+            path += name;
+            return path;
+        };
         for (size_t i = 0; i < parts.size(); ++i) {
             bool last = i + 1 == parts.size();
             std::string exact = cp932ToHostName(parts[i]);
             struct stat st {};
-            bool exists = ::lstat((host + "/" + exact).c_str(), &st) == 0;
+            bool exists = ::lstat(inHost(exact).c_str(), &st) == 0;
             // Names on DOS drives are mostly all upper or all lower case:
             // those are tried before a big directory is read whole.
             for (const Bytes& folded : {upperAscii(parts[i]), lowerAscii(parts[i])}) {
                 if (exists) break;
                 std::string name = cp932ToHostName(folded);
-                if (name != exact && ::lstat((host + "/" + name).c_str(), &st) == 0) {
+                if (name != exact && ::lstat(inHost(name).c_str(), &st) == 0) {
                     exact = std::move(name);
                     exists = true;
                 }
@@ -467,7 +473,7 @@ struct HostFileSystem::Impl {
     }
 
     bool statRegular(const Bytes& dosPath, struct stat& st) {
-        FsStatus status;
+        FsStatus status = FsStatus::Ok;
         int err = onPath(
             dosPath, [&](const std::string& host) { return ::stat(host.c_str(), &st) == 0 ? 0 : errno; }, status);
         return status == FsStatus::Ok && err == 0 && S_ISREG(st.st_mode);
@@ -565,7 +571,7 @@ bool HostFileSystem::forEachWithTime(const Bytes& dosPattern, const std::functio
 }
 
 bool HostFileSystem::canOpen(const Bytes& dosPath) {
-    FsStatus status;
+    FsStatus status = FsStatus::Ok;
     int fd = impl_->openRegular(dosPath, status);
     if (fd < 0) return false;
     ::close(fd);
@@ -585,7 +591,7 @@ std::optional<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
 }
 
 FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
-    FsStatus status;
+    FsStatus status = FsStatus::Ok;
     struct stat src {};
     int in = impl_->openRegular(fromDosPath, status, &src);
     if (in < 0) return status;
@@ -626,7 +632,7 @@ FsStatus HostFileSystem::remove(const Bytes& dosPath) {
 }
 
 std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
-    FsStatus s;
+    FsStatus s = FsStatus::Ok;
     int fd = impl_->openRegular(dosPath, s);
     if (status) *status = s;
     if (fd < 0) return nullptr;
@@ -646,7 +652,7 @@ std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsSt
 }
 
 std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
-    FsStatus status;
+    FsStatus status = FsStatus::Ok;
     struct stat st {};
     int fd = impl_->openRegular(dosPath, status, &st);
     if (fd < 0) return std::nullopt;
@@ -685,7 +691,7 @@ std::optional<std::string> HostFileSystem::hostPath(const Bytes& dosPath) {
 }
 
 FsStatus writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines) {
-    FsStatus status;
+    FsStatus status = FsStatus::Ok;
     auto w = fs.openWrite(dosPath, &status);
     if (!w) return status;
     for (const auto& l : lines)

@@ -260,42 +260,46 @@ std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string m
     if (rc != 0) return std::nullopt;
 
     const int id = nextId_++;
-    children_[id] = Child{std::move(module), pid, openPidfd(pid), true};
-    return ProcessHandle{id};
+    children_[id] = Child{module, pid, openPidfd(pid)};
+    return ProcessHandle{id, std::move(module)};
 }
 
 void HostPrograms::reap() {
-    for (auto& [id, child] : children_) {
-        if (!child.running) continue;
+    for (auto it = children_.begin(); it != children_.end();) {
+        Child& child = it->second;
         int status = 0;
-        pid_t r;
+        pid_t r = -1;
         do r = ::waitpid(child.pid, &status, WNOHANG);
         while (r < 0 && errno == EINTR);
         // ECHILD: already reaped elsewhere (SIGCHLD ignored), so it has ended.
-        if (r == 0) continue;
-        child.running = false;
+        if (r == 0) {
+            ++it;
+            continue;
+        }
         if (child.pidfd >= 0) ::close(child.pidfd);
-        child.pidfd = -1;
+        it = children_.erase(it);
     }
+}
+
+std::size_t HostPrograms::runningCount() {
+    reap();
+    return children_.size();
 }
 
 int HostPrograms::moduleUsage(ProcessHandle handle) {
     reap();
-    const auto it = children_.find(handle.id);
-    if (it == children_.end()) return 0;
     int usage = 0;
     for (const auto& [id, child] : children_)
-        if (child.running && child.module == it->second.module) ++usage;
+        if (child.module == handle.module) ++usage;
     return usage;
 }
 
 int HostPrograms::exitDescriptor(ProcessHandle handle) {
     reap();
-    const auto it = children_.find(handle.id);
-    if (it == children_.end()) return -1;
-    if (it->second.running && it->second.pidfd >= 0) return it->second.pidfd;
+    if (const auto own = children_.find(handle.id); own != children_.end() && own->second.pidfd >= 0)
+        return own->second.pidfd;
     for (const auto& [id, child] : children_)
-        if (child.running && child.pidfd >= 0 && child.module == it->second.module) return child.pidfd;
+        if (child.pidfd >= 0 && child.module == handle.module) return child.pidfd;
     return -1;
 }
 

@@ -40,16 +40,19 @@ public:
     // next and is closed once that process has been reaped, so a wait asks
     // again on every turn.
     int exitDescriptor(ProcessHandle) override;
+    // The started processes not yet seen to end; an ended one is reaped and
+    // forgotten at the next call.
+    std::size_t runningCount();
     // The installed manual (a host path); the desktop's opener shows it.
     void setManual(std::string hostPath) { manual_ = std::move(hostPath); }
     bool openManual() override;
 
 private:
+    // A started process that has not been seen to end.
     struct Child {
         Bytes module;  // the program file, upper-cased
         int pid = -1;
         int pidfd = -1;
-        bool running = false;
     };
     struct HostCommand {
         std::string executable;

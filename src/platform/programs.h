@@ -16,6 +16,9 @@ struct CommandLine {
 
 struct ProcessHandle {
     int id = 0;
+    // The started program's module as the platform names it: the handle
+    // still answers for its module once the process itself is forgotten.
+    Bytes module;
 };
 
 // Starts programs outside the system, never through a shell.

@@ -22,8 +22,8 @@ Bytes modificationTimeText(const timespec& t) {
     const int year = local.tm_year + 1900;
     if (year < 0 || year > 9999) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", year, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour, local.tm_min, local.tm_sec);
+        (void)std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", year, local.tm_mon + 1, local.tm_mday,
+                            local.tm_hour, local.tm_min, local.tm_sec);
         return buf;
     }
     char buf[] = "0000/00/00 00:00:00";

@@ -20,7 +20,7 @@ Bytes StorePaths::root(const Bytes& name) const { return Bytes(1, drive_) + ":\\
 Bytes dateStamp(const Clock& clock) {
     LocalDate d = clock.today();
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d", ((d.year % 100) + 100) % 100, d.month % 100, d.day % 100);
+    (void)std::snprintf(buf, sizeof buf, "%02d%02d%02d", ((d.year % 100) + 100) % 100, d.month % 100, d.day % 100);
     return buf;
 }
 

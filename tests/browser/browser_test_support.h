@@ -16,6 +16,7 @@ inline void fillList(HeadlessControls& ui, ListId id, const std::vector<Bytes>& 
 
 inline std::vector<Bytes> items(const HeadlessControls& ui, ListId id) {
     std::vector<Bytes> out;
+    out.reserve(static_cast<std::size_t>(ui.count(id)));
     for (int i = 0; i < ui.count(id); ++i) out.push_back(ui.item(id, i));
     return out;
 }

@@ -112,8 +112,8 @@ IconSpec iconOf(int size, int bitCount, std::uint32_t colourIndex) {
     icon.image.height = size;
     icon.image.bitCount = bitCount;
     icon.image.palette = fullPalette(bitCount);
-    icon.image.pixels.assign(static_cast<size_t>(size * size), colourIndex);
-    icon.transparent.assign(static_cast<size_t>(size * size), false);
+    icon.image.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), colourIndex);
+    icon.transparent.assign(static_cast<size_t>(size) * static_cast<size_t>(size), false);
     return icon;
 }
 

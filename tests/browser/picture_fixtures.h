@@ -26,7 +26,8 @@ inline std::string packRow(const DibSpec& s, int y) {
     unsigned acc = 0;
     int bits = 0;
     for (int x = 0; x < s.width; ++x) {
-        const std::uint32_t v = s.pixels[static_cast<size_t>(y * s.width + x)];
+        const std::uint32_t v =
+            s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)];
         if (s.bitCount == 24) {
             row += static_cast<char>(v & 0xFF);
             row += static_cast<char>((v >> 8) & 0xFF);

@@ -52,7 +52,7 @@ struct CliCase {
 };
 
 std::string withRoot(std::string s, const std::string& root) {
-    for (std::size_t at; (at = s.find("{root}")) != std::string::npos;) s.replace(at, 6, root);
+    for (std::size_t at = s.find("{root}"); at != std::string::npos; at = s.find("{root}")) s.replace(at, 6, root);
     return s;
 }
 

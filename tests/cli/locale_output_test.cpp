@@ -25,7 +25,7 @@ using testing::TempDrive;
 // UTF-8 to `charset` by iconv directly, as the expectation.
 std::string convert(const std::string& utf8, const char* charset) {
     iconv_t cd = ::iconv_open(charset, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr): iconv's error value
     std::string out(utf8.size() * 4, '\0');
     char* in = const_cast<char*>(utf8.data());
     std::size_t inLeft = utf8.size();
@@ -90,7 +90,7 @@ TEST_F(BuiltLocales, JapaneseLocaleGetsTheReportInItsOwnCharset) {
     ASSERT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.out.find(convert("SYSTEM.INIに変更はありませんでした。\n", "EUC-JP")), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(convert("  [windows] 追加 =load=ｶﾅ.exe\n", "EUC-JP")), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("\xe3"), std::string::npos) << "UTF-8 left in the output";
+    EXPECT_EQ(run.out.find('\xe3'), std::string::npos) << "UTF-8 left in the output";
 }
 
 TEST_F(BuiltLocales, LatinLocaleReplacesEachCharacterItCannotShow) {

@@ -78,8 +78,8 @@ ProgramRun run(const std::vector<std::string>& argv, std::vector<std::string> en
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readHostFile(outPath);
     result.err = readHostFile(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
+    (void)std::remove(outPath.c_str());
+    (void)std::remove(errPath.c_str());
     return result;
 }
 

@@ -27,8 +27,7 @@ TEST(Cp932, HostNamesRoundTripEvenWithoutCp932Form) {
         "emoji\xF0\x9F\x98\x80.dll",
         std::string("bad\xFF\xFE.exe"),
         "\xEE\x98\x80private.dll",  // a character that looks like our escape
-        "\xE3\x80\x9C"
-        "wavedash.txt",
+        std::string("\xE3\x80\x9C") + "wavedash.txt",
     };
     for (const auto& n : names) {
         Bytes cp = hostNameToCp932(n);

@@ -108,7 +108,7 @@ bool listed(const std::vector<Listed>& files, const std::string& name) {
 // kind of entry that must be left out among them.
 TEST(DirectoryListing, BigDirectoryGivesWhatOneLookUpAfterAnotherGives) {
     TempFolder dir;
-    const std::string d = dir.path();
+    const std::string& d = dir.path();
     for (int i = 0; i < 5000; ++i) touch(d + "/F" + std::to_string(i) + ".EXE");
     stdfs::create_directory(d + "/SUBDIR");
     touch(d + "/.hidden");
@@ -337,7 +337,7 @@ TEST(AttributeCacheReader, FindsNamesAmongNewAndGoneFilesInTheSameOrder) {
         ASSERT_TRUE(writer);
         struct stat file {};
         for (int i = 0; i < 1000; ++i) {
-            file.st_ino = static_cast<ino_t>(100 + i);
+            file.st_ino = 100 + static_cast<ino_t>(i);
             writer->add("N" + std::to_string(i), file, i % 3 == 0);
         }
         writer->commit();

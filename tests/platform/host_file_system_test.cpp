@@ -241,7 +241,7 @@ TEST(HostFileSystem, StoreThatIsAFileOrMissingFailsCleanly) {
     TempDrive d;
     d.remove("WINDOWS/TORUMEK");
     d.write("WINDOWS/TORUMEK", "not a directory");
-    FsStatus s;
+    FsStatus s = FsStatus::Ok;
     EXPECT_FALSE(d.fs().openWrite("C:\\WINDOWS\\TORUMEK\\DATE.DAT", &s));
     EXPECT_NE(s, FsStatus::Ok);
     d.write("WINDOWS/WIN.INI", "[windows]\r\n");

@@ -36,7 +36,7 @@ bool readable(int fd, int timeoutMs) {
 
 // Sleeps on the exit descriptors until no copy runs; false if that never
 // happens (a guard against hanging, not a time limit on the code).
-bool waitUntilNoneRuns(Programs& programs, ProcessHandle h) {
+bool waitUntilNoneRuns(Programs& programs, const ProcessHandle& h) {
     for (int turn = 0; turn < 120; ++turn) {
         if (programs.moduleUsage(h) == 0) return true;
         const int fd = programs.exitDescriptor(h);
@@ -61,7 +61,7 @@ class WinePrefixOfRoot : public ::testing::TestWithParam<PrefixCase> {};
 TEST_P(WinePrefixOfRoot, NeedsADriveFolderBesideWineFiles) {
     const PrefixCase& c = GetParam();
     ProgramsFixture f(true);
-    const fs::path d = f.dir();
+    const fs::path& d = f.dir();
     fs::create_directories(d / "other" / "dosdevices");
     fs::create_directories(d / "other" / "drive_d");
     fs::create_directories(d / "bare" / "drive_c");
@@ -96,7 +96,8 @@ struct WineCommandCase {
 void PrintTo(const WineCommandCase& c, std::ostream* os) { *os << c.label; }
 
 std::string withWitness(std::string text, const std::string& witness) {
-    for (std::size_t at; (at = text.find("{w}")) != std::string::npos;) text.replace(at, 3, witness);
+    for (std::size_t at = text.find("{w}"); at != std::string::npos; at = text.find("{w}"))
+        text.replace(at, 3, witness);
     return text;
 }
 
@@ -204,6 +205,40 @@ TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {
     EXPECT_EQ(programs.moduleUsage(*other), 1);
     f.release("other");
     ASSERT_TRUE(waitUntilNoneRuns(programs, *other));
+}
+
+TEST(HostPrograms, EndedProgramsAreForgottenAndTheirHandlesStillAnswer) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    std::vector<ProcessHandle> handles;
+    for (const char* argument : {"one", "two", "three"}) {
+        const std::optional<ProcessHandle> h = programs.start({"REGEDIT.EXE", argument}, 1);
+        ASSERT_TRUE(h);
+        handles.push_back(*h);
+    }
+    EXPECT_EQ(programs.runningCount(), 3u);
+
+    f.release("one");
+    f.release("two");
+    bool oneLeft = false;
+    for (int turn = 0; turn < 120 && !oneLeft; ++turn) {
+        oneLeft = programs.runningCount() == 1;
+        if (!oneLeft) readable(programs.exitDescriptor(handles[0]), 500);
+    }
+    ASSERT_TRUE(oneLeft);
+    // A forgotten process's handle still counts the copy that runs, and
+    // waits on it.
+    EXPECT_EQ(programs.moduleUsage(handles[0]), 1);
+    EXPECT_GE(programs.exitDescriptor(handles[0]), 0);
+    EXPECT_EQ(programs.exitDescriptor(handles[0]), programs.exitDescriptor(handles[2]));
+
+    f.release("three");
+    ASSERT_TRUE(waitUntilNoneRuns(programs, handles[2]));
+    EXPECT_EQ(programs.runningCount(), 0u);
+    for (const ProcessHandle& h : handles) {
+        EXPECT_EQ(programs.moduleUsage(h), 0);
+        EXPECT_EQ(programs.exitDescriptor(h), -1);
+    }
 }
 
 TEST(HostPrograms, UsageCountsTheEditorWhateverPathStartedIt) {

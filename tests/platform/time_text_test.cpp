@@ -16,8 +16,8 @@ std::string printed(std::time_t seconds) {
     std::tm local{};
     ::localtime_r(&seconds, &local);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    (void)std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return buf;
 }
 
@@ -40,11 +40,11 @@ TEST_P(ModificationTimeText, PrintsEveryFieldInFullWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, ModificationTimeText,
-                         ::testing::Values(TimeCase{"epoch", 0}, TimeCase{"before_epoch", -86400 * 400},
+                         ::testing::Values(TimeCase{"epoch", 0}, TimeCase{"before_epoch", -86400L * 400},
                                            TimeCase{"windows_3_1_era", 731000000},
                                            TimeCase{"single_digit_fields", 1767315661},
-                                           TimeCase{"year_999", -30610224000 - 86400 * 400},
-                                           TimeCase{"year_10000", 253402300800 + 86400 * 40}),
+                                           TimeCase{"year_999", -30610224000 - 86400L * 400},
+                                           TimeCase{"year_10000", 253402300800 + 86400L * 40}),
                          torumek::testing::rowName);
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
     std::optional<ProcessHandle> start(const CommandLine& command, int windowStyle) override {
         started.push_back(command.text());
         styles.push_back(windowStyle);
-        return ProcessHandle{7};
+        return ProcessHandle{7, {}};
     }
     int moduleUsage(ProcessHandle h) override {
         handlesAsked.push_back(h.id);

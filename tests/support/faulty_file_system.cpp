@@ -2,7 +2,10 @@
 
 #include <sys/xattr.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <string_view>
 
 namespace torumek::testing {
 
@@ -15,6 +18,9 @@ const char* fsOpName(FsOp op) {
         case FsOp::Commit: return "Commit";
         case FsOp::ReadLine: return "ReadLine";
         case FsOp::List: return "List";
+        case FsOp::Peek: return "Peek";
+        case FsOp::Stat: return "Stat";
+        case FsOp::ReadBytes: return "ReadBytes";
         case FsOp::Count: break;
     }
     return "?";
@@ -70,6 +76,16 @@ public:
     bool failed() const override { return failed_ || inner_->failed(); }
     std::uint64_t tell() const override { return inner_->tell(); }
     bool seek(std::uint64_t offset) override { return inner_->seek(offset); }
+    // Empty, as at the end of the file; failed() tells the two apart.
+    std::string_view peek() override {
+        if (failed_) return {};
+        if (fs_.hit(FsOp::Peek)) {
+            failed_ = true;
+            return {};
+        }
+        return inner_->peek();
+    }
+    void consume(std::size_t n) override { inner_->consume(n); }
 
 private:
     FaultyFileSystem& fs_;
@@ -77,7 +93,23 @@ private:
     bool failed_ = false;
 };
 
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
 }  // namespace
+
+bool FaultyFileSystem::readsFail(const Bytes& dosPath) {
+    if (failName_.empty()) return false;
+    const std::size_t slash = dosPath.find_last_of('\\');
+    const std::string_view name =
+        slash == Bytes::npos ? std::string_view(dosPath) : std::string_view(dosPath).substr(slash + 1);
+    if (!sameNameIgnoringCase(name, failName_)) return false;
+    fired_ = true;
+    return true;
+}
 
 std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsStatus* status) {
     if (hit(FsOp::List)) {
@@ -95,6 +127,35 @@ std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes&
     return inner_.listWithTimes(dosPattern, status);
 }
 
+bool FaultyFileSystem::forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
+                                       FsStatus* status) {
+    if (hit(FsOp::List)) {
+        if (status) *status = failStatus_;
+        return false;
+    }
+    return inner_.forEachWithTime(dosPattern, visit, status);
+}
+
+bool FaultyFileSystem::canOpen(const Bytes& dosPath) {
+    if (hit(FsOp::Stat)) return false;
+    return inner_.canOpen(dosPath);
+}
+
+std::optional<std::uint64_t> FaultyFileSystem::fileLength(const Bytes& dosPath) {
+    if (hit(FsOp::Stat)) return std::nullopt;
+    return inner_.fileLength(dosPath);
+}
+
+std::optional<Bytes> FaultyFileSystem::modificationText(const Bytes& dosPath) {
+    if (hit(FsOp::Stat)) return std::nullopt;
+    return inner_.modificationText(dosPath);
+}
+
+std::optional<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
+    if (hit(FsOp::ReadBytes) || readsFail(dosPath)) return std::nullopt;
+    return inner_.readBytes(dosPath, maxBytes);
+}
+
 FsStatus FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
     return inner_.copy(fromDosPath, toDosPath);
@@ -106,6 +167,10 @@ FsStatus FaultyFileSystem::remove(const Bytes& dosPath) {
 }
 
 std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
+    if (readsFail(dosPath)) {
+        if (status) *status = FsStatus::Failed;
+        return nullptr;
+    }
     auto inner = inner_.openRead(dosPath, status);
     if (!inner) return nullptr;
     return std::make_unique<FaultyReader>(*this, std::move(inner));

@@ -10,17 +10,22 @@
 
 namespace torumek::testing {
 
-// The operations a FaultyFileSystem counts and can make fail.
-enum class FsOp { Copy, Remove, OpenWrite, WriteLine, Commit, ReadLine, List, Count };
+// The operations a FaultyFileSystem counts and can make fail. Peek is a
+// reader's block read on the comparison's fast path; Stat is canOpen,
+// fileLength and modificationText; ReadBytes a whole-file read.
+enum class FsOp { Copy, Remove, OpenWrite, WriteLine, Commit, ReadLine, List, Peek, Stat, ReadBytes, Count };
 
 const char* fsOpName(FsOp op);
 
-// A FileSystem that passes everything to another one, counting copies,
-// removes, opened writers, written lines, commits, read lines and listings,
-// and makes the Nth operation of one kind fail with a chosen status. A
-// failed write step leaves the target as the inner file system left it (a
-// writer that fails is dropped without its commit), as a full disk or an
-// I/O error would.
+// A FileSystem that passes everything to another one, counting each kind of
+// operation above, and makes the Nth operation of one kind fail with a
+// chosen status. A failed write step leaves the target as the inner file
+// system left it (a writer that fails is dropped without its commit), as a
+// full disk or an I/O error would. A failed read is a read error, never a
+// missing file or the end of one.
+//
+// failReadsOf() makes every read of files of one name fail, whichever call
+// reads them, for a test about a file rather than a step.
 class FaultyFileSystem final : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -31,6 +36,9 @@ public:
         failNth_ = nth;
         failStatus_ = status;
     }
+    // Every read of a file of this name (the last component, without regard
+    // to case) fails as a read error: openRead() and readBytes().
+    void failReadsOf(Bytes name) { failName_ = std::move(name); }
     int count(FsOp op) const { return counts_[static_cast<std::size_t>(op)]; }
     bool fired() const { return fired_; }
 
@@ -38,16 +46,16 @@ public:
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
-    bool canOpen(const Bytes& dosPath) override { return inner_.canOpen(dosPath); }
-    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override { return inner_.fileLength(dosPath); }
-    std::optional<Bytes> modificationText(const Bytes& dosPath) override { return inner_.modificationText(dosPath); }
+    bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
+                         FsStatus* status = nullptr) override;
+    bool canOpen(const Bytes& dosPath) override;
+    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    std::optional<Bytes> modificationText(const Bytes& dosPath) override;
     FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsStatus remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
-    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override {
-        return inner_.readBytes(dosPath, maxBytes);
-    }
+    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
 
@@ -56,12 +64,15 @@ public:
     FsStatus failStatus() const { return failStatus_; }
 
 private:
+    bool readsFail(const Bytes& dosPath);
+
     FileSystem& inner_;
     std::array<int, static_cast<std::size_t>(FsOp::Count)> counts_{};
     FsOp failOp_ = FsOp::Count;
     int failNth_ = 0;
     FsStatus failStatus_ = FsStatus::Failed;
     bool fired_ = false;
+    Bytes failName_;
 };
 
 // DOS attributes read as the system reads them, except that every read of

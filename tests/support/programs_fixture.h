@@ -72,7 +72,7 @@ public:
     }
 
     // Only the names in `onPath` are found.
-    HostPrograms programs(std::set<std::string> onPath) {
+    HostPrograms programs(const std::set<std::string>& onPath) {
         const std::filesystem::path bin = dir_ / "bin";
         return HostPrograms(*fsys_, driveTableForRoot(root_.string()),
                             [bin, onPath](const std::string& name) -> std::optional<std::string> {

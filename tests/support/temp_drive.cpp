@@ -20,7 +20,7 @@ std::optional<ProcessHandle> RecordingPrograms::start(const CommandLine& command
     if (failStarts) return std::nullopt;
     started.push_back(command);
     styles.push_back(windowStyle);
-    return ProcessHandle{static_cast<int>(started.size())};
+    return ProcessHandle{static_cast<int>(started.size()), {}};
 }
 
 TempDrive::TempDrive()

@@ -32,7 +32,7 @@ std::string timeText(std::time_t t) {
     std::tm local{};
     ::localtime_r(&t, &local);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &local);
+    (void)std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &local);
     return buf;
 }
 

@@ -84,7 +84,7 @@ bool containsOnBoundary(const std::string& text, const std::string& key) {
 ModelResult model(const std::string& baseText, const std::string& currentText) {
     const std::vector<std::string> base = linesAsRead(baseText);
     const std::vector<std::string> current = linesAsRead(currentText);
-    const ModelResult abandoned{CompareOutcome::Abandoned, ""};
+    ModelResult abandoned{CompareOutcome::Abandoned, ""};
     std::vector<std::string> added, deleted;
     auto append = [](std::vector<std::string>& list, const std::string& s) {
         if (list.size() + 2 > 1500) return false;

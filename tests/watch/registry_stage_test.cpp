@@ -105,7 +105,7 @@ TEST_F(RegistryStageTest, ASecondRunOnTheSameDayReportsAgainstTheDaysEarlierBase
 }
 
 TEST_F(RegistryStageTest, AMissingRegistryFileIsPassedOver) {
-    std::remove(p.host("userdef.reg").c_str());
+    ASSERT_EQ(std::remove(p.host("userdef.reg").c_str()), 0);
     p.open();
     check();
     p.write("user.reg", wineRegistry("REGISTRY\\\\User", "[Environment] 1\n\"PATH\"=\"x\"\n"));

@@ -74,11 +74,11 @@ void expectSoundStore(const TempDrive& d) {
     EXPECT_EQ(leftTemporaryFiles(d), std::vector<std::string>{});
 }
 
-class ChangeCheckFault : public ::testing::TestWithParam<FsOp> {};
-
-TEST_P(ChangeCheckFault, NextRunStillReportsTheChange) {
-    const FsOp op = GetParam();
+// Each `op` step of a run over changedSinceTheFirst fails in turn; the run
+// ends early and the next run still reports both changes.
+void expectEachFailureLeavesTheChangeToTheNextRun(FsOp op) {
     const int steps = stepsOf(op, changedSinceTheFirst);
+    ASSERT_GT(steps, 0) << "no " << testing::fsOpName(op) << " step to fail";
     for (int nth = 1; nth <= steps; ++nth) {
         SCOPED_TRACE(std::string(testing::fsOpName(op)) + " #" + std::to_string(nth));
         TempDrive d;
@@ -103,6 +103,16 @@ TEST_P(ChangeCheckFault, NextRunStillReportsTheChange) {
         EXPECT_TRUE((afterFault[4] == "261220" && holds(d, "L261220.chk", addedDriver)) ||
                     holds(d, "L261221.chk", addedDriver));
     }
+}
+
+class ChangeCheckFault : public ::testing::TestWithParam<FsOp> {};
+
+TEST_P(ChangeCheckFault, NextRunStillReportsTheChange) { expectEachFailureLeavesTheChangeToTheNextRun(GetParam()); }
+
+// The comparisons pass over lines the two files share by blocks (peek),
+// not line by line: a read error there is one too.
+TEST(ChangeCheckReadErrors, AFailedBlockReadOverCommonLinesEndsTheRunAndTheNextReportsTheChange) {
+    expectEachFailureLeavesTheChangeToTheNextRun(FsOp::Peek);
 }
 
 // The first run of all builds the bases; a failure in it may leave them

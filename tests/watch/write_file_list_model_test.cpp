@@ -48,7 +48,7 @@ std::string modelList(const std::string& windows) {
             std::tm local{};
             ::localtime_r(&st.st_mtim.tv_sec, &local);
             char time[32];
-            std::strftime(time, sizeof time, "%Y/%m/%d %H:%M:%S", &local);
+            (void)std::strftime(time, sizeof time, "%Y/%m/%d %H:%M:%S", &local);
             out += line + time + "\r\n";
         }
     }

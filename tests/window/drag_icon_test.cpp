@@ -12,6 +12,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
+#include "counted_skip.h"
 #include "drag_setup.h"
 #include "pointer_image.h"
 
@@ -34,7 +35,8 @@ QImage shownAround(QScreen* screen, const QPoint& pointer, QImage* withoutPointe
     QImage pointerImage(cursor.width, cursor.height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < cursor.height; ++y)
         for (int x = 0; x < cursor.width; ++x)
-            pointerImage.setPixel(x, y, cursor.argb[static_cast<size_t>(y * cursor.width + x)]);
+            pointerImage.setPixel(
+                x, y, cursor.argb[static_cast<size_t>(y) * static_cast<size_t>(cursor.width) + static_cast<size_t>(x)]);
     QPainter p(&image);
     p.drawImage(QPoint(cursor.x - cursor.xhot, cursor.y - cursor.yhot) - corner, pointerImage);
     p.end();
@@ -61,8 +63,8 @@ class DragIconTest : public QObject {
 
 private slots:
     void oneIconUnderThePointer() {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs a display (Xvfb)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) TORUMEK_QSKIP("needs xdotool");
         PointerImage probe;
         QVERIFY2(currentPointerImage(probe), "no pointer image from the display (XFixes)");
 
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     DragIconTest test;
-    return QTest::qExec(&test, argc, argv);
+    return countedSkipStatus(QTest::qExec(&test, argc, argv));
 }
 
 #include "drag_icon_test.moc"

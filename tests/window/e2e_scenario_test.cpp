@@ -19,6 +19,7 @@
 #include "app/window/binding.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
+#include "counted_skip.h"
 #include "message_recorder.h"
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
@@ -163,7 +164,7 @@ private:
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs a display (Xvfb)");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
         drive_ = std::make_unique<TempDrive>();
         boxes_ = std::make_unique<MessageRecorder>();
         TempDrive& d = *drive_;
@@ -356,7 +357,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     EndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
+    return countedSkipStatus(QTest::qExec(&test, argc, argv));
 }
 
 #include "e2e_scenario_test.moc"

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/window/fonts.h"
+#include "counted_skip.h"
 #include "platform/file_system.h"
 #include "watch/change_check.h"
 #include "window_harness.h"
@@ -81,8 +82,8 @@ class ProgressPaintTest : public QObject {
 
 private slots:
     void theStatusIsOnScreenWhileTheCheckRuns() {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs a display (Xvfb)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) TORUMEK_QSKIP("needs xdotool");
         TempDrive drive;
         drive.write("WINDOWS/WIN.INI", "[windows]\r\n");
         drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\n");
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     ProgressPaintTest test;
-    return QTest::qExec(&test, argc, argv);
+    return countedSkipStatus(QTest::qExec(&test, argc, argv));
 }
 
 #include "progress_paint_test.moc"

@@ -5,6 +5,7 @@
 
 #include "app/shell/drag_feedback.h"
 #include "app/window/fonts.h"
+#include "counted_skip.h"
 #include "drag_setup.h"
 
 using namespace torumek;
@@ -15,7 +16,7 @@ class RealDragTest : public QObject {
 
 private slots:
     void dragFromList1OverTargetsOntoImage1() {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs a display (Xvfb)");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
         TempDrive drive;
         std::vector<std::string> seen;
         int activations = 0;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutions();
     RealDragTest test;
-    return QTest::qExec(&test, argc, argv);
+    return countedSkipStatus(QTest::qExec(&test, argc, argv));
 }
 
 #include "real_drag_test.moc"

@@ -44,7 +44,7 @@ std::string todaysStamp() {
     std::tm local{};
     ::localtime_r(&now, &local);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
+    (void)std::snprintf(buf, sizeof buf, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
     return buf;
 }
 

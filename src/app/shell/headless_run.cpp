@@ -23,11 +23,11 @@ namespace torumek {
 
 int runHeadless(const CommandLineOptions& options) {
     if (options.mode == CommandLineOptions::Mode::Help) {
-        std::fputs(usageText().c_str(), stdout);
+        (void)std::fputs(usageText().c_str(), stdout);
         return kExitNoChange;
     }
     if (options.mode == CommandLineOptions::Mode::Version) {
-        std::fputs(versionText().c_str(), stdout);
+        (void)std::fputs(versionText().c_str(), stdout);
         return kExitNoChange;
     }
     if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
@@ -36,9 +36,9 @@ int runHeadless(const CommandLineOptions& options) {
     std::string error;
     const std::optional<DriveTable> drives = driveTableFor(options, error);
     if (!drives) {
-        if (options.json) std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
+        if (options.json) (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
+        (void)std::fflush(stdout);
+        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
     }
     HostFileSystem fs(*drives);
@@ -54,17 +54,17 @@ int runHeadless(const CommandLineOptions& options) {
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
-            std::fputs(runJson(jsonMode, ui, result, fs, {}, storeHostPath(*drives),
+            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, storeHostPath(*drives),
                                storeFilesNow(storeHostPath(*drives)), exitStatusFor(result))
                            .c_str(),
                        stdout);
-        std::fflush(stdout);
-        std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        (void)std::fflush(stdout);
+        (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     if (lock.state() == StoreLock::State::Refused) {
         result.fail("taking the store lock", storeLockPath(platform), lock.problem());
-        std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
@@ -78,12 +78,12 @@ int runHeadless(const CommandLineOptions& options) {
 
     const int status = exitStatusFor(result);
     if (options.json)
-        std::fputs(runJson(jsonMode, ui, result, fs, before, storeHostPath(*drives), storeBefore, status).c_str(),
+        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, storeHostPath(*drives), storeBefore, status).c_str(),
                    stdout);
     else if (!(options.quiet && status == kExitNoChange))
-        std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
-    std::fflush(stdout);
-    if (result.failure) std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+    (void)std::fflush(stdout);
+    if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
     return status;
 }
 

@@ -91,21 +91,22 @@ LocaleText LocaleText::fromEnvironment() {
     const std::string previous = current ? current : "C";
     if (!::setlocale(LC_CTYPE, "")) return LocaleText("");
     const std::string charset = ::nl_langinfo(CODESET);
-    ::setlocale(LC_CTYPE, previous.c_str());
+    (void)::setlocale(LC_CTYPE, previous.c_str());
     return LocaleText(charset);
 }
 
 LocaleText::LocaleText(const std::string& charset) : charset_(charset.empty() ? "UTF-8" : charset) {
     if (isUtf8Name(charset_)) return;
-    const iconv_t cd = ::iconv_open(charset_.c_str(), "UTF-8");
+    iconv_t cd = ::iconv_open(charset_.c_str(), "UTF-8");
     // A character set iconv does not know shows ASCII only.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv's own error value
     if (cd != reinterpret_cast<iconv_t>(-1)) toCharset_.reset(cd);
 }
 
 std::string LocaleText::fromUtf8(std::string_view utf8) const {
     // Escaped before the conversion: C1 is told on the characters, and a
     // locale's character set may hold C1 as single bytes.
-    const std::string clean = escapeControlCharacters(cleanUtf8(utf8));
+    std::string clean = escapeControlCharacters(cleanUtf8(utf8));
     if (isUtf8Name(charset_)) return clean;
     std::string out;
     out.reserve(clean.size());
@@ -120,7 +121,7 @@ std::string LocaleText::fromUtf8(std::string_view utf8) const {
     }
     iconv_t cd = toCharset_.get();
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(clean.data());
+    char* in = clean.data();
     std::size_t inLeft = clean.size();
     char buffer[1024];
     while (inLeft > 0) {

@@ -13,7 +13,7 @@ namespace torumek {
 
 namespace {
 
-const QString kDriveKey = QStringLiteral("drive/root");
+QString driveKey() { return QStringLiteral("drive/root"); }
 
 const QString kWhatToPick = QStringLiteral(
     "WINDOWS フォルダを含むフォルダ（ドライブのルート）、Wine のプレフィックス、またはその drive_c を選んでください。");
@@ -30,13 +30,13 @@ std::string hostPath(const QString& path) {
 }  // namespace
 
 std::optional<std::string> rememberedDriveRoot(QSettings& settings) {
-    const QString saved = settings.value(kDriveKey).toString();
+    const QString saved = settings.value(driveKey()).toString();
     if (saved.isEmpty()) return std::nullopt;
     return driveRootOfChoice(hostPath(saved));
 }
 
 void rememberDriveRoot(QSettings& settings, const std::string& root) {
-    settings.setValue(kDriveKey, hostText(root));
+    settings.setValue(driveKey(), hostText(root));
     settings.sync();
 }
 
