@@ -1,7 +1,10 @@
 #include "watch/registry_compare.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
+#include <utility>
 
 #include "watch/check_file_format.h"
 #include "watch/registry_file.h"
@@ -13,10 +16,9 @@ namespace {
 
 std::uint64_t hashOf(std::string_view s) { return std::hash<std::string_view>{}(s); }
 
-// What makes two entries the same key or value: kind, key path and name.
+// What makes two values the same: key path and name.
 std::uint64_t identity(std::uint64_t keyHash, const RegistryEntry& e) {
-    const std::uint64_t h = keyHash ^ (hashOf(e.name) + 0x9e3779b97f4a7c15ULL + (keyHash << 6) + (keyHash >> 2));
-    return e.kind == RegistryEntry::Kind::Key ? ~h : h;
+    return keyHash ^ (hashOf(e.name) + 0x9e3779b97f4a7c15ULL + (keyHash << 6) + (keyHash >> 2));
 }
 
 // The hash of the key path, worked out once per key header: every entry of
@@ -38,38 +40,65 @@ private:
     bool known_ = false;
 };
 
-bool sameIdentity(const RegistryEntry& a, const RegistryEntry& b) {
-    return a.kind == b.kind && a.name == b.name && a.key == b.key;
+bool sameIdentity(const RegistryEntry& a, const RegistryEntry& b) { return a.name == b.name && a.key == b.key; }
+
+// The keys a file holds, with the keys above them, in the order their
+// headers first name them: a parent before its child.
+template <class Set>
+void addKeyAndParents(std::string_view key, Set& exists, std::vector<std::string_view>& fresh) {
+    fresh.clear();
+    // Wine writes a backslash inside a name as "\\\\", and key names hold
+    // none: every "\\\\" parts two keys.
+    for (std::string_view k = key;;) {
+        if (exists.count(typename Set::key_type(k))) break;
+        fresh.push_back(k);
+        const size_t cut = k.rfind("\\\\");
+        if (cut == std::string_view::npos || cut == 0) break;
+        k = k.substr(0, cut);
+    }
 }
 
-// The base's entries, kept as offsets into the base text: a prefix's
+// The base's values, kept as offsets into the base text: a prefix's
 // system.reg holds tens of thousands of values, and the comparison must stay
 // within the time and memory that diff needs. Wine saves keys and values in
 // a steady order, so most current entries are found at the base's next
 // position; only the others are looked up, in a flat open-addressed table
-// built the first time one is needed.
+// built the first time one is needed. The base's keys are kept apart, with
+// the number of values before each, for the key-existence rule.
 class BaseEntries {
 public:
+    struct Header {
+        std::string_view key;
+        size_t valuesBefore;
+    };
+
     explicit BaseEntries(std::string_view text) : text_(text) {
         entries_.reserve(text.size() / 48);
+        std::vector<std::string_view> fresh;
         forEachRegistryEntry(text, [&](const RegistryEntry& e) {
+            if (e.kind == RegistryEntry::Kind::Key) {
+                headers_.push_back(Header{e.key, entries_.size()});
+                addKeyAndParents(e.key, keys_, fresh);
+                for (std::string_view k : fresh) keys_.insert(k);
+                return;
+            }
             entries_.push_back(Packed{offset(e.key), static_cast<std::uint32_t>(e.key.size()), offset(e.name),
                                       static_cast<std::uint32_t>(e.name.size()), offset(e.data),
-                                      static_cast<std::uint32_t>(e.data.size()), e.kind == RegistryEntry::Kind::Key,
-                                      false, false});
+                                      static_cast<std::uint32_t>(e.data.size()), false, false});
         });
     }
 
     size_t size() const { return entries_.size(); }
+    const std::vector<Header>& headers() const { return headers_; }
+    bool keyExists(std::string_view key) const { return keys_.count(key) != 0; }
 
     RegistryEntry entry(size_t i) const {
         const Packed& p = entries_[i];
-        return RegistryEntry{p.isKey ? RegistryEntry::Kind::Key : RegistryEntry::Kind::Value,
-                             text_.substr(p.keyOffset, p.keyLength), text_.substr(p.nameOffset, p.nameLength),
-                             text_.substr(p.dataOffset, p.dataLength)};
+        return RegistryEntry{RegistryEntry::Kind::Value, text_.substr(p.keyOffset, p.keyLength),
+                             text_.substr(p.nameOffset, p.nameLength), text_.substr(p.dataOffset, p.dataLength)};
     }
 
-    // The base entry that `e` stands for: the next one in order when it has
+    // The base value that `e` stands for: the next one in order when it has
     // the same identity, else the first not yet matched with that identity,
     // else the first one; -1 when there is none. Marks it matched.
     long match(const RegistryEntry& e) {
@@ -89,12 +118,11 @@ public:
 
     void markUpdated(size_t i) { entries_[i].updated = true; }
     bool matched(size_t i) const { return entries_[i].matched; }
-    bool updated(size_t i) const { return entries_[i].updated; }
 
 private:
     struct Packed {
         std::uint32_t keyOffset, keyLength, nameOffset, nameLength, dataOffset, dataLength;
-        bool isKey, matched, updated;
+        bool matched, updated;
     };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
@@ -131,30 +159,100 @@ private:
 
     std::string_view text_;
     std::vector<Packed> entries_;
+    std::vector<Header> headers_;
+    std::unordered_set<std::string_view> keys_;
     size_t cursor_ = 0;
     std::vector<std::uint32_t> hashes_;
     std::vector<std::uint32_t> slots_;
     KeyHasher currentHasher_;
 };
 
-// "[hive\\key]" for a key; "[hive\\key] name=data" for a value, its data
-// joined into one line.
-Bytes reportText(std::string_view hive, const RegistryEntry& e) {
+// Deleted keys and values come before the values of the same base position:
+// a key's header before the values under it.
+size_t keyOrder(size_t valuesBefore) { return 2 * valuesBefore; }
+size_t valueOrder(size_t index) { return 2 * index + 1; }
+
+// Matches each current entry against the base, then lists what the base
+// had that the current file lacks.
+template <class ForEachCurrent>
+void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vector<RegistryChange>& changes) {
+    // Files of more than 4 GB are no registry Wine writes; offsets are 32-bit.
+    if (base.size() > 0xFFFFFFF0u) base = base.substr(0, 0xFFFFFFF0u);
+    BaseEntries index(base);
+    std::unordered_set<std::string> currentKeys;
+    std::vector<std::string_view> fresh;
+    forEachCurrent([&](const RegistryEntry& e) {
+        if (e.kind == RegistryEntry::Kind::Key) {
+            addKeyAndParents(e.key, currentKeys, fresh);
+            for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
+                currentKeys.emplace(*k);
+                if (!index.keyExists(*k))
+                    changes.push_back(RegistryChange{RegistryChange::Kind::KeyAdded, std::string(*k), {}, {}, {}, 0});
+            }
+            return;
+        }
+        const long b = index.match(e);
+        if (b < 0) {
+            changes.push_back(RegistryChange{
+                RegistryChange::Kind::ValueAdded, std::string(e.key), std::string(e.name), {}, joinedData(e.data), 0});
+            return;
+        }
+        const size_t bi = static_cast<size_t>(b);
+        const RegistryEntry old = index.entry(bi);
+        if (!sameData(old.data, e.data)) {
+            changes.push_back(RegistryChange{RegistryChange::Kind::ValueUpdated, std::string(e.key),
+                                             std::string(e.name), joinedData(old.data), joinedData(e.data),
+                                             valueOrder(bi)});
+            index.markUpdated(bi);
+        }
+    });
+    // What the base alone has, in its order: keys that no longer exist, and
+    // values not matched.
+    std::unordered_set<std::string_view> told;
+    size_t value = 0;
+    auto valuesUpTo = [&](size_t end) {
+        for (; value < end; ++value) {
+            if (index.matched(value)) continue;
+            const RegistryEntry e = index.entry(value);
+            changes.push_back(RegistryChange{RegistryChange::Kind::ValueDeleted,
+                                             std::string(e.key),
+                                             std::string(e.name),
+                                             joinedData(e.data),
+                                             {},
+                                             valueOrder(value)});
+        }
+    };
+    for (const BaseEntries::Header& h : index.headers()) {
+        valuesUpTo(h.valuesBefore);
+        addKeyAndParents(h.key, told, fresh);
+        for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
+            told.insert(*k);
+            if (!currentKeys.count(std::string(*k)))
+                changes.push_back(RegistryChange{
+                    RegistryChange::Kind::KeyDeleted, std::string(*k), {}, {}, {}, keyOrder(h.valuesBefore)});
+        }
+    }
+    valuesUpTo(index.size());
+}
+
+// "[hive\\key]" for a key; "[hive\\key] name=data" for a value.
+Bytes reportText(std::string_view hive, std::string_view key, std::string_view name, std::string_view data,
+                 bool isKey) {
     std::string text;
-    text.reserve(hive.size() + e.key.size() + e.name.size() + e.data.size() + 8);
+    text.reserve(hive.size() + key.size() + name.size() + data.size() + 8);
     text += '[';
     text += hive;
-    if (!e.key.empty()) {
+    if (!key.empty()) {
         text += "\\\\";
-        text += e.key;
+        text += key;
     }
     text += ']';
-    if (e.kind == RegistryEntry::Kind::Value) {
+    if (!isKey) {
         text += ' ';
-        text += e.name;
-        if (!e.data.empty() || e.name.empty() || e.name[0] != '#') {
+        text += name;
+        if (!data.empty() || name.empty() || name[0] != '#') {
             text += '=';
-            text += joinedData(e.data);
+            text += data;
         }
     }
     return wineEscapesToCp932(text);
@@ -162,45 +260,52 @@ Bytes reportText(std::string_view hive, const RegistryEntry& e) {
 
 }  // namespace
 
-namespace {
-
-// Matches each current entry against the base, then lists what the base
-// had that the current file lacks.
-template <class ForEachCurrent>
-void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::string_view hive, RegistryReport& report) {
-    // Files of more than 4 GB are no registry Wine writes; offsets are 32-bit.
-    if (base.size() > 0xFFFFFFF0u) base = base.substr(0, 0xFFFFFFF0u);
-    BaseEntries index(base);
-    const CheckFileTexts texts;
-    forEachCurrent([&](const RegistryEntry& e) {
-        const long b = index.match(e);
-        if (b < 0) {
-            report.addedOrUpdated.push_back(texts.added + reportText(hive, e));
-            return;
-        }
-        const size_t bi = static_cast<size_t>(b);
-        if (e.kind == RegistryEntry::Kind::Value && !sameData(index.entry(bi).data, e.data)) {
-            report.addedOrUpdated.push_back(texts.updatedLine(reportText(hive, e)));
-            index.markUpdated(bi);
-        }
-    });
-    // Old versions of updated values go with the deletions, in base order.
-    for (size_t i = 0; i < index.size(); ++i)
-        if (!index.matched(i) || index.updated(i))
-            report.deleted.push_back(texts.deleted + reportText(hive, index.entry(i)));
+void compareRegistryChanges(std::string_view base, const std::function<bool(std::string&)>& nextCurrentLine,
+                            std::vector<RegistryChange>& changes) {
+    compareWith(
+        base, [&](const auto& visit) { forEachRegistryEntryOfLines(nextCurrentLine, visit); }, changes);
 }
 
-}  // namespace
+void compareRegistryChanges(std::string_view base, std::string_view current, std::vector<RegistryChange>& changes) {
+    compareWith(
+        base, [&](const auto& visit) { forEachRegistryEntry(current, visit); }, changes);
+}
+
+void appendRegistryLines(const std::vector<RegistryChange>& changes, std::string_view hive, RegistryReport& report) {
+    const CheckFileTexts texts;
+    std::vector<std::pair<size_t, Bytes>> deleted;
+    for (const RegistryChange& c : changes) {
+        switch (c.kind) {
+            case RegistryChange::Kind::KeyAdded:
+            case RegistryChange::Kind::ValueAdded:
+                report.addedOrUpdated.push_back(texts.added + reportText(hive, c.key, c.name, c.newData, c.isKey()));
+                break;
+            case RegistryChange::Kind::ValueUpdated:
+                report.addedOrUpdated.push_back(texts.updatedLine(reportText(hive, c.key, c.name, c.newData, false)));
+                deleted.emplace_back(c.baseOrder, texts.deleted + reportText(hive, c.key, c.name, c.oldData, false));
+                break;
+            case RegistryChange::Kind::KeyDeleted:
+            case RegistryChange::Kind::ValueDeleted:
+                deleted.emplace_back(c.baseOrder,
+                                     texts.deleted + reportText(hive, c.key, c.name, c.oldData, c.isKey()));
+                break;
+        }
+    }
+    std::stable_sort(deleted.begin(), deleted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& d : deleted) report.deleted.push_back(std::move(d.second));
+}
 
 void compareRegistry(std::string_view base, std::string_view current, std::string_view hive, RegistryReport& report) {
-    compareWith(
-        base, [&](const auto& visit) { forEachRegistryEntry(current, visit); }, hive, report);
+    std::vector<RegistryChange> changes;
+    compareRegistryChanges(base, current, changes);
+    appendRegistryLines(changes, hive, report);
 }
 
 void compareRegistry(std::string_view base, const std::function<bool(std::string&)>& nextCurrentLine,
                      std::string_view hive, RegistryReport& report) {
-    compareWith(
-        base, [&](const auto& visit) { forEachRegistryEntryOfLines(nextCurrentLine, visit); }, hive, report);
+    std::vector<RegistryChange> changes;
+    compareRegistryChanges(base, nextCurrentLine, changes);
+    appendRegistryLines(changes, hive, report);
 }
 
 }  // namespace torumek

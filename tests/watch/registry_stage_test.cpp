@@ -73,7 +73,8 @@ TEST_F(RegistryStageTest, AChangeIsReportedOnceAndTheNextCheckFindsNone) {
     const std::string key = "[HKEY_LOCAL_MACHINE\\\\Software\\\\Wine]";
     const std::string app = "[HKEY_LOCAL_MACHINE\\\\Software\\\\Vendor\\\\App]";
     EXPECT_EQ(p.readStore("R261220.CHK"),
-              crlfOf({header("261220"), updatedLine(key + " \"Version\"=\"9.0\""), sj("追加 =") + app,
+              crlfOf({header("261220"), updatedLine(key + " \"Version\"=\"9.0\""),
+                      sj("追加 =") + "[HKEY_LOCAL_MACHINE\\\\Software\\\\Vendor]", sj("追加 =") + app,
                       sj("追加 =") + app + " \"Path\"=\"C:\\\\App\"", sj("削除 =") + key + " \"Version\"=\"8.0\""}));
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
 
