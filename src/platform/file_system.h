@@ -67,6 +67,9 @@ public:
     // When the current drive is a Wine prefix's drive_c: the drive whose root
     // is the prefix folder, where system.reg, user.reg and userdef.reg lie.
     virtual std::optional<char> winePrefixDrive() const { return std::nullopt; }
+    // On such a drive: whether Wine runs on the prefix, so that its registry
+    // files may not yet hold what it changed.
+    virtual bool wineServerRunning() const { return false; }
 
     // Names of the ordinary files (no directories, no hidden or system
     // files) matching the DOS wildcard of the last component, in the host's

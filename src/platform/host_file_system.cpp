@@ -20,6 +20,7 @@
 #include "platform/fd_io.h"
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
+#include "platform/wine_server.h"
 
 namespace torumek {
 
@@ -405,6 +406,13 @@ HostFileSystem::HostFileSystem(DriveTable drives) : impl_(std::make_unique<Impl>
 HostFileSystem::~HostFileSystem() = default;
 
 std::optional<char> HostFileSystem::winePrefixDrive() const { return impl_->drives.winePrefixDrive; }
+
+bool HostFileSystem::wineServerRunning() const {
+    const std::optional<char> drive = impl_->drives.winePrefixDrive;
+    if (!drive) return false;
+    const auto root = impl_->drives.roots.find(*drive);
+    return root != impl_->drives.roots.end() && torumek::wineServerRunning(root->second);
+}
 
 Bytes HostFileSystem::currentDirectory() const {
     Bytes cwd;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/platform.h"
 #include "store/registry_names.h"
 #include "store/run_result.h"
@@ -17,8 +20,15 @@ namespace torumek {
 // drive the stage does nothing. Touches no control.
 void RegistryStage(Platform& platform, const RunContext& run, RunResult& result);
 
-// Compares the registry texts at two DOS paths into `report`; false, with
-// the failure recorded, when either cannot be read.
+// Far beyond any registry Wine writes; keeps a stray huge file from taking
+// all memory. A live file over it ends the check (status 3) and becomes no
+// base; a base over it is replaced by today's copy.
+inline constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
+
+// Compares the registry texts at two DOS paths; false, with the failure
+// recorded, when either cannot be read.
+bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
+                          std::vector<RegistryChange>& changes, RunResult& result);
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath, const RegistryFile& file,
                           RegistryReport& report, RunResult& result);
 

@@ -54,6 +54,7 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
     if (result.basesMade)
         out += "made the comparison bases of " + stampDate(*result.basesMade) + " (date stamp " + *result.basesMade +
                ")\n";
+    for (const std::string& note : result.notes) out += text.fromUtf8(note) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
         const std::optional<std::vector<Bytes>> lines = fileLines(fs, written.path);
