@@ -11,13 +11,16 @@ _torumek()
         compopt -o filenames 2>/dev/null
         return
     fi
+    if [[ $prev == --wait-wine ]]; then
+        return
+    fi
     if [[ $cur == --root=* ]]; then
         COMPREPLY=($(compgen -d -P --root= -- "${cur#--root=}"))
         compopt -o filenames 2>/dev/null
         return
     fi
 
-    local words="--root --check --startup --no-dirs --quiet --help --version"
+    local words="--root --check --startup --no-dirs --quiet --wait-wine --help --version"
     local w
     for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case $w in
@@ -27,6 +30,7 @@ _torumek()
             --startup) words=${words/--check/}; words=${words/--startup/}; words=${words/--no-dirs/} ;;
             --root|--root=*) words=${words/--root/} ;;
             --no-dirs|--quiet) words=${words/$w/} ;;
+            --wait-wine|--wait-wine=*) words=${words/--wait-wine/} ;;
         esac
     done
     COMPREPLY=($(compgen -W "$words" -- "$cur"))

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace torumek {
@@ -70,15 +69,6 @@ bool wineServerRunning(const std::string& prefixDir) {
     for (const std::string& folder : folders)
         if (lockHeld(folder + "/" + server + "/lock")) return true;
     return false;
-}
-
-bool waitForWineServer(const std::string& prefixDir, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (wineServerRunning(prefixDir)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
 }
 
 }  // namespace torumek

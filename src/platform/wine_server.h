@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <string>
 
 namespace torumek {
@@ -12,9 +11,5 @@ namespace torumek {
 // "wineserver" names (Debian's Wine). Nothing is started and no server is
 // spoken to.
 bool wineServerRunning(const std::string& prefixDir);
-
-// Waits until no wineserver runs for the prefix, at most `limit`; true when
-// none runs.
-bool waitForWineServer(const std::string& prefixDir, std::chrono::seconds limit);
 
 }  // namespace torumek

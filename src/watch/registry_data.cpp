@@ -11,14 +11,39 @@ int hexDigit(char c) {
     return -1;
 }
 
-// The text between quotes with Wine's escapes decoded; bytes beyond ASCII
-// (which Wine never writes) are taken as Latin-1.
+void appendCodePoint(std::u16string& out, unsigned cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+        return;
+    }
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
+// One UTF-8 sequence at s[i], advancing i past it; a byte that opens none is
+// taken as Latin-1.
+unsigned utf8At(std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t length = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    if (length == 1 || i + length > s.size()) return c;
+    unsigned cp = c & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char f = static_cast<unsigned char>(s[i + k]);
+        if ((f & 0xC0) != 0x80) return c;
+        cp = (cp << 6) | (f & 0x3Fu);
+    }
+    i += length - 1;
+    return cp;
+}
+
+// The text between quotes with Wine's escapes decoded; other text is UTF-8.
 std::u16string unescaped(std::string_view s) {
     std::u16string out;
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c != '\\' || i + 1 >= s.size()) {
-            out += static_cast<char16_t>(c);
+            appendCodePoint(out, c < 0x80 ? c : utf8At(s, i));
             continue;
         }
         const char e = s[++i];
@@ -134,7 +159,8 @@ std::optional<RegistryData> parseRegistryData(std::string_view data) {
 }
 
 std::u16string registryNameText(std::string_view name) {
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return unescaped(name.substr(1, name.size() - 2));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return unescaped(name.substr(1, name.size() - 2));
     return unescaped(name);
 }
 

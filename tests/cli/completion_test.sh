@@ -28,8 +28,8 @@ mkdir "$dir/drive_c"
 touch "$dir/file"
 
 expect "--check " torumek --ch
-expect "--help --no-dirs --quiet --root --version " torumek --check ""
-expect "--help --quiet --root --version " torumek --startup ""
+expect "--help --no-dirs --quiet --root --version --wait-wine " torumek --check ""
+expect "--help --quiet --root --version --wait-wine " torumek --startup ""
 expect "$dir/drive_c " torumek --root "$dir/d"
 expect "--root=$dir/drive_c " torumek "--root=$dir/d"
 expect "" torumek --help ""

@@ -15,7 +15,7 @@ namespace torumek {
 
 namespace {
 
-enum class Option { Root, Startup, Check, NoDirs, Quiet, Help, Version };
+enum class Option { Root, Startup, Check, NoDirs, Quiet, WaitWine, Help, Version };
 
 struct LongOption {
     const char* name;
@@ -23,7 +23,7 @@ struct LongOption {
     bool takesArgument;
 };
 
-constexpr std::array<LongOption, 7> kLongOptions{{
+constexpr std::array<LongOption, 8> kLongOptions{{
     {"check", Option::Check, false},
     {"help", Option::Help, false},
     {"no-dirs", Option::NoDirs, false},
@@ -31,7 +31,20 @@ constexpr std::array<LongOption, 7> kLongOptions{{
     {"root", Option::Root, true},
     {"startup", Option::Startup, false},
     {"version", Option::Version, false},
+    {"wait-wine", Option::WaitWine, true},
 }};
+
+// Seconds from 0 to a day, in decimal digits only.
+std::optional<int> secondsOf(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 86400) return std::nullopt;
+    return value;
+}
 
 // The option a "--name" stands for: the exact name, or the one long option
 // it begins.
@@ -153,6 +166,10 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
             }
             case Option::NoDirs: o.noDirs = true; break;
             case Option::Quiet: o.quiet = true; break;
+            case Option::WaitWine:
+                o.waitWine = secondsOf(*argument);
+                if (!o.waitWine) fail("torumek: option '--wait-wine' needs a number of seconds from 0 to 86400");
+                break;
         }
     }
 
@@ -164,6 +181,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     if (mode) o.mode = *mode;
     if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) fail("torumek: --no-dirs goes with --check");
     if (o.quiet && o.mode == CommandLineOptions::Mode::Window) fail("torumek: --quiet goes with --check or --startup");
+    if (o.waitWine && o.mode == CommandLineOptions::Mode::Window)
+        fail("torumek: --wait-wine goes with --check or --startup");
     if (!firstError.empty()) {
         error = firstError;
         return std::nullopt;
@@ -175,8 +194,8 @@ std::string usageHint() { return "Try 'torumek --help' for more information."; }
 
 std::string usageText() {
     return "Usage: torumek [--root DIR]\n"
-           "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet]\n"
-           "  or:  torumek [--root DIR] --startup [--quiet]\n"
+           "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet] [--wait-wine SECONDS]\n"
+           "  or:  torumek [--root DIR] --startup [--quiet] [--wait-wine SECONDS]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
            "report what changed in them and in the WINDOWS and SYSTEM directories.\n"
            "Without --check or --startup, open the window.\n"
@@ -194,6 +213,9 @@ std::string usageText() {
            "                window's start-up option is on)\n"
            "  --quiet       print nothing unless something changed; errors still go\n"
            "                to standard error\n"
+           "  --wait-wine=SECONDS  on a Wine prefix, wait up to SECONDS for its\n"
+           "                wineserver to end first (Wine saves the registry late);\n"
+           "                without it a check while Wine runs ends early\n"
            "  --help        display this help and exit\n"
            "  --version     output version information and exit\n"
            "\n"

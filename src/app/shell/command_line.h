@@ -13,6 +13,7 @@ struct CommandLineOptions {
     std::optional<std::string> root;  // --root DIR
     bool noDirs = false;              // --no-dirs, with --check
     bool quiet = false;               // --quiet, with --check or --startup
+    std::optional<int> waitWine;      // --wait-wine SECONDS, with --check or --startup
 };
 
 // GNU's conventions: long options may be shortened while they stay unique,

@@ -1,7 +1,9 @@
 #include "app/shell/run_report.h"
 
 #include "app/shell/check_file_lines.h"
+#include "store/registry_names.h"
 #include "store/store_paths.h"
+#include "watch/registry_readable.h"
 
 namespace torumek {
 
@@ -10,6 +12,12 @@ namespace {
 // Check files and INI files are small; anything larger is not read for the
 // report.
 constexpr std::uint64_t kMaxReportedFile = 64u << 20;
+
+std::string shellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
 
 std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText& text) {
     const std::optional<std::string> host = fs.hostPath(dosPath);
@@ -29,6 +37,18 @@ std::string stampDate(const Bytes& stamp) {
     if (stamp.size() != 6) return stamp;
     const int yy = (stamp[0] - '0') * 10 + (stamp[1] - '0');
     return std::to_string(yy >= 80 ? 1900 + yy : 2000 + yy) + "-" + stamp.substr(2, 2) + "-" + stamp.substr(4, 2);
+}
+
+// The undo file with the command that applies it: Wine's regedit takes
+// the DOS path on the prefix's own drive.
+std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& text) {
+    std::string line = "undo file " + hostPathText(fs, undoFile, text);
+    const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
+    const std::optional<std::string> reg = live ? fs.hostPath(*live) : std::nullopt;
+    if (!reg) return line + "\n";
+    const std::string prefix = reg->substr(0, reg->rfind('/'));
+    return line + "; to put the registry back as it was: WINEPREFIX=" + shellQuoted(text.fromUtf8(prefix)) +
+           " wine regedit /s " + shellQuoted(text.fromCp932(undoFile)) + "\n";
 }
 
 }  // namespace
@@ -67,6 +87,12 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
         if (written.sectioned) {
             base = fileLines(fs, written.base, before);
             current = fileLines(fs, written.current);
+        }
+        if (written.path == result.registryCheckFile) {
+            for (const std::string& line : readableRegistryLines(checkFileReportLines(*lines, base, current)))
+                out += "  " + text.fromUtf8(line) + "\n";
+            if (!result.registryUndoFile.empty()) out += undoLine(fs, result.registryUndoFile, text);
+            continue;
         }
         for (const Bytes& line : checkFileReportLines(*lines, base, current)) out += "  " + text.fromCp932(line) + "\n";
     }
