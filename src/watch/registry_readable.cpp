@@ -33,7 +33,8 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
     if (close == rest.size()) return p;
     if (rest[close] != ' ') return std::nullopt;
     const std::string_view value = rest.substr(close + 1);
-    size_t nameEnd = value.empty() || value[0] != '"' ? value.find('=') : registry_detail::closingPosition(value, 1, '"');
+    size_t nameEnd =
+        value.empty() || value[0] != '"' ? value.find('=') : registry_detail::closingPosition(value, 1, '"');
     if (nameEnd == std::string_view::npos) nameEnd = value.size();
     p.isKey = false;
     p.name = std::string(value.substr(0, nameEnd));
@@ -71,8 +72,7 @@ std::uint64_t littleEndian(const std::vector<unsigned char>& bytes) {
 
 std::u16string utf16Of(const std::vector<unsigned char>& bytes) {
     std::u16string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) out += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
     return out;
 }
 
@@ -102,20 +102,23 @@ std::string readableRegistryData(const std::string& wineData) {
     if (!d) return wineData;
     if (d->form == RegistryData::Form::String && (d->type == 1 || d->type == 2 || d->type == 7))
         return stringByType(d->type, std::u16string(d->text.begin(), d->text.end()));
-    if (d->form == RegistryData::Form::String) return "type " + std::to_string(d->type) + " " + quotedText({d->text.begin(), d->text.end()});
+    if (d->form == RegistryData::Form::String)
+        return "type " + std::to_string(d->type) + " " + quotedText({d->text.begin(), d->text.end()});
     char number[64];
     if ((d->type == 4 && d->bytes.size() == 4) || (d->type == 11 && d->bytes.size() == 8)) {
         const std::uint64_t v = littleEndian(d->bytes);
-        std::snprintf(number, sizeof number, d->type == 4 ? "REG_DWORD 0x%08" PRIx64 " (%" PRIu64 ")" : "REG_QWORD 0x%016" PRIx64 " (%" PRIu64 ")", v, v);
+        std::snprintf(
+            number, sizeof number,
+            d->type == 4 ? "REG_DWORD 0x%08" PRIx64 " (%" PRIu64 ")" : "REG_QWORD 0x%016" PRIx64 " (%" PRIu64 ")", v,
+            v);
         return number;
     }
-    if ((d->type == 1 || d->type == 2 || d->type == 7) && d->bytes.size() % 2 == 0) return stringByType(d->type, utf16Of(d->bytes));
+    if ((d->type == 1 || d->type == 2 || d->type == 7) && d->bytes.size() % 2 == 0)
+        return stringByType(d->type, utf16Of(d->bytes));
     switch (d->type) {
         case 0: return "REG_NONE " + hexBytes(d->bytes);
         case 3: return "REG_BINARY " + hexBytes(d->bytes);
-        default:
-            std::snprintf(number, sizeof number, "type 0x%x ", d->type);
-            return number + hexBytes(d->bytes);
+        default: std::snprintf(number, sizeof number, "type 0x%x ", d->type); return number + hexBytes(d->bytes);
     }
 }
 
