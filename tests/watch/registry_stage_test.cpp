@@ -1,8 +1,13 @@
 #include "watch/registry_stage.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
@@ -134,6 +139,110 @@ TEST(RegistryStage, ADriveThatIsNoWinePrefixHasNoRegistryStage) {
     ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     for (const char* name : {"RS261220.REG", "R261220.CHK"}) EXPECT_FALSE(d.storeHas(name)) << name;
+}
+
+// What stands in the place of system.reg when it is not Wine's: the check
+// says so in one line and ends early, whatever the day.
+struct ForeignFileCase {
+    std::string name;
+    std::string bytes;
+    std::string reason;  // the start of the failure's reason
+};
+
+class RegistryForeignFileTest : public ::testing::TestWithParam<ForeignFileCase> {};
+
+TEST_P(RegistryForeignFileTest, EndsTheCheckNamingTheFileAndMakesNoBase) {
+    TempPrefix p;
+    p.open();
+    ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    const std::string base = p.readStore("RS261220.REG");
+    p.write("system.reg", GetParam().bytes);
+    const RunResult r = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->step, "reading the registry file");
+    EXPECT_EQ(r.failure->path, "Z:\\system.reg");
+    EXPECT_EQ(r.failure->reason.substr(0, GetParam().reason.size()), GetParam().reason);
+    EXPECT_EQ(p.readStore("RS261220.REG"), base);
+    EXPECT_FALSE(p.storeHas("RSNEW.TMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryForeignFileTest,
+                         ::testing::ValuesIn(std::vector<ForeignFileCase>{
+                             {"utf16_export", std::string("\xFF\xFEW\0i\0n\0", 8) + std::string("\r\0\n\0", 4),
+                              "not Wine's registry format: UTF-16LE text"},
+                             {"regedit4_export", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n",
+                              "not Wine's registry format: its first line is not \"WINE REGISTRY Version 2\""},
+                             {"empty", "", "not Wine's registry format"},
+                         }),
+                         torumek::testing::rowName);
+
+TEST_F(RegistryStageTest, AFileOverTheSizeLimitEndsOneCheckAndNeverBlocksTheNext) {
+    p.open();
+    check();
+    const std::string good = p.read("system.reg");
+    // A sparse file: over the limit without taking the disk.
+    ASSERT_EQ(::truncate(p.host("system.reg").c_str(), static_cast<off_t>(kMaxRegistryBytes + 1)), 0);
+    const RunResult over = check();
+    ASSERT_TRUE(over.failure);
+    EXPECT_EQ(over.failure->path, "Z:\\system.reg");
+    EXPECT_NE(over.failure->reason.find("limit"), std::string::npos) << over.failure->reason;
+    EXPECT_FALSE(p.storeHas("RSNEW.TMP"));
+
+    p.write("system.reg", good);
+    const RunResult next = check();
+    EXPECT_FALSE(next.failure) << next.failure->step;
+    EXPECT_EQ(next.outcome(), RunResult::Outcome::NoChange);
+}
+
+TEST_F(RegistryStageTest, ABaseOverTheLimitOrNotWinesIsMadeAgainAndSaysSo) {
+    p.open();
+    check();
+    p.write("drive_c/windows/torumek/RS261201.REG", "REGEDIT4\r\n");
+    const RunResult r = check();
+    EXPECT_FALSE(r.failure);
+    EXPECT_NE(std::find(r.notes.begin(), r.notes.end(),
+                        "made the registry base RS261220.REG of system.reg (the base before was not in Wine's "
+                        "registry format)"),
+              r.notes.end())
+        << ::testing::PrintToString(r.notes);
+    EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
+}
+
+TEST_F(RegistryStageTest, TheReportSaysWhatItMadeFoundUnchangedOrLeftOut) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    const RunResult first = check();
+    EXPECT_EQ(first.notes, (std::vector<std::string>{"made the registry base RS261220.REG of system.reg",
+                                                     "made the registry base RU261220.REG of user.reg",
+                                                     "made the registry base RD261220.REG of userdef.reg"}));
+    EXPECT_EQ(check().notes, std::vector<std::string>{"registry unchanged"});
+
+    // Wine's own rewrite and the user's rule leave no check file.
+    p.write("drive_c/windows/torumek/REGSKIP.TXT", "; mine\r\n[hkey_local_machine\\software\\wine] \"Ver*\"\r\n");
+    p.write("system.reg", systemReg("9.0"));
+    const RunResult r = check();
+    EXPECT_TRUE(checkFileNames(r).empty());
+    ASSERT_EQ(r.notes.size(), 2u) << ::testing::PrintToString(r.notes);
+    const std::string leftOut =
+        "registry: 1 change left out by the rule [hkey_local_machine\\software\\wine] \"Ver*\" (";
+    EXPECT_EQ(r.notes[0].substr(0, leftOut.size()), leftOut);
+    EXPECT_EQ(r.notes[0].substr(r.notes[0].size() - 12), "REGSKIP.TXT)") << r.notes[0];
+    EXPECT_EQ(r.notes[1], "registry unchanged");
+}
+
+TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    p.write("system.reg", systemReg("9.0", "\n[Software\\\\Vendor\\\\App] 1\n\"Path\"=\"C:\\\\App\"\n"));
+    const RunResult r = check();
+    EXPECT_EQ(r.registryCheckFile, "C:\\WINDOWS\\TORUMEK\\R261220.CHK");
+    EXPECT_EQ(r.registryUndoFile, "C:\\WINDOWS\\TORUMEK\\U261220.REG");
+    EXPECT_EQ(p.readStore("U261220.REG"),
+              "REGEDIT4\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Vendor]\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Wine]\r\n\"Version\"=\"8.0\"\r\n\r\n");
+    EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
+    for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
 }
 
 }  // namespace
