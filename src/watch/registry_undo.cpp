@@ -76,8 +76,9 @@ std::optional<std::string> regeditData(std::string_view wineData) {
         if (c >= 0x80) return std::nullopt;
         bytes.push_back(static_cast<unsigned char>(c));
     }
+    // Wine leaves out the data's last NUL, the one that ends the list of a
+    // REG_MULTI_SZ too.
     bytes.push_back(0);
-    if (d->type == 7) bytes.push_back(0);
     return typedHex(d->type, bytes);
 }
 
