@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "watch/registry_data.h"
+#include "store/registry_data.h"
 
 namespace torumek {
 

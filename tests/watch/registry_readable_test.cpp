@@ -1,4 +1,4 @@
-#include "watch/registry_readable.h"
+#include "store/registry_readable.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +24,27 @@ struct DataCase {
 
 class RegistryDataTest : public ::testing::TestWithParam<DataCase> {};
 
-TEST_P(RegistryDataTest, ReadsAsAPersonKnowsIt) { EXPECT_EQ(readableRegistryData(GetParam().wine), GetParam().readable); }
+TEST_P(RegistryDataTest, ReadsAsAPersonKnowsIt) {
+    EXPECT_EQ(readableRegistryData(GetParam().wine), GetParam().readable);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryDataTest,
-    ::testing::ValuesIn(std::vector<DataCase>{
-        {"plain_string", "\"C:\\\\Program Files\\\\App\"", "REG_SZ \"C:\\Program Files\\App\""},
-        {"escaped_accent", "\"Caf\\xe9\"", "REG_SZ \"Café\""},
-        {"escaped_japanese", "\"\\x65e5\\x672c\"", "REG_SZ \"日本\""},
-        {"surrogate_pair", "\"\\xd83d\\xde00\"", "REG_SZ \"\xF0\x9F\x98\x80\""},
-        {"expand_string", "str(2):\"%SystemRoot%\\\\x\"", "REG_EXPAND_SZ \"%SystemRoot%\\x\""},
-        {"multi_string", "str(7):\"alpha\\0beta\\0\"", "REG_MULTI_SZ [\"alpha\", \"beta\"]"},
-        {"dword", "dword:0000001f", "REG_DWORD 0x0000001f (31)"},
-        {"qword", "hex(b):01,00,00,00,01,00,00,00", "REG_QWORD 0x0000000100000001 (4294967297)"},
-        {"binary", "hex:de,ad,be,ef", "REG_BINARY de ad be ef"},
-        {"binary_wrapped", "hex:01,02,\\\n  03", "REG_BINARY 01 02 03"},
-        {"expand_as_hex", "hex(2):41,00,42,00,00,00", "REG_EXPAND_SZ \"AB\""},
-        {"wine_property_type", "hex(ffff1003):00,04", "type 0xffff1003 00 04"},
-        {"not_wines", "bogus", "bogus"},
-    }),
-    torumek::testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryDataTest,
+                         ::testing::ValuesIn(std::vector<DataCase>{
+                             {"plain_string", "\"C:\\\\Program Files\\\\App\"", "REG_SZ \"C:\\Program Files\\App\""},
+                             {"escaped_accent", "\"Caf\\xe9\"", "REG_SZ \"Café\""},
+                             {"escaped_japanese", "\"\\x65e5\\x672c\"", "REG_SZ \"日本\""},
+                             {"surrogate_pair", "\"\\xd83d\\xde00\"", "REG_SZ \"\xF0\x9F\x98\x80\""},
+                             {"expand_string", "str(2):\"%SystemRoot%\\\\x\"", "REG_EXPAND_SZ \"%SystemRoot%\\x\""},
+                             {"multi_string", "str(7):\"alpha\\0beta\\0\"", "REG_MULTI_SZ [\"alpha\", \"beta\"]"},
+                             {"dword", "dword:0000001f", "REG_DWORD 0x0000001f (31)"},
+                             {"qword", "hex(b):01,00,00,00,01,00,00,00", "REG_QWORD 0x0000000100000001 (4294967297)"},
+                             {"binary", "hex:de,ad,be,ef", "REG_BINARY de ad be ef"},
+                             {"binary_wrapped", "hex:01,02,\\\n  03", "REG_BINARY 01 02 03"},
+                             {"expand_as_hex", "hex(2):41,00,42,00,00,00", "REG_EXPAND_SZ \"AB\""},
+                             {"wine_property_type", "hex(ffff1003):00,04", "type 0xffff1003 00 04"},
+                             {"not_wines", "bogus", "bogus"},
+                         }),
+                         torumek::testing::rowName);
 
 Bytes updated(const std::string& line) {
     Bytes text = sj("更新 =") + line;
@@ -98,23 +99,34 @@ const std::string kKey = "[Software\\\\Foo] 1\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryUndoTest,
     ::testing::ValuesIn(std::vector<UndoCase>{
-        {"added_value_removed", kKey + "\"A\"=\"1\"\n", kKey + "\"A\"=\"1\"\n\"B\"=\"2\"\n",
+        {"added_value_removed",
+         kKey + "\"A\"=\"1\"\n",
+         kKey + "\"A\"=\"1\"\n\"B\"=\"2\"\n",
          {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
-        {"updated_value_put_back", kKey + "\"A\"=\"C:\\\\x\"\n", kKey + "\"A\"=\"2\"\n",
+        {"updated_value_put_back",
+         kKey + "\"A\"=\"C:\\\\x\"\n",
+         kKey + "\"A\"=\"2\"\n",
          {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=\"C:\\\\x\"", ""}},
         // A new key goes with all below it, its values need no line.
-        {"added_keys_removed_whole", kKey,
+        {"added_keys_removed_whole",
+         kKey,
          kKey + "\n[Software\\\\New\\\\Sub] 1\n\"V\"=\"w\"\n",
          {"[-HKEY_USERS\\.Default\\Software\\New]", ""}},
-        {"deleted_key_and_values_back", kKey + "\n[Software\\\\Gone] 1\n\"E\"=str(2):\"%A%\"\n\"M\"=str(7):\"a\\0b\\0\"\n",
+        {"deleted_key_and_values_back",
+         kKey + "\n[Software\\\\Gone] 1\n\"E\"=str(2):\"%A%\"\n\"M\"=str(7):\"a\\0b\\0\"\n",
          kKey,
-         {"[HKEY_USERS\\.Default\\Software\\Gone]", "\"E\"=hex(2):25,41,25,00", "\"M\"=hex(7):61,00,62,00,00",
-          ""}},
-        {"text_beyond_ascii_as_utf16", kKey + "\"A\"=\"Caf\\xe9\"\n", kKey,
+         {"[HKEY_USERS\\.Default\\Software\\Gone]", "\"E\"=hex(2):25,41,25,00", "\"M\"=hex(7):61,00,62,00,00", ""}},
+        {"text_beyond_ascii_as_utf16",
+         kKey + "\"A\"=\"Caf\\xe9\"\n",
+         kKey,
          {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=hex(1):43,00,61,00,66,00,e9,00,00,00", ""}},
-        {"dword_and_binary", kKey + "\"D\"=dword:00000010\n\"B\"=hex:01,\\\n  02\n", kKey,
+        {"dword_and_binary",
+         kKey + "\"D\"=dword:00000010\n\"B\"=hex:01,\\\n  02\n",
+         kKey,
          {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"D\"=dword:00000010", "\"B\"=hex:01,02", ""}},
-        {"class_attribute_left_as_a_comment", kKey + "#class=\"x\"\n", kKey,
+        {"class_attribute_left_as_a_comment",
+         kKey + "#class=\"x\"\n",
+         kKey,
          {"[HKEY_USERS\\.Default\\Software\\Foo]", "; not written back: #class", ""}},
     }),
     torumek::testing::rowName);
@@ -147,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryWildcardTest,
 
 // The shipped rules take out what a Wine start writes and nothing beside.
 TEST(RegistryIgnore, ShippedRulesLeaveOutWinesRewritesOnly) {
-    const std::string klass = "[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}";
+    const std::string klass =
+        "[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}";
     const std::string base = kHead + klass + "\\\\0000] 1\n\"DriverDateData\"=hex:01\n\"DriverDesc\"=\"a\"\n";
     const std::string current = kHead + klass + "\\\\0000] 2\n\"DriverDateData\"=hex:02\n\"DriverDesc\"=\"b\"\n";
     std::vector<RegistryChange> changes;

@@ -242,6 +242,8 @@ TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten
               "REGEDIT4\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Vendor]\r\n\r\n"
               "[HKEY_LOCAL_MACHINE\\Software\\Wine]\r\n\"Version\"=\"8.0\"\r\n\r\n");
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
+    // The window tells it without a menu, where the run showed its progress.
+    EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));
     for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
 }
 

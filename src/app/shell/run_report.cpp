@@ -2,8 +2,8 @@
 
 #include "app/shell/check_file_lines.h"
 #include "store/registry_names.h"
+#include "store/registry_readable.h"
 #include "store/store_paths.h"
-#include "watch/registry_readable.h"
 
 namespace torumek {
 

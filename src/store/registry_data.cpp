@@ -1,4 +1,4 @@
-#include "watch/registry_data.h"
+#include "store/registry_data.h"
 
 namespace torumek {
 

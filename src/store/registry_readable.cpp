@@ -1,4 +1,4 @@
-#include "watch/registry_readable.h"
+#include "store/registry_readable.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,13 +6,25 @@
 #include <optional>
 
 #include "platform/cp932.h"
-#include "watch/check_file_format.h"
-#include "watch/registry_data.h"
-#include "watch/registry_file.h"
+#include "store/registry_data.h"
 
 namespace torumek {
 
 namespace {
+
+// Position just after the closing character of a text opened at `from`,
+// where a backslash escapes the next character; npos when the line ends
+// first.
+size_t closingPosition(std::string_view line, size_t from, char close) {
+    for (size_t i = from; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            ++i;
+        } else if (line[i] == close) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
 
 struct ParsedLine {
     std::string tag;   // "追加 =", "更新 =", "削除 =" in UTF-8
@@ -25,7 +37,7 @@ struct ParsedLine {
 // Splits "[path] name=data" (already UTF-8); nullopt when it has no such form.
 std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
     if (rest.empty() || rest[0] != '[') return std::nullopt;
-    const size_t close = registry_detail::closingPosition(rest, 1, ']');
+    const size_t close = closingPosition(rest, 1, ']');
     if (close == std::string_view::npos) return std::nullopt;
     ParsedLine p;
     p.tag = tag;
@@ -33,8 +45,7 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
     if (close == rest.size()) return p;
     if (rest[close] != ' ') return std::nullopt;
     const std::string_view value = rest.substr(close + 1);
-    size_t nameEnd =
-        value.empty() || value[0] != '"' ? value.find('=') : registry_detail::closingPosition(value, 1, '"');
+    size_t nameEnd = value.empty() || value[0] != '"' ? value.find('=') : closingPosition(value, 1, '"');
     if (nameEnd == std::string_view::npos) nameEnd = value.size();
     p.isKey = false;
     p.name = std::string(value.substr(0, nameEnd));
@@ -123,9 +134,8 @@ std::string readableRegistryData(const std::string& wineData) {
 }
 
 std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFileLines) {
-    const CheckFileTexts texts;
     const std::string tags[] = {"追加 =", "更新 =", "削除 ="};
-    const Bytes cpTags[] = {texts.added, texts.updated, texts.deleted};
+    const Bytes cpTags[] = {sj(tags[0]), sj(tags[1]), sj(tags[2])};
     std::vector<std::string> out;
     std::vector<std::optional<ParsedLine>> parsed;
     std::vector<std::string> raw;
