@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <utility>
 
 #include "watch/check_file_format.h"
@@ -42,15 +41,58 @@ private:
 
 bool sameIdentity(const RegistryEntry& a, const RegistryEntry& b) { return a.name == b.name && a.key == b.key; }
 
-// The keys a file holds, with the keys above them, in the order their
-// headers first name them: a parent before its child.
-template <class Set>
-void addKeyAndParents(std::string_view key, Set& exists, std::vector<std::string_view>& fresh) {
+// A set of key paths kept as 64-bit hashes in one flat table: a prefix's
+// registry names thousands of keys, and a set of strings would cost more
+// memory than diff needs for the whole comparison. Two paths that share a
+// hash would need some 2^32 keys to be likely.
+class KeySet {
+public:
+    bool contains(std::string_view key) const { return find(hashOf(key)) != kNone; }
+    void insert(std::string_view key) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place(hashOf(key));
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // Never a hash: 0 marks a free slot, so a hash of 0 is kept as 1.
+    static std::uint64_t hashOf(std::string_view key) {
+        const std::uint64_t h = std::hash<std::string_view>{}(key);
+        return h ? h : 1;
+    }
+    size_t find(std::uint64_t h) const {
+        if (slots_.empty()) return kNone;
+        for (size_t s = h & (slots_.size() - 1);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s] == h) return s;
+            if (slots_[s] == 0) return kNone;
+        }
+    }
+    void place(std::uint64_t h) {
+        size_t s = h & (slots_.size() - 1);
+        while (slots_[s] != 0 && slots_[s] != h) s = (s + 1) & (slots_.size() - 1);
+        if (slots_[s] == 0) ++used_;
+        slots_[s] = h;
+    }
+    void grow() {
+        std::vector<std::uint64_t> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+        used_ = 0;
+        for (std::uint64_t h : old)
+            if (h) place(h);
+    }
+
+    std::vector<std::uint64_t> slots_;
+    size_t used_ = 0;
+};
+
+// The keys a header brings into existence: itself and the keys above it,
+// longest first, down to the first one the set already holds.
+void addKeyAndParents(std::string_view key, const KeySet& exists, std::vector<std::string_view>& fresh) {
     fresh.clear();
     // Wine writes a backslash inside a name as "\\\\", and key names hold
     // none: every "\\\\" parts two keys.
     for (std::string_view k = key;;) {
-        if (exists.count(typename Set::key_type(k))) break;
+        if (exists.contains(k)) break;
         fresh.push_back(k);
         const size_t cut = k.rfind("\\\\");
         if (cut == std::string_view::npos || cut == 0) break;
@@ -90,7 +132,7 @@ public:
 
     size_t size() const { return entries_.size(); }
     const std::vector<Header>& headers() const { return headers_; }
-    bool keyExists(std::string_view key) const { return keys_.count(key) != 0; }
+    bool keyExists(std::string_view key) const { return keys_.contains(key); }
 
     RegistryEntry entry(size_t i) const {
         const Packed& p = entries_[i];
@@ -160,7 +202,7 @@ private:
     std::string_view text_;
     std::vector<Packed> entries_;
     std::vector<Header> headers_;
-    std::unordered_set<std::string_view> keys_;
+    KeySet keys_;
     size_t cursor_ = 0;
     std::vector<std::uint32_t> hashes_;
     std::vector<std::uint32_t> slots_;
@@ -179,13 +221,13 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
     // Files of more than 4 GB are no registry Wine writes; offsets are 32-bit.
     if (base.size() > 0xFFFFFFF0u) base = base.substr(0, 0xFFFFFFF0u);
     BaseEntries index(base);
-    std::unordered_set<std::string> currentKeys;
+    KeySet currentKeys;
     std::vector<std::string_view> fresh;
     forEachCurrent([&](const RegistryEntry& e) {
         if (e.kind == RegistryEntry::Kind::Key) {
             addKeyAndParents(e.key, currentKeys, fresh);
             for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
-                currentKeys.emplace(*k);
+                currentKeys.insert(*k);
                 if (!index.keyExists(*k))
                     changes.push_back(RegistryChange{RegistryChange::Kind::KeyAdded, std::string(*k), {}, {}, {}, 0});
             }
@@ -208,7 +250,7 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
     });
     // What the base alone has, in its order: keys that no longer exist, and
     // values not matched.
-    std::unordered_set<std::string_view> told;
+    KeySet told;
     size_t value = 0;
     auto valuesUpTo = [&](size_t end) {
         for (; value < end; ++value) {
@@ -227,7 +269,7 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
         addKeyAndParents(h.key, told, fresh);
         for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
             told.insert(*k);
-            if (!currentKeys.count(std::string(*k)))
+            if (!currentKeys.contains(*k))
                 changes.push_back(RegistryChange{
                     RegistryChange::Kind::KeyDeleted, std::string(*k), {}, {}, {}, keyOrder(h.valuesBefore)});
         }
