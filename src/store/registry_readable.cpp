@@ -57,7 +57,26 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
 // escape is a character's.
 std::string readablePath(const std::string& path) { return utf8OfUtf16(registryNameText(path)); }
 
-std::string quotedText(const std::u16string& text) { return "\"" + utf8OfUtf16(text) + "\""; }
+// Control characters keep an escape: a line of the report stays one line.
+std::string quotedText(const std::u16string& text) {
+    std::u16string shown;
+    for (char16_t c : text) {
+        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+            shown += c;
+            continue;
+        }
+        char escape[8];
+        switch (c) {
+            case u'\n': std::snprintf(escape, sizeof escape, "\\n"); break;
+            case u'\r': std::snprintf(escape, sizeof escape, "\\r"); break;
+            case u'\t': std::snprintf(escape, sizeof escape, "\\t"); break;
+            case u'\0': std::snprintf(escape, sizeof escape, "\\0"); break;
+            default: std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
+        }
+        for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
+    }
+    return "\"" + utf8OfUtf16(shown) + "\"";
+}
 
 std::string readableName(const std::string& name) {
     if (name == "@") return "@";

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryDataTest,
                              {"expand_as_hex", "hex(2):41,00,42,00,00,00", "REG_EXPAND_SZ \"AB\""},
                              {"wine_property_type", "hex(ffff1003):00,04", "type 0xffff1003 00 04"},
                              {"not_wines", "bogus", "bogus"},
+                             // A report line stays one line.
+                             {"control_characters_escaped", "\"a\\nb\\tc\\x1b\"", "REG_SZ \"a\\nb\\tc\\x1b\""},
                          }),
                          torumek::testing::rowName);
 
