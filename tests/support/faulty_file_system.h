@@ -34,6 +34,7 @@ public:
 
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
+    bool wineServerRunning() const override { return inner_.wineServerRunning(); }
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override { return inner_.canOpen(dosPath); }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "support/table_rows.h"
@@ -245,6 +247,62 @@ TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten
     // The window tells it without a menu, where the run showed its progress.
     EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));
     for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
+}
+
+// Wine saving system.reg again while the check works on it: after the check
+// read it and before it copied it, or after the copy when the copy is all it
+// reads. The save must be in the base only if it is in the report.
+class SavesAfterTheCopy final : public FileSystem {
+public:
+    SavesAfterTheCopy(FileSystem& inner, std::function<void()> save) : inner_(inner), save_(std::move(save)) {}
+    Bytes currentDirectory() const override { return inner_.currentDirectory(); }
+    std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
+    std::vector<Bytes> list(const Bytes& p, FsStatus* s) override { return inner_.list(p, s); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p, FsStatus* s) override { return inner_.listWithTimes(p, s); }
+    bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
+    std::optional<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
+    std::optional<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
+    FsStatus copy(const Bytes& from, const Bytes& to) override {
+        const bool live = from == kLive && save_;
+        if (live && read_) std::exchange(save_, nullptr)();
+        const FsStatus status = inner_.copy(from, to);
+        if (live && save_) std::exchange(save_, nullptr)();
+        return status;
+    }
+    FsStatus remove(const Bytes& p) override { return inner_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* s) override {
+        read_ = read_ || p == kLive;
+        return inner_.openRead(p, s);
+    }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* s) override { return inner_.openWrite(p, s); }
+    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
+        read_ = read_ || p == kLive;
+        return inner_.readBytes(p, max);
+    }
+    std::optional<std::string> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
+
+private:
+    static constexpr const char* kLive = "Z:\\system.reg";
+    FileSystem& inner_;
+    std::function<void()> save_;
+    bool read_ = false;
+};
+
+TEST_F(RegistryStageTest, ASaveDuringTheCheckIsReportedByTheNextOne) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    p.write("system.reg", systemReg("9.0"));
+    SavesAfterTheCopy fs(p.fs(), [&] { p.write("system.reg", systemReg("10.0")); });
+    Platform platform{fs, p.platform().clock, p.platform().programs};
+    ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    EXPECT_NE(p.readStore("R261220.CHK").find("\"Version\"=\"9.0\""), std::string::npos);
+    EXPECT_EQ(p.readStore("RS261220.REG"), systemReg("9.0"));
+
+    p.clock().set(LocalDate{2026, 12, 21});
+    const RunResult next = check();
+    EXPECT_NE(p.readStore("R261221.CHK").find("\"Version\"=\"10.0\""), std::string::npos)
+        << ::testing::PrintToString(checkFileNames(next));
 }
 
 }  // namespace
