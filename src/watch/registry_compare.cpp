@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "watch/check_file_format.h"
@@ -112,6 +113,7 @@ public:
     struct Header {
         std::string_view key;
         size_t valuesBefore;
+        bool matched;  // the current file has this header too
     };
 
     explicit BaseEntries(std::string_view text) : text_(text) {
@@ -119,9 +121,7 @@ public:
         std::vector<std::string_view> fresh;
         forEachRegistryEntry(text, [&](const RegistryEntry& e) {
             if (e.kind == RegistryEntry::Kind::Key) {
-                headers_.push_back(Header{e.key, entries_.size()});
-                addKeyAndParents(e.key, keys_, fresh);
-                for (std::string_view k : fresh) keys_.insert(k);
+                headers_.push_back(Header{e.key, entries_.size(), false});
                 return;
             }
             entries_.push_back(Packed{offset(e.key), static_cast<std::uint32_t>(e.key.size()), offset(e.name),
@@ -132,7 +132,38 @@ public:
 
     size_t size() const { return entries_.size(); }
     const std::vector<Header>& headers() const { return headers_; }
-    bool keyExists(std::string_view key) const { return keys_.contains(key); }
+
+    // Whether the current file's header `key` is one of the base's: the
+    // next one in order, else any not yet matched. Marks it matched.
+    bool matchHeader(std::string_view key) {
+        while (headerCursor_ < headers_.size() && headers_[headerCursor_].matched) ++headerCursor_;
+        size_t found = headers_.size();
+        if (headerCursor_ < headers_.size() && headers_[headerCursor_].key == key) {
+            found = headerCursor_;
+        } else {
+            if (headerIndex_.empty())
+                for (size_t i = headers_.size(); i-- > 0;) headerIndex_[headers_[i].key] = i;
+            const auto at = headerIndex_.find(key);
+            if (at != headerIndex_.end() && !headers_[at->second].matched) found = at->second;
+        }
+        if (found == headers_.size()) return false;
+        headers_[found].matched = true;
+        if (found >= headerCursor_) headerCursor_ = found + 1;
+        return true;
+    }
+
+    // Whether a key exists in the base: its header, or one below it, is there.
+    bool keyExists(std::string_view key) {
+        if (!keysBuilt_) {
+            std::vector<std::string_view> fresh;
+            for (const Header& h : headers_) {
+                addKeyAndParents(h.key, keys_, fresh);
+                for (std::string_view k : fresh) keys_.insert(k);
+            }
+            keysBuilt_ = true;
+        }
+        return keys_.contains(key);
+    }
 
     RegistryEntry entry(size_t i) const {
         const Packed& p = entries_[i];
@@ -202,7 +233,11 @@ private:
     std::string_view text_;
     std::vector<Packed> entries_;
     std::vector<Header> headers_;
+    size_t headerCursor_ = 0;
+    // Built only when the keys differ at all: most checks find the same keys.
+    std::unordered_map<std::string_view, size_t> headerIndex_;
     KeySet keys_;
+    bool keysBuilt_ = false;
     size_t cursor_ = 0;
     std::vector<std::uint32_t> hashes_;
     std::vector<std::uint32_t> slots_;
@@ -221,10 +256,13 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
     // Files of more than 4 GB are no registry Wine writes; offsets are 32-bit.
     if (base.size() > 0xFFFFFFF0u) base = base.substr(0, 0xFFFFFFF0u);
     BaseEntries index(base);
+    // The keys of the current file's headers that the base lacks, with the
+    // keys above them.
     KeySet currentKeys;
     std::vector<std::string_view> fresh;
     forEachCurrent([&](const RegistryEntry& e) {
         if (e.kind == RegistryEntry::Kind::Key) {
+            if (index.matchHeader(e.key)) return;
             addKeyAndParents(e.key, currentKeys, fresh);
             for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
                 currentKeys.insert(*k);
@@ -249,8 +287,23 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
         }
     });
     // What the base alone has, in its order: keys that no longer exist, and
-    // values not matched.
+    // values not matched. A base header the current file has exists, with
+    // the keys above it; only the others are looked up.
     KeySet told;
+    KeySet matchedKeys;
+    bool matchedBuilt = false;
+    auto existsNow = [&](std::string_view key) {
+        if (currentKeys.contains(key)) return true;
+        if (!matchedBuilt) {
+            for (const BaseEntries::Header& h : index.headers()) {
+                if (!h.matched) continue;
+                addKeyAndParents(h.key, matchedKeys, fresh);
+                for (std::string_view k : fresh) matchedKeys.insert(k);
+            }
+            matchedBuilt = true;
+        }
+        return matchedKeys.contains(key);
+    };
     size_t value = 0;
     auto valuesUpTo = [&](size_t end) {
         for (; value < end; ++value) {
@@ -264,14 +317,17 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
                                              valueOrder(value)});
         }
     };
+    std::vector<std::string_view> gone;
     for (const BaseEntries::Header& h : index.headers()) {
         valuesUpTo(h.valuesBefore);
+        if (h.matched) continue;
         addKeyAndParents(h.key, told, fresh);
-        for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
-            told.insert(*k);
-            if (!currentKeys.contains(*k))
+        gone.assign(fresh.rbegin(), fresh.rend());
+        for (std::string_view k : gone) {
+            told.insert(k);
+            if (!existsNow(k))
                 changes.push_back(RegistryChange{
-                    RegistryChange::Kind::KeyDeleted, std::string(*k), {}, {}, {}, keyOrder(h.valuesBefore)});
+                    RegistryChange::Kind::KeyDeleted, std::string(k), {}, {}, {}, keyOrder(h.valuesBefore)});
         }
     }
     valuesUpTo(index.size());
