@@ -52,6 +52,8 @@ class LineWriter {
 public:
     virtual ~LineWriter() = default;
     virtual bool writeLine(const Bytes& line) = 0;
+    // Bytes as they stand, no line end added: a file in another encoding.
+    virtual bool writeBytes(std::string_view bytes) = 0;
     virtual FsStatus commit() = 0;
 };
 

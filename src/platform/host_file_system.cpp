@@ -183,6 +183,13 @@ public:
         return !failed_;
     }
 
+    bool writeBytes(std::string_view bytes) override {
+        if (failed_) return false;
+        buf_ += bytes;
+        if (buf_.size() >= kBufferSize) flush();
+        return !failed_;
+    }
+
     FsStatus commit() override {
         flush();
         if (failed_ || committed_) return FsStatus::Failed;

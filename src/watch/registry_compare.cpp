@@ -90,14 +90,21 @@ private:
 // longest first, down to the first one the set already holds.
 void addKeyAndParents(std::string_view key, const KeySet& exists, std::vector<std::string_view>& fresh) {
     fresh.clear();
-    // Wine writes a backslash inside a name as "\\\\", and key names hold
-    // none: every "\\\\" parts two keys.
-    for (std::string_view k = key;;) {
-        if (exists.contains(k)) break;
-        fresh.push_back(k);
-        const size_t cut = k.rfind("\\\\");
-        if (cut == std::string_view::npos || cut == 0) break;
-        k = k.substr(0, cut);
+    if (exists.contains(key)) return;
+    fresh.push_back(key);
+    // Key names hold no backslash, so Wine's escaped backslash "\\\\" parts
+    // two keys; any other backslash opens an escape ("\\x65e5"). Read from
+    // the start, where escapes cannot be mistaken.
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i + 1 < key.size(); ++i) {
+        if (key[i] != '\\') continue;
+        if (key[i + 1] == '\\' && i > 0) cuts.push_back(i);
+        ++i;
+    }
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        const std::string_view parent = key.substr(0, *cut);
+        if (exists.contains(parent)) break;
+        fresh.push_back(parent);
     }
 }
 

@@ -215,10 +215,10 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     }
 
     RegistryReport report;
-    std::vector<Bytes> undo{"REGEDIT4", ""};
+    std::vector<std::u16string> undo{u"Windows Registry Editor Version 5.00", u""};
     for (const ChangedFile& c : changed) {
         appendRegistryLines(c.changes, c.file->hive, report);
-        for (Bytes& line : registryUndoLines(c.changes, c.file->hive, false)) undo.push_back(std::move(line));
+        for (std::u16string& line : registryUndoLines(c.changes, c.file->hive, false)) undo.push_back(std::move(line));
     }
     const Bytes checkFile = run.paths.store(registryCheckFileName(run.today));
     const Bytes undoFile = run.paths.store(registryUndoFileName(run.today));
@@ -239,7 +239,10 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         result.fail("writing the check file", checkFile, status);
         return;
     }
-    status = writeLines(undoFile, undo, {}, {});
+    {
+        std::unique_ptr<LineWriter> out = fs.openWrite(undoFile, &status);
+        if (out) status = out->writeBytes(utf16leFile(undo)) ? out->commit() : FsStatus::Failed;
+    }
     if (status != FsStatus::Ok) {
         removeCopies();
         result.fail("writing the registry undo file", undoFile, status);

@@ -1,6 +1,7 @@
 #include "watch/registry_undo.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "store/registry_data.h"
 
@@ -8,78 +9,65 @@ namespace torumek {
 
 namespace {
 
-// Wine's "\\\\" between keys as regedit's single backslash.
-std::string keyPath(std::string_view hive, std::string_view key) {
+std::u16string ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
+// Wine's key path as regedit's: single backslashes, escapes decoded. Key
+// names hold no backslash, so every one left parts two keys.
+std::u16string keyPath(std::string_view hive, std::string_view key) {
     std::string path(hive);
     if (!key.empty()) {
         path += "\\\\";
         path += key;
     }
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        out += path[i];
-        if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
+    return registryNameText(path);
+}
+
+std::u16string quoted(const std::u16string& text) {
+    std::u16string out = u"\"";
+    for (char16_t c : text) {
+        if (c == u'\\' || c == u'"') out += u'\\';
+        out += c;
     }
-    return out;
+    return out + u"\"";
 }
 
-bool isAscii(const std::vector<char16_t>& text) {
-    for (char16_t c : text)
-        if (c >= 0x80 || c == 0) return false;
-    return true;
+std::u16string valueName(std::string_view name) {
+    if (name == "@") return u"@";
+    return quoted(registryNameText(name));
 }
 
-std::string hexList(const std::string& prefix, const std::vector<unsigned char>& bytes) {
-    std::string out = prefix;
+std::u16string hexList(unsigned type, const std::vector<unsigned char>& bytes) {
+    char prefix[24];
+    std::snprintf(prefix, sizeof prefix, type == 3 ? "hex:" : "hex(%x):", type);
+    std::u16string out = ascii(prefix);
     char b[4];
     for (size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(b, sizeof b, "%02x", bytes[i]);
-        if (i) out += ',';
-        out += b;
+        std::snprintf(b, sizeof b, i ? ",%02x" : "%02x", bytes[i]);
+        out += ascii(b);
     }
     return out;
 }
 
-std::string typedHex(unsigned type, const std::vector<unsigned char>& bytes) {
-    char p[24];
-    std::snprintf(p, sizeof p, type == 3 ? "hex:" : "hex(%x):", type);
-    return hexList(p, bytes);
-}
-
-// regedit's form of Wine's data; nullopt when regedit cannot take it back.
-std::optional<std::string> regeditData(std::string_view wineData) {
+// regedit's form of Wine's data; nullopt when it has none of Wine's forms.
+std::optional<std::u16string> regeditData(std::string_view wineData) {
     const std::optional<RegistryData> d = parseRegistryData(wineData);
     if (!d) return std::nullopt;
-    if (d->form == RegistryData::Form::Dword) return std::string(wineData);
-    if (d->form == RegistryData::Form::Hex) return typedHex(d->type, d->bytes);
-    if (d->type == 1 && isAscii(d->text)) {
-        std::string out = "\"";
-        for (char16_t c : d->text) {
-            if (c == '\\' || c == '"') out += '\\';
-            out += static_cast<char>(c);
-        }
-        return out + "\"";
-    }
+    if (d->form == RegistryData::Form::Dword) return ascii(wineData);
+    if (d->form == RegistryData::Form::Hex) return hexList(d->type, d->bytes);
+    const std::u16string text(d->text.begin(), d->text.end());
+    bool plain = d->type == 1;
+    for (char16_t c : text) plain = plain && c != 0 && c != u'\r' && c != u'\n';
+    if (plain) return quoted(text);
+    // In a version 5 file hex(N) of a string type is UTF-16LE; Wine leaves
+    // out the data's last NUL, the one that also ends a REG_MULTI_SZ list.
     std::vector<unsigned char> bytes;
-    if (d->type == 1) {
-        // An ANSI file's hex(1) is taken byte for byte: UTF-16LE keeps every character.
-        for (char16_t c : d->text) {
-            bytes.push_back(static_cast<unsigned char>(c & 0xFF));
-            bytes.push_back(static_cast<unsigned char>(c >> 8));
-        }
-        bytes.push_back(0);
-        bytes.push_back(0);
-        return typedHex(1, bytes);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(c >> 8));
     }
-    // REG_EXPAND_SZ and REG_MULTI_SZ in an ANSI file are ANSI text.
-    for (char16_t c : d->text) {
-        if (c >= 0x80) return std::nullopt;
-        bytes.push_back(static_cast<unsigned char>(c));
-    }
-    // Wine leaves out the data's last NUL, the one that ends the list of a
-    // REG_MULTI_SZ too.
     bytes.push_back(0);
-    return typedHex(d->type, bytes);
+    bytes.push_back(0);
+    return hexList(d->type, bytes);
 }
 
 bool under(std::string_view key, std::string_view parent) {
@@ -89,10 +77,10 @@ bool under(std::string_view key, std::string_view parent) {
 
 }  // namespace
 
-std::vector<Bytes> registryUndoLines(const std::vector<RegistryChange>& changes, std::string_view hive,
-                                     bool withHeader) {
-    std::vector<Bytes> lines;
-    if (withHeader) lines = {"REGEDIT4", ""};
+std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>& changes, std::string_view hive,
+                                              bool withHeader) {
+    std::vector<std::u16string> lines;
+    if (withHeader) lines = {u"Windows Registry Editor Version 5.00", u""};
     std::vector<std::string_view> addedKeys;
     for (const RegistryChange& c : changes)
         if (c.kind == RegistryChange::Kind::KeyAdded) {
@@ -100,8 +88,8 @@ std::vector<Bytes> registryUndoLines(const std::vector<RegistryChange>& changes,
             for (std::string_view k : addedKeys) covered = covered || under(c.key, k);
             if (covered) continue;
             addedKeys.push_back(c.key);
-            lines.push_back("[-" + keyPath(hive, c.key) + "]");
-            lines.push_back("");
+            lines.push_back(u"[-" + keyPath(hive, c.key) + u"]");
+            lines.push_back(u"");
         }
     auto goneWithAKey = [&](std::string_view key) {
         for (std::string_view k : addedKeys)
@@ -110,11 +98,13 @@ std::vector<Bytes> registryUndoLines(const std::vector<RegistryChange>& changes,
     };
     // Deleted keys first, so that a parent comes back before its values.
     std::string open;
+    bool opened = false;
     auto section = [&](const std::string& key) {
-        if (open == key) return;
-        if (!open.empty()) lines.push_back("");
+        if (opened && open == key) return;
+        if (opened) lines.push_back(u"");
         open = key;
-        lines.push_back("[" + keyPath(hive, key) + "]");
+        opened = true;
+        lines.push_back(u"[" + keyPath(hive, key) + u"]");
     };
     for (const RegistryChange& c : changes)
         if (c.kind == RegistryChange::Kind::KeyDeleted) section(c.key);
@@ -122,21 +112,35 @@ std::vector<Bytes> registryUndoLines(const std::vector<RegistryChange>& changes,
         if (c.isKey() || goneWithAKey(c.key)) continue;
         section(c.key);
         if (!c.name.empty() && c.name[0] == '#') {
-            lines.push_back("; not written back: " + c.name);
+            lines.push_back(u"; not written back: " + ascii(c.name));
             continue;
         }
         if (c.kind == RegistryChange::Kind::ValueAdded) {
-            lines.push_back(c.name + "=-");
+            lines.push_back(valueName(c.name) + u"=-");
             continue;
         }
-        const std::optional<std::string> data = regeditData(c.oldData);
+        const std::optional<std::u16string> data = regeditData(c.oldData);
         if (data)
-            lines.push_back(c.name + "=" + *data);
+            lines.push_back(valueName(c.name) + u"=" + *data);
         else
-            lines.push_back("; not written back: " + c.name + "=" + c.oldData);
+            lines.push_back(u"; not written back: " + valueName(c.name) + u"=" + ascii(c.oldData));
     }
-    if (!open.empty()) lines.push_back("");
+    if (opened) lines.push_back(u"");
     return lines;
+}
+
+std::string utf16leFile(const std::vector<std::u16string>& lines) {
+    std::string out = "\xFF\xFE";
+    auto put = [&](char16_t c) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    };
+    for (const std::u16string& line : lines) {
+        for (char16_t c : line) put(c);
+        put(u'\r');
+        put(u'\n');
+    }
+    return out;
 }
 
 }  // namespace torumek

@@ -82,8 +82,8 @@ TEST_F(WineServerTest, RunsOnlyWhileTheLockOfTheNamedFolderIsHeld) {
 // server folder.
 TEST_F(WineServerTest, ANameThatLeadsElsewhereIsNoServer) {
     holdLock();
-    for (const std::string& name : {"../tmp/" + folder_, std::string("/tmp/") + folder_, std::string(".."),
-                                    std::string(2000, 'a')}) {
+    for (const std::string& name :
+         {"../tmp/" + folder_, std::string("/tmp/") + folder_, std::string(".."), std::string(2000, 'a')}) {
         testing::writeHostFile(prefix_ + "/wineserver", name);
         EXPECT_FALSE(wineServerRunning(prefix_)) << name;
     }

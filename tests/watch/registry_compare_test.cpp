@@ -131,6 +131,12 @@ std::vector<RegistryCase> registryCases() {
          {added("[HKEY_LOCAL_MACHINE\\\\Software\\\\New]"), added("[HKEY_LOCAL_MACHINE\\\\Software\\\\New\\\\Deep]"),
           added("[HKEY_LOCAL_MACHINE\\\\Software\\\\New\\\\Deep\\\\Key]")},
          {}},
+        // "\\x65e5" after a "\\\\" opens the next key's name, no key of its own.
+        {"key_name_opening_with_an_escape",
+         kFoo,
+         kFoo + "\n[Software\\\\\\x65e5] 1\n",
+         {added("[HKEY_LOCAL_MACHINE\\\\Software\\\\" + sj("日") + "]")},
+         {}},
         {"deleted_in_base_order_among_values",
          "[Software\\\\A] 1\n\"X\"=\"1\"\n\n[Software\\\\B] 1\n\"Y\"=\"2\"\n\n[Software\\\\C] 1\n\"Z\"=\"3\"\n",
          "[Software\\\\A] 1\n\"X\"=\"9\"\n\n[Software\\\\C] 1\n",

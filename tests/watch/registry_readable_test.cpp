@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "store/registry_data.h"
 #include "support/table_rows.h"
 #include "watch/registry_compare.h"
 #include "watch/registry_ignore.h"
@@ -81,9 +82,9 @@ TEST(RegistryReadableLines, PutOldAndNewTogetherAndShowKeysWithSingleBackslashes
 
 struct UndoCase {
     std::string name;
-    std::string base;     // after kHead
-    std::string current;  // after kHead
-    std::vector<Bytes> undo;
+    std::string base;               // after kHead
+    std::string current;            // after kHead
+    std::vector<std::string> undo;  // UTF-8
 };
 
 class RegistryUndoTest : public ::testing::TestWithParam<UndoCase> {};
@@ -91,47 +92,51 @@ class RegistryUndoTest : public ::testing::TestWithParam<UndoCase> {};
 TEST_P(RegistryUndoTest, PutsTheBaseBackInRegeditsForm) {
     std::vector<RegistryChange> changes;
     compareRegistryChanges(kHead + GetParam().base, kHead + GetParam().current, changes);
-    std::vector<Bytes> expected{"REGEDIT4", ""};
+    std::vector<std::string> expected{"Windows Registry Editor Version 5.00", ""};
     expected.insert(expected.end(), GetParam().undo.begin(), GetParam().undo.end());
-    EXPECT_EQ(registryUndoLines(changes, "HKEY_USERS\\\\.Default", true), expected);
+    std::vector<std::string> lines;
+    for (const std::u16string& line : registryUndoLines(changes, "HKEY_USERS\\\\.Default", true))
+        lines.push_back(utf8OfUtf16(line));
+    EXPECT_EQ(lines, expected);
 }
 
 const std::string kKey = "[Software\\\\Foo] 1\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryUndoTest,
-    ::testing::ValuesIn(std::vector<UndoCase>{
-        {"added_value_removed",
-         kKey + "\"A\"=\"1\"\n",
-         kKey + "\"A\"=\"1\"\n\"B\"=\"2\"\n",
-         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
-        {"updated_value_put_back",
-         kKey + "\"A\"=\"C:\\\\x\"\n",
-         kKey + "\"A\"=\"2\"\n",
-         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=\"C:\\\\x\"", ""}},
-        // A new key goes with all below it, its values need no line.
-        {"added_keys_removed_whole",
-         kKey,
-         kKey + "\n[Software\\\\New\\\\Sub] 1\n\"V\"=\"w\"\n",
-         {"[-HKEY_USERS\\.Default\\Software\\New]", ""}},
-        {"deleted_key_and_values_back",
-         kKey + "\n[Software\\\\Gone] 1\n\"E\"=str(2):\"%A%\"\n\"M\"=str(7):\"a\\0b\\0\"\n",
-         kKey,
-         {"[HKEY_USERS\\.Default\\Software\\Gone]", "\"E\"=hex(2):25,41,25,00", "\"M\"=hex(7):61,00,62,00,00", ""}},
-        {"text_beyond_ascii_as_utf16",
-         kKey + "\"A\"=\"Caf\\xe9\"\n",
-         kKey,
-         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=hex(1):43,00,61,00,66,00,e9,00,00,00", ""}},
-        {"dword_and_binary",
-         kKey + "\"D\"=dword:00000010\n\"B\"=hex:01,\\\n  02\n",
-         kKey,
-         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"D\"=dword:00000010", "\"B\"=hex:01,02", ""}},
-        {"class_attribute_left_as_a_comment",
-         kKey + "#class=\"x\"\n",
-         kKey,
-         {"[HKEY_USERS\\.Default\\Software\\Foo]", "; not written back: #class", ""}},
-    }),
-    torumek::testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryUndoTest,
+                         ::testing::ValuesIn(std::vector<UndoCase>{
+                             {"added_value_removed",
+                              kKey + "\"A\"=\"1\"\n",
+                              kKey + "\"A\"=\"1\"\n\"B\"=\"2\"\n",
+                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
+                             {"updated_value_put_back",
+                              kKey + "\"A\"=\"C:\\\\x\"\n",
+                              kKey + "\"A\"=\"2\"\n",
+                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=\"C:\\\\x\"", ""}},
+                             // A new key goes with all below it, its values need no line.
+                             {"added_keys_removed_whole",
+                              kKey,
+                              kKey + "\n[Software\\\\New\\\\Sub] 1\n\"V\"=\"w\"\n",
+                              {"[-HKEY_USERS\\.Default\\Software\\New]", ""}},
+                             {"deleted_key_and_values_back",
+                              kKey + "\n[Software\\\\Gone] 1\n\"E\"=str(2):\"%A%\"\n\"M\"=str(7):\"a\\0b\\0\"\n",
+                              kKey,
+                              {"[HKEY_USERS\\.Default\\Software\\Gone]", "\"E\"=hex(2):25,00,41,00,25,00,00,00",
+                               "\"M\"=hex(7):61,00,00,00,62,00,00,00,00,00", ""}},
+                             // Wine's escapes are the characters themselves in a UTF-16 file.
+                             {"text_beyond_ascii",
+                              kKey + "\n[Software\\\\\\x65e5] 1\n\"Caf\\xe9\"=\"\\x5024\"\n",
+                              kKey,
+                              {"[HKEY_USERS\\.Default\\Software\\日]", "\"Café\"=\"値\"", ""}},
+                             {"dword_and_binary",
+                              kKey + "\"D\"=dword:00000010\n\"B\"=hex:01,\\\n  02\n",
+                              kKey,
+                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"D\"=dword:00000010", "\"B\"=hex:01,02", ""}},
+                             {"class_attribute_left_as_a_comment",
+                              kKey + "#class=\"x\"\n",
+                              kKey,
+                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "; not written back: #class", ""}},
+                         }),
+                         torumek::testing::rowName);
 
 struct WildcardCase {
     std::string name;

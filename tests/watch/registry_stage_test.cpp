@@ -13,6 +13,7 @@
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
+#include "watch/registry_undo.h"
 
 namespace torumek {
 namespace {
@@ -241,8 +242,8 @@ TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten
     EXPECT_EQ(r.registryCheckFile, "C:\\WINDOWS\\TORUMEK\\R261220.CHK");
     EXPECT_EQ(r.registryUndoFile, "C:\\WINDOWS\\TORUMEK\\U261220.REG");
     EXPECT_EQ(p.readStore("U261220.REG"),
-              "REGEDIT4\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Vendor]\r\n\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Wine]\r\n\"Version\"=\"8.0\"\r\n\r\n");
+              utf16leFile({u"Windows Registry Editor Version 5.00", u"", u"[-HKEY_LOCAL_MACHINE\\Software\\Vendor]",
+                           u"", u"[HKEY_LOCAL_MACHINE\\Software\\Wine]", u"\"Version\"=\"8.0\"", u""}));
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
     // The window tells it without a menu, where the run showed its progress.
     EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));
