@@ -22,8 +22,9 @@ bool isStamp(const Bytes& s) {
     return true;
 }
 
-// The base of one file: the newest stamp before today, else today's.
-std::optional<Bytes> baseStamp(FileSystem& fs, const RunContext& run, const RegistryFile& file) {
+// The candidate bases of one file, best first: the newest stamp before
+// today, then today's.
+std::vector<Bytes> baseStamps(FileSystem& fs, const RunContext& run, const RegistryFile& file) {
     const size_t prefixLength = Bytes(file.basePrefix).size();
     std::optional<Bytes> before, today;
     for (const Bytes& name : fs.list(run.paths.store(registryBasePattern(file)))) {
@@ -35,7 +36,10 @@ std::optional<Bytes> baseStamp(FileSystem& fs, const RunContext& run, const Regi
             before = stamp;
         }
     }
-    return before ? before : today;
+    std::vector<Bytes> stamps;
+    if (before) stamps.push_back(*before);
+    if (today) stamps.push_back(*today);
+    return stamps;
 }
 
 // Why a first line is not Wine's; empty when it is.
@@ -170,18 +174,24 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         }
 
         const Bytes todaysBase = run.paths.store(registryBaseName(file, run.today));
-        const std::optional<Bytes> stamp = baseStamp(fs, run, file);
+        // A base that is over the limit or not Wine's (left by an older
+        // version) gives way to the next candidate, or to today's copy.
+        std::optional<Bytes> stamp;
         std::string baseProblem;
-        if (stamp) {
-            const Bytes base = run.paths.store(registryBaseName(file, *stamp));
+        for (const Bytes& candidate : baseStamps(fs, run, file)) {
+            const Bytes base = run.paths.store(registryBaseName(file, candidate));
             const std::optional<std::uint64_t> baseLength = fs.fileLength(base);
+            const std::optional<Bytes> b = firstLine(fs, base);
             if (baseLength && *baseLength > kMaxRegistryBytes) {
                 baseProblem = "over the " + sizeLimitText() + " limit";
-            } else if (const std::optional<Bytes> b = firstLine(fs, base); b && !headerProblem(*b).empty()) {
+            } else if (b && !headerProblem(*b).empty()) {
                 baseProblem = "not in Wine's registry format";
+            } else {
+                stamp = candidate;
+                break;
             }
         }
-        if (!stamp || !baseProblem.empty()) {
+        if (!stamp) {
             const FsStatus made = fs.copy(copy, todaysBase);
             if (made != FsStatus::Ok) {
                 removeCopies();

@@ -198,9 +198,8 @@ TEST_F(RegistryStageTest, AFileOverTheSizeLimitEndsOneCheckAndNeverBlocksTheNext
 }
 
 TEST_F(RegistryStageTest, ABaseOverTheLimitOrNotWinesIsMadeAgainAndSaysSo) {
-    p.open();
-    check();
     p.write("drive_c/windows/torumek/RS261201.REG", "REGEDIT4\r\n");
+    p.open();
     const RunResult r = check();
     EXPECT_FALSE(r.failure);
     EXPECT_NE(std::find(r.notes.begin(), r.notes.end(),
@@ -209,6 +208,12 @@ TEST_F(RegistryStageTest, ABaseOverTheLimitOrNotWinesIsMadeAgainAndSaysSo) {
               r.notes.end())
         << ::testing::PrintToString(r.notes);
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
+
+    // The next check of the day takes the good base over the bad one.
+    p.write("system.reg", systemReg("9.0"));
+    const RunResult again = check();
+    EXPECT_FALSE(again.failure);
+    EXPECT_EQ(checkFileNames(again), std::vector<Bytes>{"R261220.CHK"});
 }
 
 TEST_F(RegistryStageTest, TheReportSaysWhatItMadeFoundUnchangedOrLeftOut) {
