@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/wine_server.h"
 #include "support/temp_drive.h"
 #include "watch/registry_compare.h"
 #include "watch/registry_ignore.h"
@@ -283,9 +284,12 @@ TEST_F(RealWinePrefix, AWineStartAloneAddsNoRegistryLine) {
 
 TEST_F(RealWinePrefix, ARunningWineEndsTheRegistryStageUnlessTheCheckWaits) {
     check();
-    const pid_t running = startWine({"cmd", "/c", "ping -n 5 127.0.0.1 >nul"});
+    const pid_t running = startWine({"cmd", "/c", "ping -n 8 127.0.0.1 >nul"});
     // The server is up once the prefix's server folder holds its lock.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!wineServerRunning(prefix_) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(wineServerRunning(prefix_));
     const Outcome during = check();
     EXPECT_EQ(during.status, 3) << during.output;
     EXPECT_NE(
