@@ -1,12 +1,13 @@
 # bash completion for torumek(1)
 
-# Every option: its name, DIR when it takes a directory, and the options it
+# Every option: its name, DIR when it takes a directory (N a number), and the options it
 # leaves no room for after it (ALL: none at all). A new option is a new line.
 _torumek_options='
 --root        DIR  --root
 --check       -    --check --startup --trace
 --startup     -    --startup --check --no-dirs --trace
---trace       -    --trace --check --startup --no-dirs
+--trace       -    --trace --check --startup --no-dirs --wait-wine
+--wait-wine   N    --wait-wine --trace
 --no-dirs     -    --no-dirs --startup --trace
 --whole-drive -    --whole-drive --watched
 --watched     -    --whole-drive --watched
@@ -71,6 +72,7 @@ _torumek()
     if [[ $prev == -?* ]]; then
         _torumek_lookup "$prev"
         [[ $arg == DIR ]] && { _torumek_dirs ""; return; }
+        [[ $arg == N ]] && return
     fi
 
     local offered=" " n a r w o i tracing=
@@ -95,8 +97,8 @@ _torumek()
         [[ $w == -?* ]] || continue
         _torumek_lookup "${w%%=*}"
         [[ $rules == ALL ]] && return
-        # A directory given as the next word (or after "=") is no COMMAND.
-        if [[ $arg == DIR && $w != *=* ]]; then
+        # An option's argument as the next word (or after "=") is no COMMAND.
+        if [[ $arg != - && $w != *=* ]]; then
             ((i++))
             [[ ${COMP_WORDS[i]:-} == = ]] && ((i++))
         fi

@@ -62,6 +62,8 @@ public:
         for (std::string_view part : parts) line += part;
         return writeLine(line);
     }
+    // Bytes as they stand, no line end added: a file in another encoding.
+    virtual bool writeBytes(std::string_view bytes) = 0;
     virtual FsStatus commit() = 0;
 };
 
@@ -77,6 +79,9 @@ public:
     // When the current drive is a Wine prefix's drive_c: the drive whose root
     // is the prefix folder, where system.reg, user.reg and userdef.reg lie.
     virtual std::optional<char> winePrefixDrive() const { return std::nullopt; }
+    // On such a drive: whether Wine runs on the prefix, so that its registry
+    // files may not yet hold what it changed.
+    virtual bool wineServerRunning() const { return false; }
 
     // Names of the ordinary files (no directories, no hidden or system
     // files) matching the DOS wildcard of the last component, in the host's

@@ -20,6 +20,7 @@
 #include "platform/fd_io.h"
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
+#include "platform/wine_server.h"
 
 namespace torumek {
 
@@ -240,6 +241,13 @@ public:
         }
         if (failed_) return false;
         buf_ += "\r\n";
+        if (buf_.size() >= kBufferSize) flush();
+        return !failed_;
+    }
+
+    bool writeBytes(std::string_view bytes) override {
+        if (failed_) return false;
+        buf_ += bytes;
         if (buf_.size() >= kBufferSize) flush();
         return !failed_;
     }
@@ -487,6 +495,13 @@ HostFileSystem::HostFileSystem(DriveTable drives) : impl_(std::make_unique<Impl>
 HostFileSystem::~HostFileSystem() = default;
 
 std::optional<char> HostFileSystem::winePrefixDrive() const { return impl_->drives.winePrefixDrive; }
+
+bool HostFileSystem::wineServerRunning() const {
+    const std::optional<char> drive = impl_->drives.winePrefixDrive;
+    if (!drive) return false;
+    const auto root = impl_->drives.roots.find(*drive);
+    return root != impl_->drives.roots.end() && torumek::wineServerRunning(root->second);
+}
 
 Bytes HostFileSystem::currentDirectory() const {
     Bytes cwd;

@@ -16,6 +16,7 @@ public:
 
     Bytes currentDirectory() const override;
     std::optional<char> winePrefixDrive() const override;
+    bool wineServerRunning() const override;
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,

@@ -16,4 +16,8 @@ Bytes registryBasePattern(const RegistryFile& file) { return Bytes(file.basePref
 
 Bytes registryCheckFileName(const Bytes& stamp) { return "R" + stamp + ".CHK"; }
 
+Bytes registryUndoFileName(const Bytes& stamp) { return "U" + stamp + ".REG"; }
+
+Bytes registryWorkCopyName(const RegistryFile& file) { return Bytes(file.basePrefix) + "NEW.TMP"; }
+
 }  // namespace torumek

@@ -39,4 +39,15 @@ Bytes registryBasePattern(const RegistryFile& file);
 Bytes registryCheckFileName(const Bytes& stamp);
 inline constexpr const char* kRegistryCheckPattern = "R*.CHK";
 
+// "U" + stamp + ".REG": written with each registry check file, the file
+// that regedit imports to put the base back.
+Bytes registryUndoFileName(const Bytes& stamp);
+
+// The copy of a live registry file that one check compares and then makes
+// its base: "RSNEW.TMP" and the like. No list shows it.
+Bytes registryWorkCopyName(const RegistryFile& file);
+
+// The user's list of registry changes the check leaves out.
+inline constexpr const char* kRegistryIgnoreFile = "REGSKIP.TXT";
+
 }  // namespace torumek

@@ -26,6 +26,11 @@ void RunResult::append(RunResult later) {
     for (WrittenCheckFile& f : later.checkFiles) checkFiles.push_back(std::move(f));
     for (Bytes& d : later.datedCopies) datedCopies.push_back(std::move(d));
     if (later.basesMade) basesMade = std::move(later.basesMade);
+    for (std::string& n : later.notes) notes.push_back(std::move(n));
+    if (!later.registryCheckFile.empty()) {
+        registryCheckFile = std::move(later.registryCheckFile);
+        registryUndoFile = std::move(later.registryUndoFile);
+    }
     if (later.failure && !failure) failure = std::move(later.failure);
 }
 

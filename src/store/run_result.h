@@ -34,7 +34,15 @@ struct RunResult {
     std::vector<WrittenCheckFile> checkFiles;  // in the order written
     std::vector<Bytes> datedCopies;            // in the order made
     std::optional<Bytes> basesMade;            // stamp of the bases a re-initialisation made
-    std::optional<RunFailure> failure;         // set when the run ended early
+    // Lines of the report beside the window's results, UTF-8: what the
+    // registry stage made, left out or found unchanged.
+    std::vector<std::string> notes;
+    // The registry check file among checkFiles, whose lines name keys and
+    // values as Wine writes them, and the .reg file written with it that
+    // puts the base back; empty when none was written.
+    Bytes registryCheckFile;
+    Bytes registryUndoFile;
+    std::optional<RunFailure> failure;  // set when the run ended early
 
     // An early end wins over everything written before it; a change is a
     // check file or a dated copy.

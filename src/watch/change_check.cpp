@@ -39,6 +39,24 @@ bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode
     return inis == StageOutcome::Continue;
 }
 
+// On a Wine prefix the progress label, free once the run has ended, tells
+// the registry's result, so that no menu needs opening to see it.
+void showRegistryResult(Controls& ui, Platform& platform, const RunResult& result) {
+    if (!platform.fs.winePrefixDrive()) return;
+    const bool failed = result.failure && (result.failure->step.find("registry") != std::string::npos ||
+                                           result.failure->path.find("\\R") != Bytes::npos);
+    bool madeBases = false;
+    for (const std::string& note : result.notes) madeBases = madeBases || note.rfind("made the registry base", 0) == 0;
+    if (!result.registryCheckFile.empty())
+        showResult(ui, LabelId::Label9, kMagenta, sj("REGISTRY情報を更新しました。"));
+    else if (failed)
+        showResult(ui, LabelId::Label9, kMagenta, sj("REGISTRYはﾁｪｯｸできませんでした。"));
+    else if (madeBases)
+        showResult(ui, LabelId::Label9, kDarkBlue, sj("REGISTRYの比較元を作りました。"));
+    else
+        showResult(ui, LabelId::Label9, kDarkBlue, sj("REGISTRYに変更はありませんでした。"));
+}
+
 }  // namespace
 
 RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
@@ -51,6 +69,7 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     // The registry keeps bases of its own, so an early end of the other
     // stages does not hold it up.
     RegistryStage(platform, run, result);
+    showRegistryResult(ui, platform, result);
     endRun(ui);
     return result;
 }

@@ -4,15 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "watch/check_file_format.h"
+#include "watch/registry_ignore.h"
+#include "watch/registry_undo.h"
 
 namespace torumek {
 
 namespace {
 
-// Far beyond any registry Wine writes; keeps a stray huge file from taking
-// all memory.
-constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
+constexpr const char* kWineHeader = "WINE REGISTRY Version 2";
 
 bool isStamp(const Bytes& s) {
     if (s.size() != 6) return false;
@@ -21,8 +22,9 @@ bool isStamp(const Bytes& s) {
     return true;
 }
 
-// The base of one file: the newest stamp before today, else today's.
-std::optional<Bytes> baseStamp(FileSystem& fs, const RunContext& run, const RegistryFile& file) {
+// The candidate bases of one file, best first: the newest stamp before
+// today, then today's.
+std::vector<Bytes> baseStamps(FileSystem& fs, const RunContext& run, const RegistryFile& file) {
     const size_t prefixLength = Bytes(file.basePrefix).size();
     std::optional<Bytes> before, today;
     for (const Bytes& name : fs.list(run.paths.store(registryBasePattern(file)))) {
@@ -34,22 +36,68 @@ std::optional<Bytes> baseStamp(FileSystem& fs, const RunContext& run, const Regi
             before = stamp;
         }
     }
-    return before ? before : today;
+    std::vector<Bytes> stamps;
+    if (before) stamps.push_back(*before);
+    if (today) stamps.push_back(*today);
+    return stamps;
 }
+
+// Why a first line is not Wine's; empty when it is.
+std::string headerProblem(std::string_view first) {
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    if (first == kWineHeader) return {};
+    if (first.size() >= 2 && static_cast<unsigned char>(first[0]) == 0xFF &&
+        static_cast<unsigned char>(first[1]) == 0xFE)
+        return std::string("not Wine's registry format: UTF-16LE text (a regedit export?), its first line is not \"") +
+               kWineHeader + "\"";
+    return std::string("not Wine's registry format: its first line is not \"") + kWineHeader + "\"";
+}
+
+// The first line of a file, read alone; nullopt when it cannot be opened.
+std::optional<Bytes> firstLine(FileSystem& fs, const Bytes& path) {
+    std::unique_ptr<LineReader> in = fs.openRead(path);
+    if (!in) return std::nullopt;
+    Bytes line;
+    if (!in->next(line)) line.clear();
+    if (in->failed()) return std::nullopt;
+    return line;
+}
+
+std::string sizeLimitText() { return std::to_string(kMaxRegistryBytes >> 20) + " MB"; }
 
 struct ChangedFile {
     const RegistryFile* file;
-    Bytes live;
-    Bytes base;
+    Bytes copy;
+    std::vector<RegistryChange> changes;
 };
+
+std::vector<RegistryIgnoreRule> ignoreRules(FileSystem& fs, const RunContext& run) {
+    std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
+    const std::optional<std::string> text = fs.readBytes(run.paths.store(kRegistryIgnoreFile), 1u << 20);
+    if (!text) return rules;
+    size_t pos = 0;
+    while (pos < text->size()) {
+        size_t end = text->find('\n', pos);
+        if (end == std::string::npos) end = text->size();
+        if (auto rule = parseRegistryIgnoreRule(std::string_view(*text).substr(pos, end - pos)))
+            rules.push_back(std::move(*rule));
+        pos = end + 1;
+    }
+    return rules;
+}
+
+std::string leftOutNote(size_t count, const RegistryIgnoreRule& rule, const Bytes& hostFile) {
+    return "registry: " + std::to_string(count) + (count == 1 ? " change" : " changes") + " left out by the rule " +
+           cp932ToUtf8Lossy(rule.text) + (rule.shipped ? " (built in)" : " (" + hostFile + ")");
+}
 
 }  // namespace
 
-bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath, const RegistryFile& file,
-                          RegistryReport& report, RunResult& result) {
+bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
+                          std::vector<RegistryChange>& changes, RunResult& result) {
     const std::optional<std::string> base = fs.readBytes(basePath, kMaxRegistryBytes);
     if (!base) {
-        result.fail("reading the registry base", basePath);
+        result.fail("reading the registry base", basePath, "unreadable or over the " + sizeLimitText() + " limit");
         return false;
     }
     FsStatus status = FsStatus::Ok;
@@ -58,8 +106,8 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
         result.fail("reading the registry file", currentPath, status);
         return false;
     }
-    compareRegistry(
-        *base, [&](std::string& line) { return current->next(line); }, file.hive, report);
+    compareRegistryChanges(
+        *base, [&](std::string& line) { return current->next(line); }, changes);
     if (current->failed()) {
         result.fail("reading the registry file", currentPath);
         return false;
@@ -67,69 +115,167 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
     return true;
 }
 
+bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath, const RegistryFile& file,
+                          RegistryReport& report, RunResult& result) {
+    std::vector<RegistryChange> changes;
+    if (!compareRegistryFiles(fs, basePath, currentPath, changes, result)) return false;
+    appendRegistryLines(changes, file.hive, report);
+    return true;
+}
+
 void RegistryStage(Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     if (!fs.winePrefixDrive()) return;
+    const Bytes systemReg = *liveRegistryPath(fs, kRegistryFiles[0]);
+    if (fs.wineServerRunning()) {
+        result.fail("checking the registry", systemReg,
+                    "Wine runs on this prefix and saves its registry only when its wineserver ends "
+                    "(wineserver -w, or --wait-wine SECONDS)");
+        return;
+    }
 
-    RegistryReport report;
+    const std::vector<RegistryIgnoreRule> rules = ignoreRules(fs, run);
+    std::vector<size_t> leftOut(rules.size(), 0);
     std::vector<ChangedFile> changed;
+    std::vector<Bytes> copies;
     std::optional<Bytes> earliestBase;
+    bool compared = false;
+    auto removeCopies = [&] {
+        for (const Bytes& c : copies) fs.remove(c);
+    };
     for (const RegistryFile& file : kRegistryFiles) {
         const Bytes live = *liveRegistryPath(fs, file);
-        // A prefix may lack a file; one that is there but no file to read
-        // (a FIFO, a folder) must not pass for a missing one.
-        FsStatus there = FsStatus::Ok;
-        if (!fs.openRead(live, &there)) {
-            if (there == FsStatus::NotFound) continue;
-            result.fail("reading the registry file", live, there);
+        const std::optional<std::uint64_t> length = fs.fileLength(live);
+        if (length && *length > kMaxRegistryBytes) {
+            removeCopies();
+            result.fail("reading the registry file", live,
+                        "over the " + sizeLimitText() +
+                            " limit; it becomes no base, and the next check compares it "
+                            "again");
             return;
         }
+        // One copy serves the comparison and becomes the next base, so a
+        // save by Wine while the run reads is never lost.
+        const Bytes copy = run.paths.store(registryWorkCopyName(file));
+        const FsStatus copied = fs.copy(live, copy);
+        // A prefix may lack a file; one that is there but no file to read
+        // (a FIFO, a folder) must not pass for a missing one.
+        if (copied == FsStatus::NotFound && !fs.fileLength(live)) continue;
+        if (copied != FsStatus::Ok) {
+            removeCopies();
+            result.failCopy("copying the registry file", live, copy, copied);
+            return;
+        }
+        copies.push_back(copy);
+        const std::optional<Bytes> head = firstLine(fs, copy);
+        const std::string problem = head ? headerProblem(*head) : "cannot be read";
+        if (!problem.empty()) {
+            removeCopies();
+            result.fail("reading the registry file", live, problem);
+            return;
+        }
+
         const Bytes todaysBase = run.paths.store(registryBaseName(file, run.today));
-        const std::optional<Bytes> stamp = baseStamp(fs, run, file);
+        // A base that is over the limit or not Wine's (left by an older
+        // version) gives way to the next candidate, or to today's copy.
+        std::optional<Bytes> stamp;
+        std::string baseProblem;
+        for (const Bytes& candidate : baseStamps(fs, run, file)) {
+            const Bytes base = run.paths.store(registryBaseName(file, candidate));
+            const std::optional<std::uint64_t> baseLength = fs.fileLength(base);
+            const std::optional<Bytes> b = firstLine(fs, base);
+            if (baseLength && *baseLength > kMaxRegistryBytes) {
+                baseProblem = "over the " + sizeLimitText() + " limit";
+            } else if (b && !headerProblem(*b).empty()) {
+                baseProblem = "not in Wine's registry format";
+            } else {
+                stamp = candidate;
+                break;
+            }
+        }
         if (!stamp) {
-            const FsStatus copied = fs.copy(live, todaysBase);
-            if (copied != FsStatus::Ok) {
-                result.failCopy("making the registry base", live, todaysBase, copied);
+            const FsStatus made = fs.copy(copy, todaysBase);
+            if (made != FsStatus::Ok) {
+                removeCopies();
+                result.failCopy("making the registry base", copy, todaysBase, made);
                 return;
             }
+            const std::string name = registryBaseName(file, run.today);
+            result.notes.push_back("made the registry base " + name + " of " + file.liveName +
+                                   (baseProblem.empty() ? "" : " (the base before was " + baseProblem + ")"));
             continue;
         }
+        compared = true;
         const Bytes base = run.paths.store(registryBaseName(file, *stamp));
-        const size_t before = report.addedOrUpdated.size() + report.deleted.size();
-        if (!compareRegistryFiles(fs, base, live, file, report, result)) return;
-        if (report.addedOrUpdated.size() + report.deleted.size() == before) continue;
-        changed.push_back({&file, live, base});
+        std::vector<RegistryChange> changes;
+        if (!compareRegistryFiles(fs, base, copy, changes, result)) {
+            removeCopies();
+            return;
+        }
+        leaveOutIgnored(changes, file.hive, rules, leftOut);
+        if (changes.empty()) continue;
+        changed.push_back({&file, copy, std::move(changes)});
         if (!earliestBase || *stamp < *earliestBase) earliestBase = *stamp;
     }
-    if (changed.empty()) return;
+    const std::string ignoreFile = fs.hostPath(run.paths.store(kRegistryIgnoreFile)).value_or(kRegistryIgnoreFile);
+    for (size_t r = 0; r < rules.size(); ++r)
+        if (leftOut[r]) result.notes.push_back(leftOutNote(leftOut[r], rules[r], ignoreFile));
+    if (changed.empty()) {
+        removeCopies();
+        if (compared) result.notes.push_back("registry unchanged");
+        return;
+    }
 
+    RegistryReport report;
+    std::vector<std::u16string> undo{u"Windows Registry Editor Version 5.00", u""};
+    for (const ChangedFile& c : changed) {
+        appendRegistryLines(c.changes, c.file->hive, report);
+        for (std::u16string& line : registryUndoLines(c.changes, c.file->hive, false)) undo.push_back(std::move(line));
+    }
     const Bytes checkFile = run.paths.store(registryCheckFileName(run.today));
-    FsStatus status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(checkFile, &status);
-    if (!out) {
+    const Bytes undoFile = run.paths.store(registryUndoFileName(run.today));
+    auto writeLines = [&](const Bytes& path, const std::vector<Bytes>& header, const std::vector<Bytes>& a,
+                          const std::vector<Bytes>& b) {
+        FsStatus status = FsStatus::Ok;
+        std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
+        if (!out) return status;
+        bool written = true;
+        for (const auto* lines : {&header, &a, &b})
+            for (const Bytes& line : *lines) written = written && out->writeLine(line);
+        return written ? out->commit() : FsStatus::Failed;
+    };
+    FsStatus status =
+        writeLines(checkFile, {CheckFileTexts().headerLine(*earliestBase)}, report.addedOrUpdated, report.deleted);
+    if (status != FsStatus::Ok) {
+        removeCopies();
         result.fail("writing the check file", checkFile, status);
         return;
     }
-    bool written = out->writeLine(CheckFileTexts().headerLine(*earliestBase));
-    for (const Bytes& line : report.addedOrUpdated) written = written && out->writeLine(line);
-    for (const Bytes& line : report.deleted) written = written && out->writeLine(line);
-    status = written ? out->commit() : FsStatus::Failed;
+    {
+        std::unique_ptr<LineWriter> out = fs.openWrite(undoFile, &status);
+        if (out) status = out->writeBytes(utf16leFile(undo)) ? out->commit() : FsStatus::Failed;
+    }
     if (status != FsStatus::Ok) {
-        result.fail("writing the check file", checkFile, status);
+        removeCopies();
+        result.fail("writing the registry undo file", undoFile, status);
         return;
     }
     // Its lines carry their whole key path: the report needs no sections.
-    result.checkFiles.push_back({checkFile, changed.front().base, changed.front().live, false});
+    result.checkFiles.push_back({checkFile, {}, {}, false});
+    result.registryCheckFile = checkFile;
+    result.registryUndoFile = undoFile;
 
     // Only now that the report is whole do the changed files become the base.
     for (const ChangedFile& c : changed) {
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
-        const FsStatus copied = fs.copy(c.live, todaysBase);
+        const FsStatus copied = fs.copy(c.copy, todaysBase);
         if (copied != FsStatus::Ok) {
-            result.failCopy("making the registry base", c.live, todaysBase, copied);
+            removeCopies();
+            result.failCopy("making the registry base", c.copy, todaysBase, copied);
             return;
         }
     }
+    removeCopies();
 }
 
 }  // namespace torumek

@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
+#include "support/temp_prefix.h"
 
 namespace torumek::testing {
 namespace {
@@ -22,6 +23,35 @@ TEST(ContentView, ShowsEveryLineAsItStands) {
     List1_Click(drive.ui(), drive.platform());
     EXPECT_EQ(items(drive.ui(), ListId::List2),
               (std::vector<Bytes>{"first", "", "a,b,\"quoted\"", japanese, "last without end"}));
+}
+
+// On a prefix a registry check file reads as the report does: an update
+// with its old data, single backslashes, types by name; the characters the
+// window's CP932 lacks as Wine's escapes. On a DOS drive a file of the same
+// name shows as it stands.
+TEST(ContentView, ARegistryCheckFileOnAPrefixShowsHowAPersonReadsIt) {
+    Bytes updated = sj("更新 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win10\"";
+    updated.append(14 - updated.size() % 14, ' ');
+    const std::string file = sj("261201～の編集内容") + "\r\n" + updated + sj("　") + "\r\n" + sj("追加 =") +
+                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"\\x65e5\\x0101\"=dword:00000010\r\n" +
+                             sj("削除 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win7\"\r\n";
+    testing::TempPrefix p;
+    p.open();
+    p.write("drive_c/windows/torumek/R261220.CHK", file);
+    fillList(p.ui(), ListId::List1, {"R261220.CHK"}, 0);
+    List1_Click(p.ui(), p.platform());
+    EXPECT_EQ(items(p.ui(), ListId::List2),
+              (std::vector<Bytes>{
+                  sj("261201～の編集内容"),
+                  sj("更新 =[HKEY_CURRENT_USER\\Software\\Wine] \"Version\" = REG_SZ \"win10\" (was REG_SZ \"win7\")"),
+                  sj("追加 =[HKEY_CURRENT_USER\\Software\\A] \"日\\x0101\" = REG_DWORD 0x00000010 (16)"),
+              }));
+
+    TempDrive drive;
+    drive.writeStore("R261220.CHK", file);
+    fillList(drive.ui(), ListId::List1, {"R261220.CHK"}, 0);
+    List1_Click(drive.ui(), drive.platform());
+    EXPECT_EQ(items(drive.ui(), ListId::List2).size(), 4u);
 }
 
 struct ModeCase {

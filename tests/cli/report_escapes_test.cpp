@@ -158,7 +158,8 @@ TEST_P(EscapedReport, DriveTextIsEscapedAndCheckFilesKeepTheirBytes) {
     const std::string out = run.out + run.err;
     EXPECT_EQ(firstControl(out), "") << out;
     EXPECT_NE(out.find("追加 =load=" + kHostileShown), std::string::npos) << out;
-    EXPECT_NE(out.find("\"Evil\"=\"" + kHostileShown), std::string::npos) << out;
+    // The registry line as shown to a person: the value by name, then its data.
+    EXPECT_NE(out.find("\"Evil\" = \"" + kHostileShown), std::string::npos) << out;
     EXPECT_NE(out.find("check file " + p.prefix().substr(0, p.prefix().rfind('/')) +
                        "/p\\x1b[2J\\x9bq/drive_c/windows/torumek/"),
               std::string::npos)

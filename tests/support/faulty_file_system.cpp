@@ -47,6 +47,14 @@ public:
         }
         return inner_->writeLine(line);
     }
+    bool writeBytes(std::string_view bytes) override {
+        if (failed_) return false;
+        if (fs_.hit(FsOp::WriteLine)) {
+            failed_ = true;
+            return false;
+        }
+        return inner_->writeBytes(bytes);
+    }
     FsStatus commit() override {
         if (fs_.hit(FsOp::Commit) || failed_) {
             inner_.reset();  // dropped uncommitted: the target stays as it was

@@ -44,6 +44,7 @@ public:
 
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
+    bool wineServerRunning() const override { return inner_.wineServerRunning(); }
     std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,

@@ -1,11 +1,19 @@
 #include "watch/registry_stage.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "platform/cp932.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
+#include "watch/registry_undo.h"
 
 namespace torumek {
 namespace {
@@ -73,7 +81,8 @@ TEST_F(RegistryStageTest, AChangeIsReportedOnceAndTheNextCheckFindsNone) {
     const std::string key = "[HKEY_LOCAL_MACHINE\\\\Software\\\\Wine]";
     const std::string app = "[HKEY_LOCAL_MACHINE\\\\Software\\\\Vendor\\\\App]";
     EXPECT_EQ(p.readStore("R261220.CHK"),
-              crlfOf({header("261220"), updatedLine(key + " \"Version\"=\"9.0\""), sj("追加 =") + app,
+              crlfOf({header("261220"), updatedLine(key + " \"Version\"=\"9.0\""),
+                      sj("追加 =") + "[HKEY_LOCAL_MACHINE\\\\Software\\\\Vendor]", sj("追加 =") + app,
                       sj("追加 =") + app + " \"Path\"=\"C:\\\\App\"", sj("削除 =") + key + " \"Version\"=\"8.0\""}));
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
 
@@ -133,6 +142,173 @@ TEST(RegistryStage, ADriveThatIsNoWinePrefixHasNoRegistryStage) {
     ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     for (const char* name : {"RS261220.REG", "R261220.CHK"}) EXPECT_FALSE(d.storeHas(name)) << name;
+}
+
+// What stands in the place of system.reg when it is not Wine's: the check
+// says so in one line and ends early, whatever the day.
+struct ForeignFileCase {
+    std::string name;
+    std::string bytes;
+    std::string reason;  // the start of the failure's reason
+};
+
+class RegistryForeignFileTest : public ::testing::TestWithParam<ForeignFileCase> {};
+
+TEST_P(RegistryForeignFileTest, EndsTheCheckNamingTheFileAndMakesNoBase) {
+    TempPrefix p;
+    p.open();
+    ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    const std::string base = p.readStore("RS261220.REG");
+    p.write("system.reg", GetParam().bytes);
+    const RunResult r = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->step, "reading the registry file");
+    EXPECT_EQ(r.failure->path, "Z:\\system.reg");
+    EXPECT_EQ(r.failure->reason.substr(0, GetParam().reason.size()), GetParam().reason);
+    EXPECT_EQ(p.readStore("RS261220.REG"), base);
+    EXPECT_FALSE(p.storeHas("RSNEW.TMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryForeignFileTest,
+                         ::testing::ValuesIn(std::vector<ForeignFileCase>{
+                             {"utf16_export", std::string("\xFF\xFEW\0i\0n\0", 8) + std::string("\r\0\n\0", 4),
+                              "not Wine's registry format: UTF-16LE text"},
+                             {"regedit4_export", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n",
+                              "not Wine's registry format: its first line is not \"WINE REGISTRY Version 2\""},
+                             {"empty", "", "not Wine's registry format"},
+                         }),
+                         torumek::testing::rowName);
+
+TEST_F(RegistryStageTest, AFileOverTheSizeLimitEndsOneCheckAndNeverBlocksTheNext) {
+    p.open();
+    check();
+    const std::string good = p.read("system.reg");
+    // A sparse file: over the limit without taking the disk.
+    ASSERT_EQ(::truncate(p.host("system.reg").c_str(), static_cast<off_t>(kMaxRegistryBytes + 1)), 0);
+    const RunResult over = check();
+    ASSERT_TRUE(over.failure);
+    EXPECT_EQ(over.failure->path, "Z:\\system.reg");
+    EXPECT_NE(over.failure->reason.find("limit"), std::string::npos) << over.failure->reason;
+    EXPECT_FALSE(p.storeHas("RSNEW.TMP"));
+
+    p.write("system.reg", good);
+    const RunResult next = check();
+    EXPECT_FALSE(next.failure) << next.failure->step;
+    EXPECT_EQ(next.outcome(), RunResult::Outcome::NoChange);
+}
+
+TEST_F(RegistryStageTest, ABaseOverTheLimitOrNotWinesIsMadeAgainAndSaysSo) {
+    p.write("drive_c/windows/torumek/RS261201.REG", "REGEDIT4\r\n");
+    p.open();
+    const RunResult r = check();
+    EXPECT_FALSE(r.failure);
+    EXPECT_NE(std::find(r.notes.begin(), r.notes.end(),
+                        "made the registry base RS261220.REG of system.reg (the base before was not in Wine's "
+                        "registry format)"),
+              r.notes.end())
+        << ::testing::PrintToString(r.notes);
+    EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
+
+    // The next check of the day takes the good base over the bad one.
+    p.write("system.reg", systemReg("9.0"));
+    const RunResult again = check();
+    EXPECT_FALSE(again.failure);
+    EXPECT_EQ(checkFileNames(again), std::vector<Bytes>{"R261220.CHK"});
+}
+
+TEST_F(RegistryStageTest, TheReportSaysWhatItMadeFoundUnchangedOrLeftOut) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    const RunResult first = check();
+    EXPECT_EQ(first.notes, (std::vector<std::string>{"made the registry base RS261220.REG of system.reg",
+                                                     "made the registry base RU261220.REG of user.reg",
+                                                     "made the registry base RD261220.REG of userdef.reg"}));
+    EXPECT_EQ(check().notes, std::vector<std::string>{"registry unchanged"});
+
+    // Wine's own rewrite and the user's rule leave no check file.
+    p.write("drive_c/windows/torumek/REGSKIP.TXT", "; mine\r\n[hkey_local_machine\\software\\wine] \"Ver*\"\r\n");
+    p.write("system.reg", systemReg("9.0"));
+    const RunResult r = check();
+    EXPECT_TRUE(checkFileNames(r).empty());
+    ASSERT_EQ(r.notes.size(), 2u) << ::testing::PrintToString(r.notes);
+    const std::string leftOut =
+        "registry: 1 change left out by the rule [hkey_local_machine\\software\\wine] \"Ver*\" (";
+    EXPECT_EQ(r.notes[0].substr(0, leftOut.size()), leftOut);
+    EXPECT_EQ(r.notes[0].substr(r.notes[0].size() - 12), "REGSKIP.TXT)") << r.notes[0];
+    EXPECT_EQ(r.notes[1], "registry unchanged");
+}
+
+TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    p.write("system.reg", systemReg("9.0", "\n[Software\\\\Vendor\\\\App] 1\n\"Path\"=\"C:\\\\App\"\n"));
+    const RunResult r = check();
+    EXPECT_EQ(r.registryCheckFile, "C:\\WINDOWS\\TORUMEK\\R261220.CHK");
+    EXPECT_EQ(r.registryUndoFile, "C:\\WINDOWS\\TORUMEK\\U261220.REG");
+    EXPECT_EQ(p.readStore("U261220.REG"),
+              utf16leFile({u"Windows Registry Editor Version 5.00", u"", u"[-HKEY_LOCAL_MACHINE\\Software\\Vendor]",
+                           u"", u"[HKEY_LOCAL_MACHINE\\Software\\Wine]", u"\"Version\"=\"8.0\"", u""}));
+    EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
+    // The window tells it without a menu, where the run showed its progress.
+    EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));
+    for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
+}
+
+// Wine saving system.reg again while the check works on it: after the check
+// read it and before it copied it, or after the copy when the copy is all it
+// reads. The save must be in the base only if it is in the report.
+class SavesAfterTheCopy final : public FileSystem {
+public:
+    SavesAfterTheCopy(FileSystem& inner, std::function<void()> save) : inner_(inner), save_(std::move(save)) {}
+    Bytes currentDirectory() const override { return inner_.currentDirectory(); }
+    std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
+    std::vector<Bytes> list(const Bytes& p, FsStatus* s) override { return inner_.list(p, s); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p, FsStatus* s) override { return inner_.listWithTimes(p, s); }
+    bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
+    std::optional<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
+    std::optional<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
+    FsStatus copy(const Bytes& from, const Bytes& to) override {
+        const bool live = from == kLive && save_;
+        if (live && read_) std::exchange(save_, nullptr)();
+        const FsStatus status = inner_.copy(from, to);
+        if (live && save_) std::exchange(save_, nullptr)();
+        return status;
+    }
+    FsStatus remove(const Bytes& p) override { return inner_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* s) override {
+        read_ = read_ || p == kLive;
+        return inner_.openRead(p, s);
+    }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* s) override { return inner_.openWrite(p, s); }
+    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
+        read_ = read_ || p == kLive;
+        return inner_.readBytes(p, max);
+    }
+    std::optional<std::string> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
+
+private:
+    static constexpr const char* kLive = "Z:\\system.reg";
+    FileSystem& inner_;
+    std::function<void()> save_;
+    bool read_ = false;
+};
+
+TEST_F(RegistryStageTest, ASaveDuringTheCheckIsReportedByTheNextOne) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    p.write("system.reg", systemReg("9.0"));
+    SavesAfterTheCopy fs(p.fs(), [&] { p.write("system.reg", systemReg("10.0")); });
+    Platform platform{fs, p.platform().clock, p.platform().programs};
+    ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    EXPECT_NE(p.readStore("R261220.CHK").find("\"Version\"=\"9.0\""), std::string::npos);
+    EXPECT_EQ(p.readStore("RS261220.REG"), systemReg("9.0"));
+
+    p.clock().set(LocalDate{2026, 12, 21});
+    const RunResult next = check();
+    EXPECT_NE(p.readStore("R261221.CHK").find("\"Version\"=\"10.0\""), std::string::npos)
+        << ::testing::PrintToString(checkFileNames(next));
 }
 
 }  // namespace

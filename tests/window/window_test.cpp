@@ -570,6 +570,16 @@ private slots:
         QCOMPARE(ui().item(ListId::List2, 1), Bytes("\xFF\x41"));
     }
 
+    // A line wider than the list is read whole in its tooltip.
+    void aLongLineReadsWholeInItsTooltip() {
+        const Bytes line = sj("追加 =[HKEY_LOCAL_MACHINE\\Software\\Vendor\\App] \"InstallPath\" = ") + Bytes(200, 'x');
+        ui().addItem(ListId::List2, line);
+        auto* model = child<QListView>(form(), "List2")->model();
+        QCOMPARE(model->data(model->index(0, 0), Qt::ToolTipRole).toString(),
+                 model->data(model->index(0, 0)).toString());
+        QVERIFY(model->data(model->index(0, 0), Qt::ToolTipRole).toString().endsWith(QString(200, QLatin1Char('x'))));
+    }
+
     void longListsGoInAtOnce() {
         const Bytes prefix = sj("追加 =SYSTEM\\F");
         std::vector<Bytes> lines(500000);

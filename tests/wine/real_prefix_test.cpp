@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "browser/open_by_drop.h"
@@ -25,7 +27,10 @@
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
+#include "platform/wine_server.h"
 #include "support/temp_drive.h"
+#include "watch/registry_compare.h"
+#include "watch/registry_ignore.h"
 #include "wine/wine_run.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +113,27 @@ protected:
         return run(argv, env, cwd);
     }
 
+    // Starts a Wine program and leaves it running; its process group id.
+    static pid_t startWine(const std::vector<std::string>& args) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setpgid(0, 0);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            for (const auto& [name, value] : wineEnv()) ::setenv(name.c_str(), value.c_str(), 1);
+            std::vector<std::string> argv{"wine"};
+            argv.insert(argv.end(), args.begin(), args.end());
+            std::vector<char*> a;
+            for (auto& s : argv) a.push_back(s.data());
+            a.push_back(nullptr);
+            ::execvp(a[0], a.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
     static std::string store(const std::string& name) {
         return readHostFile(prefix_ + "/drive_c/windows/torumek/" + name);
     }
@@ -122,6 +148,21 @@ protected:
 
     static std::string dir_, prefix_, skipReason_, bootFailure_;
 };
+
+// The registry check file's lines; empty when there is none.
+std::vector<std::string> registryLines(const std::string& checkFile) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < checkFile.size()) {
+        size_t end = checkFile.find("\r\n", pos);
+        if (end == std::string::npos) end = checkFile.size();
+        lines.push_back(checkFile.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 std::string RealWinePrefix::dir_, RealWinePrefix::prefix_, RealWinePrefix::skipReason_, RealWinePrefix::bootFailure_;
 
@@ -156,7 +197,7 @@ TEST_F(RealWinePrefix, RegistryImportAndSystemFileShowInTheNextCheckAndOnceOnly)
     EXPECT_NE(files.find(sj("追加 =") + "SYSTEM\\tmtest.dll"), std::string::npos) << files;
     // The report names both check files with their lines.
     EXPECT_NE(changed.output.find("R" + stamp + ".CHK\n"), std::string::npos) << changed.output;
-    EXPECT_NE(changed.output.find("[HKEY_LOCAL_MACHINE\\\\Software\\\\TorumekTest] \"Installed\"=\"yes\""),
+    EXPECT_NE(changed.output.find("[HKEY_LOCAL_MACHINE\\Software\\TorumekTest] \"Installed\" = REG_SZ \"yes\""),
               std::string::npos)
         << changed.output;
     EXPECT_NE(changed.output.find("SYSTEM\\tmtest.dll"), std::string::npos) << changed.output;
@@ -178,6 +219,151 @@ TEST_F(RealWinePrefix, AWindowsSystemFolderIsTheSystemDirectory) {
     const std::string list = store("NEW.LST");
     EXPECT_NE(list.find("SYSTEM\\old16.dll"), std::string::npos) << list;
     EXPECT_EQ(list.find("SYSTEM\\kernel32.dll"), std::string::npos) << list;
+}
+
+TEST_F(RealWinePrefix, AWineStartAloneAddsNoRegistryLine) {
+    check();
+    const Outcome started = wine({"cmd", "/c", "exit"});
+    ASSERT_EQ(started.status, 0) << started.output;
+    const Outcome again = check();
+    EXPECT_NE(again.status, 3) << again.output;
+    EXPECT_EQ(again.output.find("R" + todaysStamp() + ".CHK"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("registry unchanged\n"), std::string::npos) << again.output;
+}
+
+TEST_F(RealWinePrefix, ARunningWineEndsTheRegistryStageUnlessTheCheckWaits) {
+    check();
+    const pid_t running = startWine({"cmd", "/c", "ping -n 8 127.0.0.1 >nul"});
+    // The server is up once the prefix's server folder holds its lock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!wineServerRunning(prefix_) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(wineServerRunning(prefix_));
+    const Outcome during = check();
+    EXPECT_EQ(during.status, 3) << during.output;
+    EXPECT_NE(
+        during.output.find("torumek: checking the registry: " + prefix_ + "/system.reg: Wine runs on this prefix"),
+        std::string::npos)
+        << during.output;
+    const Outcome waited = run({torumekProgram(), "--root", prefix_, "--check", "--wait-wine", "120"}, {});
+    EXPECT_NE(waited.status, 3) << waited.output;
+    EXPECT_NE(waited.output.find("registry unchanged\n"), std::string::npos) << waited.output;
+    int status = 0;
+    ::waitpid(running, &status, 0);
+    run({"wineserver", "-w"}, wineEnv());
+}
+
+// A 64-bit MSI package that wixl builds (a 32-bit one would write under
+// Wow6432Node): a key of its own with three values, and
+// a value under HKLM\Software\Wine, a key that has subkeys and no header.
+constexpr const char* kPackage = R"(<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="TorumekMsi" Language="1033" Version="1.0.0" Manufacturer="Torumek Tests"
+           UpgradeCode="6f1d1b52-3c7e-4a56-9d1e-5b0c2a7e4f10">
+    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine" Platform="x64"/>
+    <Media Id="1" Cabinet="p.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFiles64Folder">
+        <Directory Id="INSTALLDIR" Name="TorumekMsi">
+          <Component Id="Main" Guid="0b8c7c3e-2d4f-4e8a-b7a1-3f6e9d2c5a81" Win64="yes">
+            <File Id="readme" Source="readme.txt" KeyPath="yes"/>
+            <RegistryKey Root="HKLM" Key="Software\TorumekMsi\Settings">
+              <RegistryValue Name="Path" Type="string" Value="[INSTALLDIR]"/>
+              <RegistryValue Name="Count" Type="integer" Value="7"/>
+              <RegistryValue Name="Caf&#233;" Type="string" Value="caf&#233;"/>
+            </RegistryKey>
+            <RegistryValue Root="HKLM" Key="Software\Wine" Name="TorumekMsiMark" Type="string" Value="x"/>
+          </Component>
+        </Directory>
+      </Directory>
+    </Directory>
+    <Feature Id="F" Level="1"><ComponentRef Id="Main"/></Feature>
+  </Product>
+</Wix>
+)";
+
+class RealWinePrefixWithMsi : public RealWinePrefix {
+protected:
+    void SetUp() override {
+        RealWinePrefix::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!onPath("wixl")) GTEST_SKIP() << "wixl (Debian msitools) is not installed: the MSI tests are skipped";
+        if (!fs::exists(dir_ + "/p.msi")) {
+            writeHostFile(dir_ + "/p.wxs", kPackage);
+            writeHostFile(dir_ + "/readme.txt", "TorumekMsi\r\n");
+            const Outcome built = run({"wixl", "-a", "x64", "-o", dir_ + "/p.msi", dir_ + "/p.wxs"}, {}, dir_);
+            ASSERT_TRUE(fs::exists(dir_ + "/p.msi")) << built.output;
+        }
+    }
+
+    static Outcome msiexec(const std::string& how) { return wine({"msiexec", how, onZ(dir_ + "/p.msi"), "/qn"}); }
+};
+
+// Keys that Wine shows by header only while they have no subkeys are no
+// key lines of their own, installed or removed.
+TEST_F(RealWinePrefixWithMsi, InstallAndRemoveReportOnlyKeysThatCameOrWent) {
+    check();
+    ASSERT_EQ(msiexec("/i").status, 0);
+    const Outcome installed = check();
+    EXPECT_EQ(installed.status, 1) << installed.output;
+    const std::vector<std::string> lines = registryLines(store("R" + todaysStamp() + ".CHK"));
+    const std::string added = sj("追加 =");
+    const std::string deleted = sj("削除 =");
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has(added + "[HKEY_LOCAL_MACHINE\\\\Software\\\\TorumekMsi]")) << installed.output;
+    EXPECT_TRUE(has(added + "[HKEY_LOCAL_MACHINE\\\\Software\\\\TorumekMsi\\\\Settings]")) << installed.output;
+    EXPECT_TRUE(has(added + "[HKEY_LOCAL_MACHINE\\\\Software\\\\Wine] \"TorumekMsiMark\"=\"x\"")) << installed.output;
+    for (const std::string& line : lines) {
+        EXPECT_FALSE(startsWith(line, deleted + "[") && line.back() == ']') << "a key deleted by an install: " << line;
+        EXPECT_NE(line, added + "[HKEY_LOCAL_MACHINE\\\\Software\\\\Wine]");
+    }
+    // The report for a person: types by name, single backslashes, Wine's
+    // escape of "é" decoded.
+    EXPECT_NE(installed.output.find("[HKEY_LOCAL_MACHINE\\Software\\TorumekMsi\\Settings] \"Count\" = REG_DWORD "
+                                    "0x00000007 (7)"),
+              std::string::npos)
+        << installed.output;
+    EXPECT_NE(installed.output.find("\"Café\" = REG_SZ \"café\""), std::string::npos) << installed.output;
+
+    ASSERT_EQ(msiexec("/x").status, 0);
+    const Outcome removed = check();
+    EXPECT_EQ(removed.status, 1) << removed.output;
+    const std::vector<std::string> after = registryLines(store("R" + todaysStamp() + ".CHK"));
+    EXPECT_NE(std::find(after.begin(), after.end(), deleted + "[HKEY_LOCAL_MACHINE\\\\Software\\\\TorumekMsi]"),
+              after.end())
+        << removed.output;
+    for (const std::string& line : after)
+        EXPECT_FALSE(startsWith(line, added + "[") && line.back() == ']') << "a key added by a removal: " << line;
+}
+
+TEST_F(RealWinePrefixWithMsi, TheUndoFilePutsTheBaseBack) {
+    check();
+    const std::string systemBefore = readHostFile(prefix_ + "/system.reg");
+    const std::string userBefore = readHostFile(prefix_ + "/user.reg");
+    ASSERT_EQ(msiexec("/i").status, 0);
+    const Outcome installed = check();
+    ASSERT_EQ(installed.status, 1) << installed.output;
+    const std::string undo = "U" + todaysStamp() + ".REG";
+    const std::string command = "wine regedit /s 'C:\\WINDOWS\\TORUMEK\\" + undo + "'";
+    EXPECT_NE(installed.output.find(command), std::string::npos) << installed.output;
+    const Outcome applied = wine({"regedit", "/s", "C:\\WINDOWS\\TORUMEK\\" + undo});
+    ASSERT_EQ(applied.status, 0) << applied.output;
+
+    const std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
+    for (const auto& [before, file, hive] : {std::tuple{systemBefore, "system.reg", "HKEY_LOCAL_MACHINE"},
+                                             {userBefore, "user.reg", "HKEY_CURRENT_USER"}}) {
+        std::vector<RegistryChange> changes;
+        compareRegistryChanges(before, readHostFile(prefix_ + "/" + file), changes);
+        std::vector<size_t> counts;
+        leaveOutIgnored(changes, hive, rules, counts);
+        RegistryReport left;
+        appendRegistryLines(changes, hive, left);
+        EXPECT_TRUE(left.empty()) << file << ": " << ::testing::PrintToString(left.addedOrUpdated)
+                                  << ::testing::PrintToString(left.deleted);
+    }
+    // The package's files are still there: take it off for the next test.
+    msiexec("/i");
+    msiexec("/x");
 }
 
 // A file that only carries a program's extension is no program: dropped

@@ -19,7 +19,7 @@ namespace torumek {
 
 namespace {
 
-enum class Option { Root, Startup, Check, NoDirs, Quiet, AsRoot, Help, Version, Trace, WholeDrive, Watched, Json };
+enum class Option { Root, Startup, Check, NoDirs, Quiet, AsRoot, WaitWine, Help, Version, Trace, WholeDrive, Watched, Json };
 
 struct LongOption {
     const char* name;
@@ -27,7 +27,7 @@ struct LongOption {
     bool takesArgument;
 };
 
-constexpr std::array<LongOption, 12> kLongOptions{{
+constexpr std::array<LongOption, 13> kLongOptions{{
     {"as-root", Option::AsRoot, false},
     {"check", Option::Check, false},
     {"help", Option::Help, false},
@@ -38,9 +38,22 @@ constexpr std::array<LongOption, 12> kLongOptions{{
     {"startup", Option::Startup, false},
     {"trace", Option::Trace, false},
     {"version", Option::Version, false},
+    {"wait-wine", Option::WaitWine, true},
     {"watched", Option::Watched, false},
     {"whole-drive", Option::WholeDrive, false},
 }};
+
+// Seconds from 0 to a day, in decimal digits only.
+std::optional<int> secondsOf(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 86400) return std::nullopt;
+    return value;
+}
 
 // The option a "--name" stands for: the exact name, or the one long option
 // it begins.
@@ -180,6 +193,10 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                 o.wholeDrive = whole;
                 break;
             }
+            case Option::WaitWine:
+                o.waitWine = secondsOf(*argument);
+                if (!o.waitWine) fail("torumek: option '--wait-wine' needs a number of seconds from 0 to 86400");
+                break;
         }
     }
 
@@ -196,6 +213,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     if (o.wholeDrive && o.mode != CommandLineOptions::Mode::Trace)
         fail(std::string("torumek: ") + (*o.wholeDrive ? "--whole-drive" : "--watched") + " goes with --trace");
     if (o.mode == CommandLineOptions::Mode::Trace && o.command.empty()) fail("torumek: --trace needs a COMMAND to run");
+    if (o.waitWine && (o.mode == CommandLineOptions::Mode::Window || o.mode == CommandLineOptions::Mode::Trace))
+        fail("torumek: --wait-wine goes with --check or --startup");
     if (!firstError.empty()) {
         error = firstError;
         return std::nullopt;
@@ -207,8 +226,8 @@ std::string usageHint() { return "Try 'torumek --help' for more information."; }
 
 std::string usageText() {
     return "Usage: torumek [--root DIR] [--as-root]\n"
-           "  or:  torumek [--root DIR] [--as-root] --check [--no-dirs] [--quiet]\n"
-           "  or:  torumek [--root DIR] [--as-root] --startup [--quiet]\n"
+           "  or:  torumek [--root DIR] [--as-root] --check [--no-dirs] [--quiet] [--wait-wine SECONDS]\n"
+           "  or:  torumek [--root DIR] [--as-root] --startup [--quiet] [--wait-wine SECONDS]\n"
            "  or:  torumek [--root DIR] [--as-root] --trace [--whole-drive|--watched] [--] COMMAND [ARG...]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
            "report what changed in them and in the WINDOWS and SYSTEM directories; on a\n"
@@ -242,6 +261,9 @@ std::string usageText() {
            "  --as-root     run by root over a drive whose root folder another user\n"
            "                owns: keep root's identity (without it, the run takes the\n"
            "                owner's user, group and supplementary groups first)\n"
+           "  --wait-wine=SECONDS  on a Wine prefix, wait up to SECONDS for its\n"
+           "                wineserver to end first (Wine saves the registry late);\n"
+           "                without it a check while Wine runs ends early\n"
            "  --help        display this help and exit\n"
            "  --version     output version information and exit\n"
            "\n"

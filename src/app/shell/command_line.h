@@ -17,6 +17,7 @@ struct CommandLineOptions {
     bool json = false;                 // --json, with --check, --startup or --trace
     std::optional<bool> wholeDrive;    // --whole-drive (true) or --watched (false), with --trace
     std::vector<std::string> command;  // with --trace: COMMAND [ARG...]
+    std::optional<int> waitWine;       // --wait-wine SECONDS, with --check or --startup
 };
 
 // GNU's conventions: long options may be shortened while they stay unique,

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/shell/exit_status.h"
 #include "app/shell/json_report.h"
@@ -47,6 +49,12 @@ int runHeadless(const CommandLineOptions& options) {
     Platform platform{fs, clock, programs};
     HeadlessControls ui;
     RunResult result;
+    if (options.waitWine) {
+        // Wine saves a prefix's registry files when its wineserver ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(*options.waitWine);
+        while (fs.wineServerRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     // One run at a time writes a store; the lock goes when we return.
     const StoreLock lock = lockStore(platform);
     if (lock.state() == StoreLock::State::Busy) {

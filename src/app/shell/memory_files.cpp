@@ -38,6 +38,10 @@ public:
         text_ += "\r\n";
         return true;
     }
+    bool writeBytes(std::string_view bytes) override {
+        text_ += bytes;
+        return true;
+    }
     FsStatus commit() override {
         target_ = std::move(text_);
         return FsStatus::Ok;

@@ -2,6 +2,8 @@
 
 #include "app/shell/check_file_lines.h"
 #include "platform/cp932_text.h"
+#include "store/registry_names.h"
+#include "store/registry_readable.h"
 #include "store/store_paths.h"
 
 namespace torumek {
@@ -14,6 +16,12 @@ constexpr std::uint64_t kMaxSectionedFile = 4u << 20;
 // A longer line of a check file is shown cut, so that the report holds no
 // more of it than the reader does.
 constexpr std::size_t kMaxShownLine = 64u << 10;
+
+std::string shellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
 
 std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText& text) {
     const std::optional<std::string> host = fs.hostPath(dosPath);
@@ -66,11 +74,38 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
     return out;
 }
 
+// The registry's check file has no length limit: it is read a line at a
+// time, and an updated value's old and new data are paired for a person.
+std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const LocaleText& text) {
+    std::unique_ptr<LineReader> reader = fs.openRead(path);
+    if (!reader) return "  (cannot be read)\n";
+    std::vector<Bytes> lines;
+    Bytes line;
+    while (reader->next(line)) lines.push_back(line);
+    std::string out;
+    for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt)))
+        out += "  " + text.fromUtf8(shown) + "\n";
+    if (reader->failed()) out += "  (cannot be read further)\n";
+    return out;
+}
+
 // "261220" as "2026-12-20"; DOS dates run from 1980.
 std::string stampDate(const Bytes& stamp) {
     if (stamp.size() != 6) return stamp;
     const int yy = (stamp[0] - '0') * 10 + (stamp[1] - '0');
     return std::to_string(yy >= 80 ? 1900 + yy : 2000 + yy) + "-" + stamp.substr(2, 2) + "-" + stamp.substr(4, 2);
+}
+
+// The undo file with the command that applies it: Wine's regedit takes
+// the DOS path on the prefix's own drive.
+std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& text) {
+    std::string line = "undo file " + hostPathText(fs, undoFile, text);
+    const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
+    const std::optional<std::string> reg = live ? fs.hostPath(*live) : std::nullopt;
+    if (!reg) return line + "\n";
+    const std::string prefix = reg->substr(0, reg->rfind('/'));
+    return line + "; to put the registry back as it was: WINEPREFIX=" + shellQuoted(text.fromUtf8(prefix)) +
+           " wine regedit /s " + shellQuoted(text.fromCp932(undoFile)) + "\n";
 }
 
 }  // namespace
@@ -96,8 +131,14 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
     if (result.basesMade)
         out += "made the comparison bases of " + stampDate(*result.basesMade) + " (date stamp " + *result.basesMade +
                ")\n";
+    for (const std::string& note : result.notes) out += text.fromUtf8(note) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
+        if (written.path == result.registryCheckFile) {
+            out += registryCheckFileText(fs, written.path, text);
+            if (!result.registryUndoFile.empty()) out += undoLine(fs, result.registryUndoFile, text);
+            continue;
+        }
         out += checkFileText(fs, written, before, text);
     }
     for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";

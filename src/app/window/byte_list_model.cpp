@@ -7,7 +7,9 @@ namespace torumek {
 int ByteListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }
 
 QVariant ByteListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= size() || role != Qt::DisplayRole) return {};
+    // The tooltip shows a line whole, however wide: a registry line holds a
+    // full key path and its data.
+    if (!index.isValid() || index.row() >= size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
     return displayText(at(index.row()));
 }
 

@@ -1,0 +1,196 @@
+#include "store/registry_data.h"
+
+namespace torumek {
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void appendCodePoint(std::u16string& out, unsigned cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+        return;
+    }
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+}
+
+// One UTF-8 sequence at s[i], advancing i past it; a byte that opens none is
+// taken as Latin-1.
+unsigned utf8At(std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t length = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    if (length == 1 || i + length > s.size()) return c;
+    unsigned cp = c & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char f = static_cast<unsigned char>(s[i + k]);
+        if ((f & 0xC0) != 0x80) return c;
+        cp = (cp << 6) | (f & 0x3Fu);
+    }
+    i += length - 1;
+    return cp;
+}
+
+// The text between quotes with Wine's escapes decoded; other text is UTF-8.
+std::u16string unescaped(std::string_view s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c != '\\' || i + 1 >= s.size()) {
+            appendCodePoint(out, c < 0x80 ? c : utf8At(s, i));
+            continue;
+        }
+        const char e = s[++i];
+        switch (e) {
+            case 'a': out += u'\a'; break;
+            case 'b': out += u'\b'; break;
+            case 'e': out += u'\x1b'; break;
+            case 'f': out += u'\f'; break;
+            case 'n': out += u'\n'; break;
+            case 'r': out += u'\r'; break;
+            case 't': out += u'\t'; break;
+            case 'v': out += u'\v'; break;
+            case '0': out += u'\0'; break;
+            case 'x': {
+                unsigned v = 0;
+                size_t n = 0;
+                while (n < 4 && i + 1 < s.size() && hexDigit(s[i + 1]) >= 0) {
+                    v = v * 16 + static_cast<unsigned>(hexDigit(s[++i]));
+                    ++n;
+                }
+                out += n ? static_cast<char16_t>(v) : u'x';
+                break;
+            }
+            default: out += static_cast<char16_t>(static_cast<unsigned char>(e));
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<unsigned char>> hexBytes(std::string_view s) {
+    std::vector<unsigned char> out;
+    int high = -1;
+    for (char c : s) {
+        if (c == ',' || c == ' ' || c == '\\' || c == '\n' || c == '\r' || c == '\t') {
+            if (high >= 0) return std::nullopt;
+            continue;
+        }
+        const int d = hexDigit(c);
+        if (d < 0) return std::nullopt;
+        if (high < 0) {
+            high = d;
+        } else {
+            out.push_back(static_cast<unsigned char>(high * 16 + d));
+            high = -1;
+        }
+    }
+    if (high >= 0) return std::nullopt;
+    return out;
+}
+
+std::optional<std::u16string> quoted(std::string_view s) {
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return std::nullopt;
+    return unescaped(s.substr(1, s.size() - 2));
+}
+
+}  // namespace
+
+std::optional<RegistryData> parseRegistryData(std::string_view data) {
+    RegistryData d;
+    if (!data.empty() && data[0] == '"') {
+        const auto text = quoted(data);
+        if (!text) return std::nullopt;
+        d.form = RegistryData::Form::String;
+        d.type = 1;
+        d.text.assign(text->begin(), text->end());
+        return d;
+    }
+    auto typeNumber = [](std::string_view digits) -> std::optional<unsigned> {
+        if (digits.empty() || digits.size() > 8) return std::nullopt;
+        unsigned v = 0;
+        for (char c : digits) {
+            if (hexDigit(c) < 0) return std::nullopt;
+            v = v * 16 + static_cast<unsigned>(hexDigit(c));
+        }
+        return v;
+    };
+    if (data.compare(0, 4, "str(") == 0) {
+        const size_t close = data.find("):");
+        const auto type = close == std::string_view::npos ? std::nullopt : typeNumber(data.substr(4, close - 4));
+        const auto text = type ? quoted(data.substr(close + 2)) : std::nullopt;
+        if (!text) return std::nullopt;
+        d.form = RegistryData::Form::String;
+        d.type = *type;
+        d.text.assign(text->begin(), text->end());
+        return d;
+    }
+    if (data.compare(0, 6, "dword:") == 0) {
+        const auto v = typeNumber(data.substr(6));
+        if (!v || data.size() != 14) return std::nullopt;
+        d.form = RegistryData::Form::Dword;
+        d.type = 4;
+        for (int i = 0; i < 4; ++i) d.bytes.push_back(static_cast<unsigned char>((*v >> (8 * i)) & 0xFF));
+        return d;
+    }
+    std::string_view rest;
+    if (data.compare(0, 4, "hex:") == 0) {
+        d.type = 3;
+        rest = data.substr(4);
+    } else if (data.compare(0, 4, "hex(") == 0) {
+        const size_t close = data.find("):");
+        const auto type = close == std::string_view::npos ? std::nullopt : typeNumber(data.substr(4, close - 4));
+        if (!type) return std::nullopt;
+        d.type = *type;
+        rest = data.substr(close + 2);
+    } else {
+        return std::nullopt;
+    }
+    auto bytes = hexBytes(rest);
+    if (!bytes) return std::nullopt;
+    d.form = RegistryData::Form::Hex;
+    d.bytes = std::move(*bytes);
+    return d;
+}
+
+std::u16string registryNameText(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return unescaped(name.substr(1, name.size() - 2));
+    return unescaped(name);
+}
+
+std::string utf8OfUtf16(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace torumek

@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torumek {
+
+// A value's data as Wine writes it in its registry files, read: its type
+// number and its bytes. Strings ("...", str(N):"...") hold UTF-16 units
+// decoded from Wine's escapes.
+struct RegistryData {
+    enum class Form { String, Dword, Hex };
+    Form form = Form::Hex;
+    unsigned type = 3;                 // REG_SZ 1, REG_EXPAND_SZ 2, REG_BINARY 3, REG_DWORD 4, ...
+    std::vector<char16_t> text;        // for a string, without its closing NUL
+    std::vector<unsigned char> bytes;  // for dword and hex
+};
+
+// nullopt when the data has none of Wine's forms.
+std::optional<RegistryData> parseRegistryData(std::string_view data);
+
+// The name's text without its quotes and with Wine's escapes decoded ("@"
+// stays "@").
+std::u16string registryNameText(std::string_view name);
+
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8OfUtf16(const std::u16string& text);
+
+}  // namespace torumek

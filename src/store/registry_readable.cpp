@@ -1,0 +1,206 @@
+#include "store/registry_readable.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "platform/cp932.h"
+#include "store/registry_data.h"
+
+namespace torumek {
+
+namespace {
+
+// Position just after the closing character of a text opened at `from`,
+// where a backslash escapes the next character; npos when the line ends
+// first.
+size_t closingPosition(std::string_view line, size_t from, char close) {
+    for (size_t i = from; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            ++i;
+        } else if (line[i] == close) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+struct ParsedLine {
+    std::string tag;   // "追加 =", "更新 =", "削除 =" in UTF-8
+    std::string path;  // between the brackets, as written
+    std::string name;  // empty for a key
+    std::string data;
+    bool isKey = true;
+};
+
+// Splits "[path] name=data" (already UTF-8); nullopt when it has no such form.
+std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
+    if (rest.empty() || rest[0] != '[') return std::nullopt;
+    const size_t close = closingPosition(rest, 1, ']');
+    if (close == std::string_view::npos) return std::nullopt;
+    ParsedLine p;
+    p.tag = tag;
+    p.path = std::string(rest.substr(1, close - 2));
+    if (close == rest.size()) return p;
+    if (rest[close] != ' ') return std::nullopt;
+    const std::string_view value = rest.substr(close + 1);
+    size_t nameEnd = value.empty() || value[0] != '"' ? value.find('=') : closingPosition(value, 1, '"');
+    if (nameEnd == std::string_view::npos) nameEnd = value.size();
+    p.isKey = false;
+    p.name = std::string(value.substr(0, nameEnd));
+    if (nameEnd < value.size() && value[nameEnd] == '=') p.data = std::string(value.substr(nameEnd + 1));
+    return p;
+}
+
+// Key names hold no backslash: Wine's "\\\\" parts keys, and any other
+// escape is a character's.
+std::string readablePath(const std::string& path) { return utf8OfUtf16(registryNameText(path)); }
+
+// Control characters keep an escape: a line of the report stays one line.
+std::string quotedText(const std::u16string& text) {
+    std::u16string shown;
+    for (char16_t c : text) {
+        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+            shown += c;
+            continue;
+        }
+        char escape[8];
+        switch (c) {
+            case u'\n': std::snprintf(escape, sizeof escape, "\\n"); break;
+            case u'\r': std::snprintf(escape, sizeof escape, "\\r"); break;
+            case u'\t': std::snprintf(escape, sizeof escape, "\\t"); break;
+            case u'\0': std::snprintf(escape, sizeof escape, "\\0"); break;
+            default: std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
+        }
+        for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
+    }
+    return "\"" + utf8OfUtf16(shown) + "\"";
+}
+
+std::string readableName(const std::string& name) {
+    if (name == "@") return "@";
+    if (!name.empty() && name[0] == '"') return quotedText(registryNameText(name));
+    return name;
+}
+
+std::string hexBytes(const std::vector<unsigned char>& bytes) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, out.empty() ? "%02x" : " %02x", c);
+        out += b;
+    }
+    return out;
+}
+
+std::uint64_t littleEndian(const std::vector<unsigned char>& bytes) {
+    std::uint64_t v = 0;
+    for (size_t i = bytes.size(); i-- > 0;) v = (v << 8) | bytes[i];
+    return v;
+}
+
+std::u16string utf16Of(const std::vector<unsigned char>& bytes) {
+    std::u16string out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) out += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    return out;
+}
+
+std::string stringByType(unsigned type, std::u16string text) {
+    if (type == 7) {
+        std::string out = "REG_MULTI_SZ [";
+        bool first = true;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(u'\0', start);
+            if (end == std::u16string::npos) end = text.size();
+            if (end == start) break;  // the empty string that ends the list
+            out += (first ? "" : ", ") + quotedText(text.substr(start, end - start));
+            first = false;
+            start = end + 1;
+        }
+        return out + "]";
+    }
+    while (!text.empty() && text.back() == u'\0') text.pop_back();
+    return std::string(type == 2 ? "REG_EXPAND_SZ " : "REG_SZ ") + quotedText(text);
+}
+
+}  // namespace
+
+std::string readableRegistryData(const std::string& wineData) {
+    const std::optional<RegistryData> d = parseRegistryData(wineData);
+    if (!d) return wineData;
+    if (d->form == RegistryData::Form::String && (d->type == 1 || d->type == 2 || d->type == 7))
+        return stringByType(d->type, std::u16string(d->text.begin(), d->text.end()));
+    if (d->form == RegistryData::Form::String)
+        return "type " + std::to_string(d->type) + " " + quotedText({d->text.begin(), d->text.end()});
+    char number[64];
+    if ((d->type == 4 && d->bytes.size() == 4) || (d->type == 11 && d->bytes.size() == 8)) {
+        const std::uint64_t v = littleEndian(d->bytes);
+        std::snprintf(
+            number, sizeof number,
+            d->type == 4 ? "REG_DWORD 0x%08" PRIx64 " (%" PRIu64 ")" : "REG_QWORD 0x%016" PRIx64 " (%" PRIu64 ")", v,
+            v);
+        return number;
+    }
+    if ((d->type == 1 || d->type == 2 || d->type == 7) && d->bytes.size() % 2 == 0)
+        return stringByType(d->type, utf16Of(d->bytes));
+    switch (d->type) {
+        case 0: return "REG_NONE " + hexBytes(d->bytes);
+        case 3: return "REG_BINARY " + hexBytes(d->bytes);
+        default: std::snprintf(number, sizeof number, "type 0x%x ", d->type); return number + hexBytes(d->bytes);
+    }
+}
+
+std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFileLines) {
+    const std::string tags[] = {"追加 =", "更新 =", "削除 ="};
+    const Bytes cpTags[] = {sj(tags[0]), sj(tags[1]), sj(tags[2])};
+    std::vector<std::string> out;
+    std::vector<std::optional<ParsedLine>> parsed;
+    std::vector<std::string> raw;
+    for (const Bytes& line : checkFileLines) {
+        std::optional<ParsedLine> p;
+        for (int t = 0; t < 3 && !p; ++t)
+            if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0)
+                p = parse(tags[t], cp932ToUtf8Lossy(std::string_view(line).substr(cpTags[t].size())));
+        parsed.push_back(std::move(p));
+        raw.push_back(cp932ToUtf8Lossy(line));
+    }
+    // The old side of each updated value: the first deletion of the same
+    // key and name after it.
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> deletions;
+    for (size_t i = 0; i < parsed.size(); ++i)
+        if (parsed[i] && !parsed[i]->isKey && parsed[i]->tag == tags[2])
+            deletions[{parsed[i]->path, parsed[i]->name}].push_back(i);
+    std::vector<bool> taken(parsed.size(), false);
+    std::vector<std::optional<std::string>> oldData(parsed.size());
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        if (!parsed[i] || parsed[i]->isKey || parsed[i]->tag != tags[1]) continue;
+        auto found = deletions.find({parsed[i]->path, parsed[i]->name});
+        if (found == deletions.end()) continue;
+        for (size_t d : found->second)
+            if (d > i && !taken[d]) {
+                taken[d] = true;
+                oldData[i] = parsed[d]->data;
+                break;
+            }
+    }
+    for (size_t i = 0; i < parsed.size(); ++i) {
+        if (taken[i]) continue;
+        if (!parsed[i]) {
+            out.push_back(raw[i]);
+            continue;
+        }
+        const ParsedLine& p = *parsed[i];
+        std::string line = p.tag + "[" + readablePath(p.path) + "]";
+        if (!p.isKey) {
+            line += " " + readableName(p.name);
+            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') line += " = " + readableRegistryData(p.data);
+            if (oldData[i]) line += " (was " + readableRegistryData(*oldData[i]) + ")";
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+}  // namespace torumek
