@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     installFontSubstitutions();
     if (!installJapaneseQtTranslation(app))
-        std::fprintf(stderr, "torumek: Qt's Japanese translation is not installed (qt6-translations-l10n)\n");
+        (void)std::fprintf(stderr, "torumek: Qt's Japanese translation is not installed (qt6-translations-l10n)\n");
     QGuiApplication::setDesktopFileName(QStringLiteral("torumek"));
     // $XDG_CONFIG_HOME/torumek/torumek.conf
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("torumek"),

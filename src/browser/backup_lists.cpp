@@ -12,11 +12,11 @@ namespace torumek {
 namespace {
 
 struct ListKind {
-    const char* title;       // into Label7; nullptr leaves it as it is
-    const char* firstEntry;  // put before the matches; nullptr for none
-    const char* pattern;
-    const char* emptyMessage;           // nullptr: an empty result is silent
-    const char* alsoPattern = nullptr;  // a second kind listed after the first
+    const char* title = nullptr;       // into Label7; nullptr leaves it as it is
+    const char* firstEntry = nullptr;  // put before the matches; nullptr for none
+    const char* pattern = nullptr;
+    const char* emptyMessage = nullptr;  // nullptr: an empty result is silent
+    const char* alsoPattern = nullptr;   // a second kind listed after the first
 };
 
 constexpr const char* kNoCheckFiles = "チェックファイルはありません。";

@@ -43,7 +43,7 @@ Bytes cp932OrEscapes(const std::string& utf8) {
         unsigned cp = length == 1 ? c : c & (0x7Fu >> length);
         for (std::size_t k = 1; k < one.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(one[k]) & 0x3Fu);
         char escape[16];
-        std::snprintf(escape, sizeof escape, "\\x%04x", cp);
+        (void)std::snprintf(escape, sizeof escape, "\\x%04x", cp);
         out += escape;
     }
     return out;

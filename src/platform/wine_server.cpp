@@ -54,8 +54,8 @@ bool wineServerRunning(const std::string& prefixDir) {
     struct stat prefix {};
     if (::stat(prefixDir.c_str(), &prefix) != 0) return false;
     char server[64];
-    std::snprintf(server, sizeof server, "server-%llx-%llx", static_cast<unsigned long long>(prefix.st_dev),
-                  static_cast<unsigned long long>(prefix.st_ino));
+    (void)std::snprintf(server, sizeof server, "server-%llx-%llx", static_cast<unsigned long long>(prefix.st_dev),
+                        static_cast<unsigned long long>(prefix.st_ino));
     std::vector<std::string> folders;
     const std::string named = namedServerFolder(prefixDir);
     if (!named.empty()) {

@@ -67,11 +67,11 @@ std::string quotedText(const std::u16string& text) {
         }
         char escape[8];
         switch (c) {
-            case u'\n': std::snprintf(escape, sizeof escape, "\\n"); break;
-            case u'\r': std::snprintf(escape, sizeof escape, "\\r"); break;
-            case u'\t': std::snprintf(escape, sizeof escape, "\\t"); break;
-            case u'\0': std::snprintf(escape, sizeof escape, "\\0"); break;
-            default: std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
+            case u'\n': (void)std::snprintf(escape, sizeof escape, "\\n"); break;
+            case u'\r': (void)std::snprintf(escape, sizeof escape, "\\r"); break;
+            case u'\t': (void)std::snprintf(escape, sizeof escape, "\\t"); break;
+            case u'\0': (void)std::snprintf(escape, sizeof escape, "\\0"); break;
+            default: (void)std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
         }
         for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
     }
@@ -88,7 +88,7 @@ std::string hexBytes(const std::vector<unsigned char>& bytes) {
     std::string out;
     char b[4];
     for (unsigned char c : bytes) {
-        std::snprintf(b, sizeof b, out.empty() ? "%02x" : " %02x", c);
+        (void)std::snprintf(b, sizeof b, out.empty() ? "%02x" : " %02x", c);
         out += b;
     }
     return out;
@@ -137,7 +137,7 @@ std::string readableRegistryData(const std::string& wineData) {
     char number[64];
     if ((d->type == 4 && d->bytes.size() == 4) || (d->type == 11 && d->bytes.size() == 8)) {
         const std::uint64_t v = littleEndian(d->bytes);
-        std::snprintf(
+        (void)std::snprintf(
             number, sizeof number,
             d->type == 4 ? "REG_DWORD 0x%08" PRIx64 " (%" PRIu64 ")" : "REG_QWORD 0x%016" PRIx64 " (%" PRIu64 ")", v,
             v);
@@ -148,7 +148,7 @@ std::string readableRegistryData(const std::string& wineData) {
     switch (d->type) {
         case 0: return "REG_NONE " + hexBytes(d->bytes);
         case 3: return "REG_BINARY " + hexBytes(d->bytes);
-        default: std::snprintf(number, sizeof number, "type 0x%x ", d->type); return number + hexBytes(d->bytes);
+        default: (void)std::snprintf(number, sizeof number, "type 0x%x ", d->type); return number + hexBytes(d->bytes);
     }
 }
 

@@ -38,11 +38,11 @@ std::u16string valueName(std::string_view name) {
 
 std::u16string hexList(unsigned type, const std::vector<unsigned char>& bytes) {
     char prefix[24];
-    std::snprintf(prefix, sizeof prefix, type == 3 ? "hex:" : "hex(%x):", type);
+    (void)std::snprintf(prefix, sizeof prefix, type == 3 ? "hex:" : "hex(%x):", type);
     std::u16string out = ascii(prefix);
     char b[4];
     for (size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(b, sizeof b, i ? ",%02x" : "%02x", bytes[i]);
+        (void)std::snprintf(b, sizeof b, i ? ",%02x" : "%02x", bytes[i]);
         out += ascii(b);
     }
     return out;

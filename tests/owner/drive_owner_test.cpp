@@ -39,10 +39,10 @@ using testing::writeHostFile;
 constexpr const char* kSecret = "ROOTONLY-5e1f";
 
 struct Entry {
-    ino_t inode;
-    timespec modified;
-    mode_t mode;
-    uid_t owner;
+    ino_t inode = 0;
+    timespec modified{};
+    mode_t mode = 0;
+    uid_t owner = 0;
     std::string bytes;  // a regular file's; a link's target
     bool operator==(const Entry& o) const {
         return std::tie(inode, modified.tv_sec, modified.tv_nsec, mode, owner, bytes) ==

@@ -15,7 +15,7 @@ namespace {
 
 using testing::TempDrive;
 
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
 // Bytes that differ from place to place (NUL and CR among them, never LF),
 // so that a part read into the wrong place shows.

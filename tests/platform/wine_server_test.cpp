@@ -32,8 +32,8 @@ protected:
         struct stat st {};
         ASSERT_EQ(::stat(prefix_.c_str(), &st), 0);
         char server[64];
-        std::snprintf(server, sizeof server, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
-                      static_cast<unsigned long long>(st.st_ino));
+        (void)std::snprintf(server, sizeof server, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                            static_cast<unsigned long long>(st.st_ino));
         serverDir_ = "/tmp/" + folder_ + "/" + server;
         fs::create_directories(serverDir_);
         testing::writeHostFile(serverDir_ + "/lock", "");

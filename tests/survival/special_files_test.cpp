@@ -28,7 +28,6 @@ using testing::outputLines;
 using testing::ProgramRun;
 using testing::readHostFile;
 using testing::runTorumek;
-using testing::writeHostFile;
 
 constexpr std::chrono::seconds kLimit{60};
 
@@ -111,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(OnTheDrive, SpecialFiles,
                                                        }},
                                            SpecialFile{"DateFileFifo", false, true, "--check",
                                                        [](const std::string& b) {
-                                                           const std::string date =
+                                                           std::string date =
                                                                onDisk(b + "/WINDOWS/TORUMEK", "DATE.DAT");
                                                            makeFifo(date);
                                                            return date;

@@ -144,37 +144,37 @@ TEST_P(SnapshotChanges, AreTheDifferencesOfTheTwoSnapshots) {
 
 INSTANTIATE_TEST_SUITE_P(
     Snapshot, SnapshotChanges,
-    ::testing::Values(ChangeRow{"nothing", [](TempDrive&) {}, {}},
-                      ChangeRow{"store files are not seen", [](TempDrive& d) { d.writeStore("L261220.CHK", "x"); }, {}},
-                      ChangeRow{"added deep and deleted",
-                                [](TempDrive& d) {
-                                    d.write("Program Files/App/data/sub/new.dll", "n");
-                                    d.remove("WINDOWS/SYSTEM/OLD.DRV");
-                                },
-                                {"+Program Files/App/data/sub/new.dll", "-WINDOWS/SYSTEM/OLD.DRV"}},
-                      ChangeRow{"time only",
-                                [](TempDrive& d) { d.setMtime("WINDOWS/WIN.INI", 1000000005); },
-                                {"~WINDOWS/WIN.INI time"}},
-                      ChangeRow{"content and size, time put back",
-                                [](TempDrive& d) {
-                                    d.write("WINDOWS/WIN.INI", "[windows]\r\nload=x.exe\r\n");
-                                    d.setMtime("WINDOWS/WIN.INI", 1000000000);
-                                },
-                                {"~WINDOWS/WIN.INI size"}},
-                      ChangeRow{"same size and time in a new file",
-                                [](TempDrive& d) {
-                                    // Made while the old one still stands, so it cannot take its inode.
-                                    d.write("WINDOWS/WIN.NEW", "[WINDOWS]\r\n");
-                                    d.setMtime("WINDOWS/WIN.NEW", 1000000000);
-                                    ::rename(d.host("WINDOWS/WIN.NEW").c_str(), d.host("WINDOWS/WIN.INI").c_str());
-                                },
-                                {"~WINDOWS/WIN.INI replaced"}},
-                      ChangeRow{"a folder gone with its files",
-                                [](TempDrive& d) {
-                                    d.remove("Program Files/App/data/keep.dat");
-                                    ::rmdir(d.host("Program Files/App/data").c_str());
-                                },
-                                {"-Program Files/App/data/keep.dat"}}),
+    ::testing::Values(
+        ChangeRow{"nothing", [](TempDrive&) {}, {}},
+        ChangeRow{"store files are not seen", [](TempDrive& d) { d.writeStore("L261220.CHK", "x"); }, {}},
+        ChangeRow{"added deep and deleted",
+                  [](TempDrive& d) {
+                      d.write("Program Files/App/data/sub/new.dll", "n");
+                      d.remove("WINDOWS/SYSTEM/OLD.DRV");
+                  },
+                  {"+Program Files/App/data/sub/new.dll", "-WINDOWS/SYSTEM/OLD.DRV"}},
+        ChangeRow{
+            "time only", [](TempDrive& d) { d.setMtime("WINDOWS/WIN.INI", 1000000005); }, {"~WINDOWS/WIN.INI time"}},
+        ChangeRow{"content and size, time put back",
+                  [](TempDrive& d) {
+                      d.write("WINDOWS/WIN.INI", "[windows]\r\nload=x.exe\r\n");
+                      d.setMtime("WINDOWS/WIN.INI", 1000000000);
+                  },
+                  {"~WINDOWS/WIN.INI size"}},
+        ChangeRow{"same size and time in a new file",
+                  [](TempDrive& d) {
+                      // Made while the old one still stands, so it cannot take its inode.
+                      d.write("WINDOWS/WIN.NEW", "[WINDOWS]\r\n");
+                      d.setMtime("WINDOWS/WIN.NEW", 1000000000);
+                      ASSERT_EQ(::rename(d.host("WINDOWS/WIN.NEW").c_str(), d.host("WINDOWS/WIN.INI").c_str()), 0);
+                  },
+                  {"~WINDOWS/WIN.INI replaced"}},
+        ChangeRow{"a folder gone with its files",
+                  [](TempDrive& d) {
+                      d.remove("Program Files/App/data/keep.dat");
+                      ::rmdir(d.host("Program Files/App/data").c_str());
+                  },
+                  {"-Program Files/App/data/keep.dat"}}),
     testing::rowLabel<ChangeRow>);
 
 }  // namespace

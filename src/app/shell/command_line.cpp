@@ -19,7 +19,21 @@ namespace torumek {
 
 namespace {
 
-enum class Option { Root, Startup, Check, NoDirs, Quiet, AsRoot, WaitWine, Help, Version, Trace, WholeDrive, Watched, Json };
+enum class Option {
+    Root,
+    Startup,
+    Check,
+    NoDirs,
+    Quiet,
+    AsRoot,
+    WaitWine,
+    Help,
+    Version,
+    Trace,
+    WholeDrive,
+    Watched,
+    Json
+};
 
 struct LongOption {
     const char* name;

@@ -38,7 +38,8 @@ int runHeadless(const CommandLineOptions& options) {
     std::string error;
     const std::optional<DriveTable> drives = driveTableFor(options, error);
     if (!drives) {
-        if (options.json) (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
+        if (options.json)
+            (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
         (void)std::fflush(stdout);
         (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
@@ -63,9 +64,9 @@ int runHeadless(const CommandLineOptions& options) {
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
             (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, storeHostPath(*drives),
-                               storeFilesNow(storeHostPath(*drives)), exitStatusFor(result))
-                           .c_str(),
-                       stdout);
+                                     storeFilesNow(storeHostPath(*drives)), exitStatusFor(result))
+                                 .c_str(),
+                             stdout);
         (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
@@ -87,7 +88,7 @@ int runHeadless(const CommandLineOptions& options) {
     const int status = exitStatusFor(result);
     if (options.json)
         (void)std::fputs(runJson(jsonMode, ui, result, fs, before, storeHostPath(*drives), storeBefore, status).c_str(),
-                   stdout);
+                         stdout);
     else if (!(options.quiet && status == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     (void)std::fflush(stdout);

@@ -15,8 +15,11 @@ namespace {
 
 QString driveKey() { return QStringLiteral("drive/root"); }
 
-const QString kWhatToPick = QStringLiteral(
-    "WINDOWS フォルダを含むフォルダ（ドライブのルート）、Wine のプレフィックス、またはその drive_c を選んでください。");
+QString whatToPick() {
+    return QStringLiteral(
+        "WINDOWS フォルダを含むフォルダ（ドライブのルート）、Wine のプレフィックス、またはその drive_c "
+        "を選んでください。");
+}
 
 QString hostText(const std::string& path) {
     return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
@@ -50,7 +53,7 @@ std::optional<std::string> askForDriveRoot(QWidget* parent) {
         dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("選択"));
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-            auto* hint = new QLabel(kWhatToPick, &dialog);
+            auto* hint = new QLabel(whatToPick(), &dialog);
             hint->setObjectName(QStringLiteral("DriveChooserHint"));
             hint->setWordWrap(true);
             grid->addWidget(hint, grid->rowCount(), 0, 1, grid->columnCount());
@@ -61,7 +64,7 @@ std::optional<std::string> askForDriveRoot(QWidget* parent) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Torumek"),
                         QStringLiteral("%1 はドライブではありません。\n"
                                        "%2")
-                            .arg(QDir::toNativeSeparators(chosen), kWhatToPick),
+                            .arg(QDir::toNativeSeparators(chosen), whatToPick()),
                         QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("NotADrive"));
         box.exec();
