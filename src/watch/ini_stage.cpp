@@ -51,15 +51,16 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
     const Bytes storeCopy = run.paths.store(ini.name());
     const Bytes checkFile = run.paths.store(checkFileName(ini.watched, run.today));
+    CompareFailure failure;
     const CompareOutcome outcome =
-        CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
+        CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="), &failure);
     switch (outcome) {
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
             return StageOutcome::Continue;
         case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
-            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
+            result.fail(failure.step, failure.path, failure.reason);
             return StageOutcome::EndRun;
         case CompareOutcome::Changed: result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true}); break;
     }

@@ -131,12 +131,34 @@ const CliCase kRuns[] = {
     {"AbandonedAtCapacity",
      [](CliDrive& d) {
          d.makeBases();
-         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+         std::string many;
+         for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
+         d.write("WINDOWS/WIN.INI", many + crlf({"[windows]", "load="}));
      },
      {"--root", "{root}", "--check"},
      3,
      Stream::Err,
-     "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/L"},
+     "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/W"},
+    {"FileListsPastCapacitySayTheyWereComparedByName",
+     [](CliDrive& d) {
+         d.makeBases();
+         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+     },
+     {"--root", "{root}", "--check"},
+     1,
+     Stream::Out,
+     "file lists compared by file name: more changes than the line comparison holds"},
+    {"BaseThatCannotBeOpenedIsNamed",
+     [](CliDrive& d) {
+         d.makeBases();
+         d.remove("WINDOWS/TORUMEK/010101.LST");
+         d.mkdir("WINDOWS/TORUMEK/010101.LST");
+     },
+     {"--root", "{root}", "--check"},
+     3,
+     Stream::Err,
+     "torumek: opening the comparison base: {root}/WINDOWS/TORUMEK/010101.LST: not a regular file, or it cannot be "
+     "read"},
     {"UnreadableStore",
      [](CliDrive& d) {
          d.makeBases();

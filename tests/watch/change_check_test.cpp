@@ -310,13 +310,46 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, BaseDeletedByHand,
 
 TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
     baseOnFirst();
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
+    writeLive("WINDOWS/WIN.INI", many + kWinIni, kOldTime);
+    run(CheckMode::OnDemand);
+    EXPECT_EQ(caption(LabelId::Label4), "");
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
+    EXPECT_FALSE(drive.storeHas("W261220.INI"));
+    EXPECT_EQ(readDate(), six("261201"));
+    expectRunEnded();
+}
+
+// Past the line comparison's capacity the file lists are compared file by
+// file: every change is in the check file and the run goes on as after any
+// change.
+TEST_F(ChangeCheckTest, MoreChangedFilesThanTheLinesHoldAreAllReported) {
+    baseOnFirst();
+    writeLive("WINDOWS/NOTEPAD.EXE", "MZ", kNewTime);
+    drive.remove("WINDOWS/SYSTEM/VGA.DRV");
     for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label2), "");
-    EXPECT_EQ(caption(LabelId::Label3), "");
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
-    EXPECT_FALSE(drive.storeHas("261220.LST"));
-    EXPECT_EQ(readDate(), six("261201"));
+    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
+    EXPECT_EQ(caption(LabelId::Label9), "");
+    const std::vector<std::string> report = splitCrlf(drive.readStore("L261220.chk"));
+    const auto has = [&report](const std::string& line) {
+        return std::find(report.begin(), report.end(), line) != report.end();
+    };
+    const auto listLine = [](const std::string& name, std::time_t t) {
+        return name + std::string(14 - name.size() % 14, ' ') + timeText(t);
+    };
+    ASSERT_EQ(report.size(), 1u + 1500u + 1u + 2u);
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "SYSTEM\\F" + std::to_string(i) + ".DLL";
+        ASSERT_TRUE(has(sj("追加 =") + listLine(name, drive.mtime("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL"))))
+            << name;
+    }
+    EXPECT_TRUE(has(sj("更新 =") + listLine("NOTEPAD.EXE", kNewTime) + "   " + sj("　")));
+    EXPECT_TRUE(has(sj("削除 =") + listLine("NOTEPAD.EXE", kOldTime)));
+    EXPECT_TRUE(has(sj("削除 =") + listLine("SYSTEM\\VGA.DRV", kOldTime)));
+    EXPECT_EQ(readDate(), six("261201", "261201", "261201", "261201", "261220", "261201"));
+    EXPECT_TRUE(drive.storeHas("261220.LST"));
     expectRunEnded();
 }
 

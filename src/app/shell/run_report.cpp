@@ -55,6 +55,7 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
         out += "made the comparison bases of " + stampDate(*result.basesMade) + " (date stamp " + *result.basesMade +
                ")\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
+        if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
         const std::optional<std::vector<Bytes>> lines = fileLines(fs, written.path);
         if (!lines) {
