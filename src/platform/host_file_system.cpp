@@ -18,6 +18,7 @@
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/fd_io.h"
+#include "platform/same_content.h"
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
 
@@ -512,6 +513,12 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
     std::string target;
     status = impl_->resolveCareful(toDosPath, target);
     if (status == FsStatus::Ok) status = impl_->checkTarget(target);
+    // A target that already holds the source's bytes, time and mode is what
+    // the copy would make: left as it is, it costs no write and no flush.
+    if (status == FsStatus::Ok && holdsSameContent(in, src, target, copyMode(src))) {
+        ::close(in);
+        return FsStatus::Ok;
+    }
     auto temp = std::make_unique<TempFile>();
     if (status == FsStatus::Ok && !temp->create(Impl::dirOf(target))) status = statusFromErrno(errno);
     if (status == FsStatus::Ok) {

@@ -98,9 +98,7 @@ private:
         const std::uint64_t h = hash_(name);
         return h == 0 ? 1 : h;
     }
-    std::size_t start(std::uint64_t key) const {
-        return key % slots_.size();
-    }
+    std::size_t start(std::uint64_t key) const { return key % slots_.size(); }
     std::size_t next(std::size_t at) const { return at + 1 == slots_.size() ? 0 : at + 1; }
 
     const SeededHash& hash_;
@@ -121,9 +119,9 @@ bool sameSequence(LineReader& base, LineReader& current) {
 
 }  // namespace
 
-CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const Bytes& basePath,
-                                      const Bytes& currentPath, const Bytes& checkPath, const Bytes& baseStamp,
-                                      const Bytes& addedTag, const Bytes& deletedTag, CompareFailure* failure) {
+CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
+                                      const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
+                                      const Bytes& deletedTag, CompareFailure* failure) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
     auto fail = [failure](const char* step, const Bytes& path, std::string reason) {

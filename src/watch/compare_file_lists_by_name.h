@@ -9,9 +9,8 @@ namespace torumek {
 // it), a line only the base holds is deleted. Same arguments, outcomes and
 // check-file format as CompareFiles, but no capacity and linear time, so it
 // serves where CompareFiles gives up on a big drive.
-CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const Bytes& basePath,
-                                      const Bytes& currentPath, const Bytes& checkPath, const Bytes& baseStamp,
-                                      const Bytes& addedTag, const Bytes& deletedTag,
-                                      CompareFailure* failure = nullptr);
+CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
+                                      const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
+                                      const Bytes& deletedTag, CompareFailure* failure = nullptr);
 
 }  // namespace torumek

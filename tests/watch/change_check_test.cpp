@@ -1,6 +1,7 @@
 #include "watch/change_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
@@ -351,6 +352,27 @@ TEST_F(ChangeCheckTest, MoreChangedFilesThanTheLinesHoldAreAllReported) {
     EXPECT_EQ(readDate(), six("261201", "261201", "261201", "261201", "261220", "261201"));
     EXPECT_TRUE(drive.storeHas("261220.LST"));
     expectRunEnded();
+}
+
+// A store copy that already holds the live file is not written again: the
+// same file stays, and a changed live file still replaces it.
+TEST_F(ChangeCheckTest, UnchangedLiveInisLeaveTheirStoreCopiesAsTheyAre) {
+    baseOnFirst();
+    const auto host = [this](const char* rel) { return drive.host(rel); };
+    struct stat before {};
+    struct stat after {};
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &before), 0);
+    run(CheckMode::OnDemand);
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
+
+    writeLive("WINDOWS/WIN.INI", kWinIni + "x=1\r\n", kOldTime);
+    run(CheckMode::OnDemand);
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(drive.readStore("WIN.INI"), kWinIni + "x=1\r\n");
 }
 
 TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
