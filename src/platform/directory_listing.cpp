@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/usable_cpus.h"
+
 namespace torumek {
 
 namespace {
@@ -273,9 +275,11 @@ private:
     bool writing_ = false;
 };
 
+// As many helpers as the run has CPUs beside its own, so that a run held to
+// one CPU (taskset) starts none.
 unsigned helperCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 3u) : 0;
+    const unsigned cpus = usableCpus();
+    return cpus > 1 ? std::min(cpus - 1, 3u) : 0;
 }
 
 }  // namespace

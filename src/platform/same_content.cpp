@@ -45,7 +45,8 @@ bool holdsSameContent(int source, const struct stat& sourceStatus, const std::st
     std::vector<char> b(same ? kChunk : 0);
     for (off_t at = 0; same && at < sourceStatus.st_size;) {
         const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), sourceStatus.st_size - at));
-        same = readAt(source, a.data(), n, at) && readAt(fd, b.data(), n, at) && std::memcmp(a.data(), b.data(), n) == 0;
+        same =
+            readAt(source, a.data(), n, at) && readAt(fd, b.data(), n, at) && std::memcmp(a.data(), b.data(), n) == 0;
         at += static_cast<off_t>(n);
     }
     // A file that grew or changed while it was read is copied.

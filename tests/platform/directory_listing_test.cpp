@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "platform/attribute_cache.h"
+#include "platform/usable_cpus.h"
+#include "support/table_rows.h"
 #include "support/temp_dir.h"
 
 namespace torumek {
@@ -131,6 +134,57 @@ TEST(DirectoryListing, BigDirectoryGivesWhatOneLookUpAfterAnotherGives) {
         EXPECT_TRUE(listed(expected, "F20.EXE")) << "a read-only file is an ordinary one";
     }
 }
+
+std::size_t threadsOfThisProcess() {
+    return static_cast<std::size_t>(std::distance(stdfs::directory_iterator("/proc/self/task"), {}));
+}
+
+// The CPUs a listing may use, and the threads it starts: none beside its own
+// when the run is held to one CPU.
+struct AffinityCase {
+    const char* label;
+    int cpus;
+};
+
+void PrintTo(const AffinityCase& c, std::ostream* os) { *os << c.label; }
+
+class ListingAffinity : public ::testing::TestWithParam<AffinityCase> {};
+
+TEST_P(ListingAffinity, HelperThreadsFollowTheCpusTheRunMayUse) {
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    if (CPU_COUNT(&saved) < GetParam().cpus) GTEST_SKIP() << "fewer CPUs than the case needs";
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    int taken = 0;
+    for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE) && taken < GetParam().cpus; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &held);
+            ++taken;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof held, &held), 0);
+    EXPECT_EQ(usableCpus(), static_cast<unsigned>(GetParam().cpus));
+
+    TempFolder dir;
+    for (int i = 0; i < 3000; ++i) touch(dir.path() + "/F" + std::to_string(i) + ".EXE");
+    const std::size_t before = threadsOfThisProcess();
+    std::size_t most = 0;
+    const FsStatus status = forEachOrdinaryFile(
+        dir.path(), true, nullptr,
+        [&](std::string_view, const struct stat&) {
+            most = std::max(most, threadsOfThisProcess());
+            return true;
+        },
+        nullptr);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(status, FsStatus::Ok);
+    EXPECT_EQ(most - before, static_cast<std::size_t>(std::min(GetParam().cpus - 1, 3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectoryListing, ListingAffinity,
+                         ::testing::Values(AffinityCase{"one cpu", 1}, AffinityCase{"two cpus", 2},
+                                           AffinityCase{"eight cpus", 8}),
+                         torumek::testing::rowLabel<AffinityCase>);
 
 TEST(DirectoryListing, StoppingTheWalkGivesTheFilesBeforeInOrder) {
     TempFolder dir;
