@@ -220,7 +220,8 @@ constexpr std::size_t kCacheFrom = 512;
 // that still holds.
 class ListingCache {
 public:
-    ListingCache(int dirFd, const AttributeCacheSettings& settings) {
+    ListingCache(int dirFd, const std::string& dirPath, const AttributeCacheSettings& settings)
+        : folder_(settings.folder), dirPath_(dirPath) {
         if (settings.folder.empty() || ::fstat(dirFd, &dir_) != 0) return;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
@@ -256,16 +257,21 @@ public:
         if (path_.empty()) return;
         if (!writing_ && reader_->allFound()) return;  // the old cache stands as it is
         if (!writing_) startWriting();
-        if (writer_) writer_->commit();
+        if (!writer_) return;
+        writer_->commit();
+        // The cache folder changes only here, so only here is it swept.
+        removeCachesOfGoneFolders(folder_);
     }
 
 private:
     void startWriting() {
         writing_ = true;
-        writer_ = AttributeCacheWriter::create(path_, dir_, newestTrusted_);
+        writer_ = AttributeCacheWriter::create(path_, dir_, newestTrusted_, dirPath_);
         if (writer_ && reader_) writer_->copyPrefix(path_, unchangedEnd_);
     }
 
+    std::string folder_;
+    std::string dirPath_;
     struct stat dir_ {};
     std::string path_;
     std::int64_t newestTrusted_ = 0;
@@ -322,7 +328,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
             ++n;
         }
         batch.resize(n);
-        if (cacheable && n >= kCacheFrom && !cache) cache = std::make_unique<ListingCache>(dfd, *cacheSettings);
+        if (cacheable && n >= kCacheFrom && !cache) cache = std::make_unique<ListingCache>(dfd, dir, *cacheSettings);
         if (cache) cache->lookUp(batch);
         if (n >= kCrewFrom && !crew) {
             if (const unsigned helpers = helperCount()) crew.emplace(prober, dfd, helpers);

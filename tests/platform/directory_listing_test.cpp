@@ -291,6 +291,47 @@ TEST_F(AttributeCacheTest, TheCacheOfAnotherDirectoryIsNotTrusted) {
     EXPECT_TRUE(listed(list(), "F5"));
 }
 
+// A cache is written only when its directory changed; that is when the
+// caches of folders that are gone (or replaced by another folder of the same
+// name), and those of an older version, are dropped. The others stay.
+TEST_F(AttributeCacheTest, CachesOfFoldersThatAreGoneAreDropped) {
+    TempFolder parent;
+    const std::string gone = parent.path() + "/GONE";
+    const std::string replaced = parent.path() + "/REPLACED";
+    const std::string stays = parent.path() + "/STAYS";
+    for (const std::string& d : {gone, replaced, stays}) {
+        stdfs::create_directory(d);
+        for (int i = 0; i < 600; ++i) touch(d + "/F" + std::to_string(i));
+        listing(d, &cache_);
+    }
+    list();
+    const std::string goneCache = attributeCachePath(cache_.folder, statOf(gone));
+    const std::string replacedCache = attributeCachePath(cache_.folder, statOf(replaced));
+    const std::string staysCache = attributeCachePath(cache_.folder, statOf(stays));
+    const std::string olderVersion = cache_.folder + "/attributes-1-2";
+    std::ofstream(olderVersion) << "torumek attribute cache 1\n0123456789abcdef";
+    const std::string unfinished = staysCache + ".Ab12Cd";
+    std::ofstream(unfinished) << "being written";
+    stdfs::remove_all(gone);
+    stdfs::remove_all(replaced);
+    stdfs::create_directory(replaced);
+    for (const std::string& c : {goneCache, replacedCache, staysCache}) ASSERT_TRUE(stdfs::exists(c)) << c;
+
+    list();  // an unchanged cache of its own is not rewritten, nor the folder swept
+    EXPECT_TRUE(stdfs::exists(goneCache));
+    touch(file("NEW"));
+    list();
+    EXPECT_FALSE(stdfs::exists(goneCache));
+    EXPECT_FALSE(stdfs::exists(replacedCache));
+    EXPECT_FALSE(stdfs::exists(olderVersion));
+    EXPECT_TRUE(stdfs::exists(staysCache));
+    EXPECT_TRUE(stdfs::exists(unfinished));
+    EXPECT_TRUE(stdfs::exists(cachePath()));
+    auto reader = AttributeCacheReader::open(staysCache, statOf(stays));
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->find("F5"));
+}
+
 TEST_F(AttributeCacheTest, FilesChangedJustBeforeTheListingAreNotCached) {
     cache_.settleSeconds = 3600;
     list();
