@@ -23,6 +23,7 @@ public:
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
     FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    FsStatus copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
     FsStatus remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;

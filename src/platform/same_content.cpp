@@ -34,21 +34,26 @@ bool sameMetadata(const struct stat& a, const struct stat& b, mode_t mode) {
 
 }  // namespace
 
+bool sameBytes(int a, int b, off_t size) {
+    std::vector<char> x(kChunk);
+    std::vector<char> y(kChunk);
+    for (off_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), size - at));
+        if (!readAt(a, x.data(), n, at) || !readAt(b, y.data(), n, at) || std::memcmp(x.data(), y.data(), n) != 0)
+            return false;
+        at += static_cast<off_t>(n);
+    }
+    return true;
+}
+
 bool holdsSameContent(int source, const struct stat& sourceStatus, const std::string& target, mode_t mode) {
     struct stat before {};
     if (::lstat(target.c_str(), &before) != 0 || !sameMetadata(sourceStatus, before, mode)) return false;
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat opened {};
-    bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino;
-    std::vector<char> a(same ? kChunk : 0);
-    std::vector<char> b(same ? kChunk : 0);
-    for (off_t at = 0; same && at < sourceStatus.st_size;) {
-        const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), sourceStatus.st_size - at));
-        same =
-            readAt(source, a.data(), n, at) && readAt(fd, b.data(), n, at) && std::memcmp(a.data(), b.data(), n) == 0;
-        at += static_cast<off_t>(n);
-    }
+    bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
+                sameBytes(source, fd, sourceStatus.st_size);
     // A file that grew or changed while it was read is copied.
     struct stat after {};
     same = same && ::fstat(source, &after) == 0 && sameMetadata(sourceStatus, after, sourceStatus.st_mode & 07777) &&

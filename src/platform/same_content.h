@@ -12,4 +12,8 @@ namespace torumek {
 // read. Neither file's offset moves.
 bool holdsSameContent(int source, const struct stat& sourceStatus, const std::string& target, mode_t mode);
 
+// True when the open files `a` and `b` hold the same `size` bytes (read from
+// their starts, offsets untouched).
+bool sameBytes(int a, int b, off_t size);
+
 }  // namespace torumek

@@ -54,7 +54,8 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
 
     // Today's list is whole before the date file names it.
     const Bytes todaysList = run.paths.store(fileListName(run.today));
-    const FsStatus kept = fs.copy(run.paths.store(newList), todaysList);
+    // An unchanged list shares the base's storage: an unchanged day costs no space.
+    const FsStatus kept = fs.copySharing(currentList, todaysList, baseList);
     if (kept != FsStatus::Ok) {
         result.fail("keeping the file list as today's", todaysList, kept);
         return StageOutcome::EndRun;

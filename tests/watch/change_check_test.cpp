@@ -375,6 +375,53 @@ TEST_F(ChangeCheckTest, UnchangedLiveInisLeaveTheirStoreCopiesAsTheyAre) {
     EXPECT_EQ(drive.readStore("WIN.INI"), kWinIni + "x=1\r\n");
 }
 
+// An unchanged day's file list is the base list under a second name, so it
+// costs no space; a changed one, or a base that is read-only, is a file of
+// its own. What the run shows and keeps is the same either way.
+struct SharedListCase {
+    const char* label;
+    bool change;
+    bool readOnlyBase;
+    bool shared;
+};
+
+class SharedList : public ::testing::TestWithParam<SharedListCase>, public WatchedDrive {};
+
+TEST_P(SharedList, UnchangedDaysShareTheBasesStorage) {
+    const SharedListCase& c = GetParam();
+    baseOnFirst();
+    if (c.change) drive.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
+    if (c.readOnlyBase) drive.setReadOnly("WINDOWS/TORUMEK/261201.LST");
+    run(CheckMode::OnDemand);
+    struct stat base {};
+    struct stat today {};
+    ASSERT_EQ(::stat(drive.host("WINDOWS/TORUMEK/261201.LST").c_str(), &base), 0);
+    ASSERT_EQ(::stat(drive.host("WINDOWS/TORUMEK/261220.LST").c_str(), &today), 0);
+    EXPECT_EQ(today.st_ino == base.st_ino, c.shared);
+    EXPECT_EQ(drive.readStore("261220.LST"), drive.readStore("NEW.LST"));
+    EXPECT_EQ(caption(LabelId::Label2),
+              sj(c.change ? "ﾃﾞｨﾚｸﾄﾘ情報を更新しました。" : "ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
+    EXPECT_EQ(readDate(), c.change ? six("261201", "261201", "261201", "261201", "261220", "261201") : six("261201"));
+
+    // Lists written later, over either name or beside them, leave the
+    // shared file as it was.
+    const std::string first = drive.readStore("261201.LST");
+    const std::string twentieth = drive.readStore("261220.LST");
+    drive.write("WINDOWS/SYSTEM/LATER.DRV", "MZ");
+    run(CheckMode::OnDemand);
+    setDay(21);
+    run(CheckMode::OnDemand);
+    EXPECT_EQ(drive.readStore("261201.LST"), first);
+    EXPECT_NE(drive.readStore("261220.LST"), twentieth);
+    EXPECT_EQ(drive.readStore("261221.LST"), drive.readStore("NEW.LST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangeCheck, SharedList,
+                         ::testing::Values(SharedListCase{"unchanged", false, false, true},
+                                           SharedListCase{"changed", true, false, false},
+                                           SharedListCase{"read only base", false, true, false}),
+                         testing::rowLabel<SharedListCase>);
+
 TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
     baseOnFirst();
     const std::string bigLine(1 << 20, 'x');
