@@ -11,13 +11,15 @@ _torumek()
         compopt -o filenames 2>/dev/null
         return
     fi
+    # A number of days: nothing to offer.
+    [[ $prev == --keep-days || $cur == --keep-days=* ]] && return
     if [[ $cur == --root=* ]]; then
         COMPREPLY=($(compgen -d -P --root= -- "${cur#--root=}"))
         compopt -o filenames 2>/dev/null
         return
     fi
 
-    local words="--root --check --startup --no-dirs --quiet --help --version"
+    local words="--root --check --startup --no-dirs --quiet --keep-days --help --version"
     local w
     for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case $w in
@@ -27,6 +29,7 @@ _torumek()
             --startup) words=${words/--check/}; words=${words/--startup/}; words=${words/--no-dirs/} ;;
             --root|--root=*) words=${words/--root/} ;;
             --no-dirs|--quiet) words=${words/$w/} ;;
+            --keep-days|--keep-days=*) words=${words/--keep-days/} ;;
         esac
     done
     COMPREPLY=($(compgen -W "$words" -- "$cur"))

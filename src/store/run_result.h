@@ -34,6 +34,7 @@ struct RunResult {
 
     std::vector<WrittenCheckFile> checkFiles;  // in the order written
     std::vector<Bytes> datedCopies;            // in the order made
+    std::vector<Bytes> removedFiles;           // old store files the retention setting removed
     std::optional<Bytes> basesMade;            // stamp of the bases a re-initialisation made
     std::optional<RunFailure> failure;         // set when the run ended early
 

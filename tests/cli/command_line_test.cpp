@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "backup/startup_backups.h"
 #include "cli/program_run.h"
 #include "support/table_rows.h"
+#include "support/temp_dir.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
 
@@ -268,6 +271,27 @@ const CliCase kRuns[] = {
      1,
      Stream::Out,
      "dated copy {root}/WINDOWS/TORUMEK/"},
+    {"KeepDaysRemovesOldFilesTheDateFileDoesNotName",
+     [](CliDrive& d) {
+         d.makeBases();
+         d.writeStore("010102.LST", "x\r\n");
+     },
+     {"--root", "{root}", "--check", "--keep-days=30"},
+     0,
+     Stream::Out,
+     "removed old store file {root}/WINDOWS/TORUMEK/010102.LST"},
+    {"KeepDaysNeedsANumber",
+     bases,
+     {"--root", "{root}", "--check", "--keep-days", "30d"},
+     2,
+     Stream::Err,
+     "torumek: option '--keep-days' needs a number of days from 0 to 36500, not '30d'"},
+    {"KeepDaysGoesWithARun",
+     bases,
+     {"--root", "{root}", "--keep-days=3"},
+     2,
+     Stream::Err,
+     "torumek: --keep-days goes with --check or --startup"},
     {"NoDisplayForTheWindow",
      bases,
      {"--root", "{root}"},
@@ -314,6 +338,60 @@ TEST(Reports, ShowEveryLineOfEachCheckFileWithoutItsFill) {
         (std::vector<std::string>{"  010101～の編集内容", "  [Desktop] 追加 =load=x.exe", "  [Desktop] 削除 =load="}))
         << run.out;
 }
+
+}  // namespace
+}  // namespace torumek
+
+namespace torumek {
+namespace {
+
+// The retention setting as a line of the settings file, and the option that
+// wins over it.
+struct SettingCase {
+    const char* name;
+    const char* settings;
+    std::vector<std::string> extraArgs;
+    int status;
+    bool removed;
+    std::string errLine;
+};
+
+class RetentionSetting : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(RetentionSetting, TheSettingsFileLineTurnsItOn) {
+    const SettingCase& c = GetParam();
+    CliDrive d;
+    d.makeBases();
+    d.writeStore("010102.LST", "x\r\n");
+    testing::TempDir configDir;
+    const std::string config = configDir.path().string();
+    std::filesystem::create_directories(config + "/torumek");
+    std::ofstream(config + "/torumek/torumek.conf") << c.settings;
+    std::vector<std::string> args{"--root", d.root(), "--check"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    std::vector<std::string> env = kPlainEnv;
+    env.push_back("XDG_CONFIG_HOME=" + config);
+    const ProgramRun run = runTorumek(args, env);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(d.storeHas("010102.LST"), !c.removed);
+    EXPECT_TRUE(d.storeHas("010101.LST"));
+    if (!c.errLine.empty()) {
+        EXPECT_EQ(run.err, "torumek: " + config + "/torumek/torumek.conf: " + c.errLine + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RetentionSetting,
+    ::testing::Values(SettingCase{"InGeneral", "[General]\nlastDrive=/x\nkeep-days = 30\n", {}, 0, true, ""},
+                      SettingCase{"InAnotherSectionIsNotIt", "[Other]\nkeep-days=30\n", {}, 0, false, ""},
+                      SettingCase{"OptionZeroWins", "[General]\nkeep-days=30\n", {"--keep-days=0"}, 0, false, ""},
+                      SettingCase{"NotANumber",
+                                  "[General]\nkeep-days=many\n",
+                                  {},
+                                  2,
+                                  false,
+                                  "keep-days needs a number of days from 0 to 36500, not 'many'"}),
+    torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -28,8 +28,10 @@ mkdir "$dir/drive_c"
 touch "$dir/file"
 
 expect "--check " torumek --ch
-expect "--help --no-dirs --quiet --root --version " torumek --check ""
-expect "--help --quiet --root --version " torumek --startup ""
+expect "--help --keep-days --no-dirs --quiet --root --version " torumek --check ""
+expect "--help --keep-days --quiet --root --version " torumek --startup ""
+expect "--help --no-dirs --quiet --root --version " torumek --check --keep-days 30 ""
+expect "" torumek --check --keep-days ""
 expect "$dir/drive_c " torumek --root "$dir/d"
 expect "--root=$dir/drive_c " torumek "--root=$dir/d"
 expect "" torumek --help ""

@@ -15,7 +15,7 @@ namespace torumek {
 
 namespace {
 
-enum class Option { Root, Startup, Check, NoDirs, Quiet, Help, Version };
+enum class Option { Root, Startup, Check, NoDirs, Quiet, KeepDays, Help, Version };
 
 struct LongOption {
     const char* name;
@@ -23,9 +23,10 @@ struct LongOption {
     bool takesArgument;
 };
 
-constexpr std::array<LongOption, 7> kLongOptions{{
+constexpr std::array<LongOption, 8> kLongOptions{{
     {"check", Option::Check, false},
     {"help", Option::Help, false},
+    {"keep-days", Option::KeepDays, true},
     {"no-dirs", Option::NoDirs, false},
     {"quiet", Option::Quiet, false},
     {"root", Option::Root, true},
@@ -151,6 +152,13 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                     mode = m;
                 break;
             }
+            case Option::KeepDays:
+                if (o.keepDays)
+                    fail("torumek: option '--keep-days' given twice");
+                else if (!(o.keepDays = parseKeepDays(*argument)))
+                    fail("torumek: option '--keep-days' needs a number of days from 0 to " +
+                         std::to_string(kMaxKeepDays) + ", not '" + *argument + "'");
+                break;
             case Option::NoDirs: o.noDirs = true; break;
             case Option::Quiet: o.quiet = true; break;
         }
@@ -164,6 +172,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     if (mode) o.mode = *mode;
     if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) fail("torumek: --no-dirs goes with --check");
     if (o.quiet && o.mode == CommandLineOptions::Mode::Window) fail("torumek: --quiet goes with --check or --startup");
+    if (o.keepDays && o.mode == CommandLineOptions::Mode::Window)
+        fail("torumek: --keep-days goes with --check or --startup");
     if (!firstError.empty()) {
         error = firstError;
         return std::nullopt;
@@ -171,12 +181,23 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     return o;
 }
 
+std::optional<int> parseKeepDays(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int days = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        days = days * 10 + (c - '0');
+    }
+    if (days > kMaxKeepDays) return std::nullopt;
+    return days;
+}
+
 std::string usageHint() { return "Try 'torumek --help' for more information."; }
 
 std::string usageText() {
     return "Usage: torumek [--root DIR]\n"
-           "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet]\n"
-           "  or:  torumek [--root DIR] --startup [--quiet]\n"
+           "  or:  torumek [--root DIR] --check [--no-dirs] [--quiet] [--keep-days N]\n"
+           "  or:  torumek [--root DIR] --startup [--quiet] [--keep-days N]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
            "report what changed in them and in the WINDOWS and SYSTEM directories.\n"
            "Without --check or --startup, open the window.\n"
@@ -194,6 +215,11 @@ std::string usageText() {
            "                window's start-up option is on)\n"
            "  --quiet       print nothing unless something changed; errors still go\n"
            "                to standard error\n"
+           "  --keep-days=N with --check or --startup: after a run that went to its end,\n"
+           "                remove file lists, generation backups, check files and\n"
+           "                registry copies older than N days that the date file does\n"
+           "                not name (0: none, the default; or keep-days=N in the\n"
+           "                settings file ~/.config/torumek/torumek.conf)\n"
            "  --help        display this help and exit\n"
            "  --version     output version information and exit\n"
            "\n"

@@ -71,6 +71,8 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
         for (const Bytes& line : checkFileReportLines(*lines, base, current)) out += "  " + text.fromCp932(line) + "\n";
     }
     for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";
+    for (const Bytes& removed : result.removedFiles)
+        out += "removed old store file " + hostPathText(fs, removed, text) + "\n";
     return out;
 }
 
