@@ -113,6 +113,13 @@ public:
         return copy(fromDosPath, toDosPath);
     }
     virtual FsStatus remove(const Bytes& dosPath) = 0;
+    // Both paths name one regular file (two names of one inode), so that
+    // they hold the same bytes; false when either cannot be looked at.
+    virtual bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
+        static_cast<void>(aDosPath);
+        static_cast<void>(bDosPath);
+        return false;
+    }
 
     virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) = 0;
     virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) = 0;

@@ -577,7 +577,8 @@ FsStatus HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDo
     // A read-only earlier file would make the target read-only too, and
     // refuse the next copy onto it.
     const bool same =
-        old >= 0 && !readOnlyFile(earlier) && earlier.st_size == src.st_size && sameBytes(in, old, src.st_size);
+        old >= 0 && !readOnlyFile(earlier) && earlier.st_size == src.st_size &&
+        ((earlier.st_dev == src.st_dev && earlier.st_ino == src.st_ino) || sameBytes(in, old, src.st_size));
     ::close(in);
     std::string target;
     std::string earlierHost;
@@ -592,6 +593,13 @@ FsStatus HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDo
     }
     if (old >= 0) ::close(old);
     return copy(fromDosPath, toDosPath);
+}
+
+bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
+    struct stat a {};
+    struct stat b {};
+    return impl_->statRegular(aDosPath, a) && impl_->statRegular(bDosPath, b) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 FsStatus HostFileSystem::remove(const Bytes& dosPath) {

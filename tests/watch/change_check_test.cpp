@@ -368,11 +368,20 @@ TEST_F(ChangeCheckTest, UnchangedLiveInisLeaveTheirStoreCopiesAsTheyAre) {
     EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
     EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
 
+    // The generation backup is the store copy under a second name, until
+    // the store copy is replaced.
+    struct stat backup {};
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/W261201.INI").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_ino, before.st_ino);
+
     writeLive("WINDOWS/WIN.INI", kWinIni + "x=1\r\n", kOldTime);
     run(CheckMode::OnDemand);
     ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(drive.readStore("WIN.INI"), kWinIni + "x=1\r\n");
+    EXPECT_EQ(drive.readStore("W261201.INI"), kWinIni);
+    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_TRUE(drive.storeHas("W261220.chk"));
 }
 
 // An unchanged day's file list is the base list under a second name, so it

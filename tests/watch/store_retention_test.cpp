@@ -124,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GuardCase{"no date file", nullptr, 10, 0},
                       GuardCase{"five lines", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n", 10, 0},
                       GuardCase{"setting off", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n261101\r\n", 0, 0},
-                      GuardCase{"one day kept", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n261101\r\n", 1,
-                                12}),
+                      GuardCase{"one day kept", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n261101\r\n", 1, 12}),
     testing::rowLabel<GuardCase>);
 
 TEST_F(StoreRetention, AReadOnlyFileStaysWithoutEndingTheRun) {
