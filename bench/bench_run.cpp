@@ -343,18 +343,27 @@ std::string onlyFile(const std::string& dir, const std::string& prefix, const st
     throw std::runtime_error("no " + prefix + "…" + suffix + " in " + dir);
 }
 
-// A day on which nothing changed: the bases made today are renamed to an
-// earlier day, then one more check runs; what it adds to the store.
-double unchangedDayGrowth(const Options& o, const Drive& d) {
-    const std::string todaysList = onlyFile(d.store, "", ".LST");
-    const std::string today = fs::path(todaysList).filename().string().substr(0, 6);
+// The bases a first run made today become bases of an earlier day, as a
+// store that has been in use for a while has them.
+void basesOfAnEarlierDay(const Drive& d) {
+    const std::string todaysBackup = onlyFile(d.store, "W", ".INI");
+    const std::string today = fs::path(todaysBackup).filename().string().substr(1, 6);
     const std::string earlier = "010101";
-    fs::rename(todaysList, d.store + "/" + earlier + ".LST");
+    if (fs::exists(d.store + "/" + today + ".LST"))
+        fs::rename(d.store + "/" + today + ".LST", d.store + "/" + earlier + ".LST");
     for (const char* kind : {"S", "W"})
         fs::rename(d.store + "/" + kind + today + ".INI", d.store + "/" + kind + earlier + ".INI");
     std::string date;
     for (int i = 0; i < 6; ++i) date += earlier + "\r\n";
-    bench::writeFile(d.store + "/DATE.DAT", date);
+    for (const auto& e : fs::directory_iterator(d.store))
+        if (e.path().filename() == "date.dat" || e.path().filename() == "DATE.DAT") fs::remove(e.path());
+    bench::writeFile(d.store + "/date.dat", date);
+}
+
+// A day on which nothing changed: one more check after the bases moved to
+// an earlier day; what it adds to the store.
+double unchangedDayGrowth(const Options& o, const Drive& d) {
+    basesOfAnEarlierDay(d);
     const double before = storeBytes(d.store);
     expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "the check of an unchanged day");
     return storeBytes(d.store) - before;
@@ -448,6 +457,7 @@ Samples bigIniFigure(const Options& o) {
     const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check", "--no-dirs"};
     // Only a full check makes the date file.
     expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "the first --check");
+    basesOfAnEarlierDay(d);
     const std::string base = onlyFile(d.store, "W", ".INI");
     return measure(o.rounds, expecting(check, 0, "--check --no-dirs"), plainSide({"cmp", d.win + "/WIN.INI", base}));
 }

@@ -1,6 +1,7 @@
 #include "watch/compare_file_lists_by_name.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "store/run_result.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::size_t kTimeLength = 19;  // "YYYY/MM/DD HH:MM:SS"
 constexpr std::uint64_t kNoTime = (std::uint64_t{1} << 47) - 1;
+constexpr const char* kChangedWhileRead = "changed while it was read";
 
 // A list line split into the name part (with its fill) and its time as
 // fourteen digits. A line that does not end in a time is all name.
@@ -40,16 +42,20 @@ ListLine splitLine(std::string_view line) {
 
 // The base list's lines by name hash, open addressing. A slot is the name's
 // hash (0: empty) and its time, with a mark once a current line equal to it
-// was found and another once its own base line was passed in the report.
+// was found. Each base line has a slot of its own, remembered in the base's
+// order, so that the report of the deleted lines needs no look-up.
 class BaseLines {
 public:
-    BaseLines(std::size_t lines, const SeededHash& hash) : hash_(hash), slots_(lines + lines / 3 + 16) {}
+    BaseLines(std::size_t lines, const SeededHash& hash) : hash_(hash), slots_(lines + lines / 3 + 16) {
+        order_.reserve(lines);
+    }
 
     void insert(const ListLine& line) {
         const std::uint64_t key = keyOf(line.name);
         std::size_t at = start(key);
         while (slots_[at].key != 0) at = next(at);
         slots_[at] = {key, line.time};
+        order_.push_back(static_cast<std::uint32_t>(at));
     }
 
     enum class Found { Same, SameName, None };
@@ -70,23 +76,19 @@ public:
         return sameName ? Found::SameName : Found::None;
     }
 
-    // For a base line, in the base's order: true when a current line equal
-    // to it was found. Each marked slot answers for one base line only.
-    bool found(const ListLine& line) {
-        const std::uint64_t key = keyOf(line.name);
-        for (std::size_t at = start(key); slots_[at].key != 0; at = next(at)) {
-            Slot& slot = slots_[at];
-            if (slot.key == key && slot.time() == line.time && (slot.value & kMatched) && !(slot.value & kPassed)) {
-                slot.value |= kPassed;
-                return true;
-            }
-        }
-        return false;
+    // For the `index`th base line again, in the base's order: whether a
+    // current line equal to it was found; nullopt when the line is not the
+    // one inserted there (the base changed while it was read).
+    std::optional<bool> found(std::size_t index, const ListLine& line) const {
+        if (index >= order_.size()) return std::nullopt;
+        const Slot& slot = slots_[order_[index]];
+        if (slot.time() != line.time) return std::nullopt;
+        return (slot.value & kMatched) != 0;
     }
+    std::size_t lines() const { return order_.size(); }
 
 private:
     static constexpr std::uint64_t kMatched = std::uint64_t{1} << 62;
-    static constexpr std::uint64_t kPassed = std::uint64_t{1} << 63;
 
     struct Slot {
         std::uint64_t key = 0;
@@ -103,6 +105,7 @@ private:
 
     const SeededHash& hash_;
     std::vector<Slot> slots_;
+    std::vector<std::uint32_t> order_;
 };
 
 // True when both files hold the same lines in the same order.
@@ -166,12 +169,17 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         ++reported;
     }
     if (current->failed()) return fail(kReadingCurrent, currentPath, kReadErrorText);
+    std::size_t index = 0;
     while (written && base->next(line)) {
-        if (line.empty() || table.found(splitLine(line))) continue;
+        if (line.empty()) continue;
+        const std::optional<bool> found = table.found(index++, splitLine(line));
+        if (!found) return fail(kReadingBase, basePath, kChangedWhileRead);
+        if (*found) continue;
         written = out->writeLine(deletedTag + line);
         ++reported;
     }
     if (base->failed()) return fail(kReadingBase, basePath, kReadErrorText);
+    if (written && index != table.lines()) return fail(kReadingBase, basePath, kChangedWhileRead);
     if (!written) return fail("writing the check file", checkPath, fsStatusText(FsStatus::Failed));
 
     // Nothing to report and nothing moved: as the line comparison, no check
