@@ -333,10 +333,11 @@ double storeBytes(const std::string& store) {
     return bytes;
 }
 
-std::string onlyFile(const std::string& dir, const std::string& prefix, const std::string& suffix) {
+std::string onlyFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
+                     const std::string& notThis = "") {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name.size() == prefix.size() + 6 + suffix.size() && name.rfind(prefix, 0) == 0 &&
+        if (name != notThis && name.size() == prefix.size() + 6 + suffix.size() && name.rfind(prefix, 0) == 0 &&
             name.substr(name.size() - suffix.size()) == suffix)
             return e.path().string();
     }
@@ -360,12 +361,18 @@ void basesOfAnEarlierDay(const Drive& d) {
     bench::writeFile(d.store + "/date.dat", date);
 }
 
-// A day on which nothing changed: one more check after the bases moved to
-// an earlier day; what it adds to the store.
+// A day on which nothing changed: the bases are of an earlier day, the
+// store holds NEW.LST of the day before, and today's file list is not there
+// yet; what one more check adds to the store.
 double unchangedDayGrowth(const Options& o, const Drive& d) {
     basesOfAnEarlierDay(d);
+    const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check"};
+    expectStatus(bench::run(check), {0}, "the check of an unchanged day");
+    const std::string todaysList = onlyFile(d.store, "", ".LST", "010101.LST");
+    fs::remove(todaysList);
     const double before = storeBytes(d.store);
-    expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "the check of an unchanged day");
+    expectStatus(bench::run(check), {0}, "the check of an unchanged day");
+    if (!fs::exists(todaysList)) throw std::runtime_error("the unchanged day kept no file list");
     return storeBytes(d.store) - before;
 }
 

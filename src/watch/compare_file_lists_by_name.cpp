@@ -46,7 +46,9 @@ ListLine splitLine(std::string_view line) {
 // order, so that the report of the deleted lines needs no look-up.
 class BaseLines {
 public:
-    BaseLines(std::size_t lines, const SeededHash& hash) : hash_(hash), slots_(lines + lines / 3 + 16) {
+    // Seven of eight slots full: a found name is a few probes away, and the
+    // table stays small beside the plain tools' memory.
+    BaseLines(std::size_t lines, const SeededHash& hash) : hash_(hash), slots_(lines + lines / 7 + 16) {
         order_.reserve(lines);
     }
 
