@@ -52,12 +52,15 @@ public:
         order_.reserve(lines);
     }
 
-    void insert(const ListLine& line) {
+    // False when more lines come than were counted: the base changed.
+    bool insert(const ListLine& line) {
+        if (order_.size() + 1 >= slots_.size()) return false;
         const std::uint64_t key = keyOf(line.name);
         std::size_t at = start(key);
         while (slots_[at].key != 0) at = next(at);
         slots_[at] = {key, line.time};
         order_.push_back(static_cast<std::uint32_t>(at));
+        return true;
     }
 
     enum class Found { Same, SameName, None };
@@ -152,7 +155,7 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
     const SeededHash hash;
     BaseLines table(baseLines, hash);
     while (base->next(line))
-        if (!line.empty()) table.insert(splitLine(line));
+        if (!line.empty() && !table.insert(splitLine(line))) return fail(kReadingBase, basePath, kChangedWhileRead);
     if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, kReadErrorText);
 
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
