@@ -39,7 +39,7 @@ struct Options {
 
 // Per-round figures of one side against the other.
 struct Samples {
-    std::vector<double> oursWall, plainWall, wallRatio, cpuRatio, rssRatio;
+    std::vector<double> oursWall, plainWall, wallRatio, cpuRatio, rssRatio, oursCpu;
     std::vector<double> oursRss, plainRss;
 };
 
@@ -73,6 +73,7 @@ Samples measure(int rounds, const Side& ours, const Side& plain, const std::func
             o = runOurs();
         }
         s.oursWall.push_back(o.wall);
+        s.oursCpu.push_back(o.cpu);
         s.plainWall.push_back(p.wall);
         s.wallRatio.push_back(o.wall / p.wall);
         s.cpuRatio.push_back(p.cpu > 0 ? o.cpu / p.cpu : 0);
@@ -590,6 +591,16 @@ int main(int argc, char** argv) {
             std::printf("| store growth, 200,000 unchanged files, one day | %.1f KB | | | | | ≤ 100 KB | %s | %s |\n",
                         changed.growth / 1024, verdict(changed.growth / 1024, 100).c_str(),
                         bench::loadAverage().c_str());
+            // The same check on 1,000,000 files: cpu per file against the
+            // 20,000-file drive's.
+            const Samples million = checkFigure(o, "check1m", 994000, 6000).warm;
+            const double perFileLarge = bench::median(million.oursCpu) / 1000000;
+            const double perFileSmall = bench::median(small.oursCpu) / 20000;
+            std::printf(
+                "| cpu per file of `--check`, 1,000,000 against 20,000 files | %.2f µs | ours on 20,000 %.2f µs "
+                "| %.2f | | | ≤ 1.10 | %s | %s |\n",
+                perFileLarge * 1e6, perFileSmall * 1e6, perFileLarge / perFileSmall,
+                verdict(perFileLarge / perFileSmall, 1.1).c_str(), bench::loadAverage().c_str());
             const Samples start = startupFigure(o, 200000);
             timeRow("`--startup`, WINDOWS of 200,000 files", "ours on 750 files", start, 1.25);
         }
