@@ -4,9 +4,11 @@
 // keeps its target. Usage:
 //   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
 // --quick leaves out the 200,000-file drive.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,7 +41,7 @@ struct Options {
 
 // Per-round figures of one side against the other.
 struct Samples {
-    std::vector<double> oursWall, plainWall, wallRatio, cpuRatio, rssRatio;
+    std::vector<double> oursWall, plainWall, wallRatio, cpuRatio, rssRatio, oursCpu;
     std::vector<double> oursRss, plainRss;
 };
 
@@ -72,6 +75,7 @@ Samples measure(int rounds, const Side& ours, const Side& plain, const std::func
             o = runOurs();
         }
         s.oursWall.push_back(o.wall);
+        s.oursCpu.push_back(o.cpu);
         s.plainWall.push_back(p.wall);
         s.wallRatio.push_back(o.wall / p.wall);
         s.cpuRatio.push_back(p.cpu > 0 ? o.cpu / p.cpu : 0);
@@ -120,6 +124,17 @@ void timeRow(const std::string& figure, const std::string& plainName, const Samp
     std::printf("| %s | %.1f ms | %s %.1f ms | %.2f | %s | %.2f | %s | %s | %s |\n", figure.c_str(),
                 bench::median(s.oursWall) * 1e3, plainName.c_str(), bench::median(s.plainWall) * 1e3, ratio,
                 spread(s.wallRatio).c_str(), cpu, targetText.c_str(), result.c_str(), bench::loadAverage().c_str());
+    std::fflush(stdout);
+}
+
+// A row judged by its cpu ratio alone, as the targets of whole runs are.
+void cpuRow(const std::string& figure, const std::string& plainName, const Samples& s, double cpuTarget) {
+    const double ratio = bench::median(s.wallRatio);
+    const double cpu = bench::median(s.cpuRatio);
+    std::printf("| %s | %.1f ms | %s %.1f ms | %.2f | %s | %.2f | cpu ≤ %.2f | %s | %s |\n", figure.c_str(),
+                bench::median(s.oursWall) * 1e3, plainName.c_str(), bench::median(s.plainWall) * 1e3, ratio,
+                spread(s.wallRatio).c_str(), cpu, cpuTarget, verdict(cpu, cpuTarget).c_str(),
+                bench::loadAverage().c_str());
     std::fflush(stdout);
 }
 
@@ -178,16 +193,16 @@ void compareFigures(const Options& o) {
         writeTextFile(current, lines, 0);
         const Samples s = measure(o.rounds, expecting({o.compare, root}, 0, "CompareFiles of identical files"),
                                   plainSide({"cmp", base, current}));
-        timeRow(
-            "`CompareFiles`, two identical " + std::string(lines == 200000 ? "200,000" : "2,000,000") + "-line files",
-            "`cmp`", s, 1.0);
+        timeRow("library: `CompareFiles`, two identical " + std::string(lines == 200000 ? "200,000" : "2,000,000") +
+                    "-line files",
+                "`cmp`", s, 1.0);
     }
 
     writeTextFile(base, 200000, 0);
     writeTextFile(current, 200000, 500);
     const Samples s = measure(o.rounds, expecting({o.compare, root}, 1, "CompareFiles with inserted lines"),
                               plainSide({"diff", base, current}));
-    timeRow("`CompareFiles`, 200,000 lines and 500 inserted", "`diff`", s, 1.0);
+    timeRow("library: `CompareFiles`, 200,000 lines and 500 inserted", "`diff`", s, 1.0);
 }
 
 // The registry stage's comparison of two system.reg files of a prefix's
@@ -199,9 +214,9 @@ void registryFigures(const Options& o) {
     expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
     const Samples s = measure(o.rounds, expecting({o.registry, base, current}, 1, "the registry comparison"),
                               plainSide({"diff", base, current}));
-    timeRow("registry comparison, two 44,000-line system.reg, 500 values changed", "`diff`", s, 1.0);
-    memoryRow("peak memory of the registry comparison", "`diff`", bench::median(s.oursRss), bench::median(s.plainRss),
-              s.rssRatio, 1.0);
+    timeRow("library: registry comparison, two 44,000-line system.reg, 500 values changed", "`diff`", s, 1.0);
+    memoryRow("library: peak memory of the registry comparison", "`diff`", bench::median(s.oursRss),
+              bench::median(s.plainRss), s.rssRatio, 1.0);
 }
 
 // A drive with `windowsFiles` files in WINDOWS (WIN.INI, SYSTEM.INI and
@@ -381,6 +396,176 @@ Samples snapshotFigure(const Options& o, const std::string& tag, long files) {
         });
 }
 
+// The store's size on the disk, each file counted once however many names
+// it has.
+double storeBytes(const std::string& store) {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    double bytes = 0;
+    for (const auto& e : fs::directory_iterator(store)) {
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) continue;
+        bytes += static_cast<double>(st.st_blocks) * 512;
+    }
+    return bytes;
+}
+
+std::string onlyFile(const std::string& dir, const std::string& prefix, const std::string& suffix,
+                     const std::string& notThis = "") {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name != notThis && name.size() == prefix.size() + 6 + suffix.size() && name.rfind(prefix, 0) == 0 &&
+            name.substr(name.size() - suffix.size()) == suffix)
+            return e.path().string();
+    }
+    throw std::runtime_error("no " + prefix + "…" + suffix + " in " + dir);
+}
+
+// The bases a first run made today become bases of an earlier day, as a
+// store that has been in use for a while has them.
+void basesOfAnEarlierDay(const Drive& d) {
+    const std::string todaysBackup = onlyFile(d.store, "W", ".INI");
+    const std::string today = fs::path(todaysBackup).filename().string().substr(1, 6);
+    const std::string earlier = "010101";
+    if (fs::exists(d.store + "/" + today + ".LST"))
+        fs::rename(d.store + "/" + today + ".LST", d.store + "/" + earlier + ".LST");
+    for (const char* kind : {"S", "W"})
+        fs::rename(d.store + "/" + kind + today + ".INI", d.store + "/" + kind + earlier + ".INI");
+    std::string date;
+    for (int i = 0; i < 6; ++i) date += earlier + "\r\n";
+    for (const auto& e : fs::directory_iterator(d.store))
+        if (e.path().filename() == "date.dat" || e.path().filename() == "DATE.DAT") fs::remove(e.path());
+    bench::writeFile(d.store + "/date.dat", date);
+}
+
+// A day on which nothing changed: the bases are of an earlier day, the
+// store holds NEW.LST of the day before, and today's file list is not there
+// yet; what one more check adds to the store.
+double unchangedDayGrowth(const Options& o, const Drive& d) {
+    basesOfAnEarlierDay(d);
+    const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check"};
+    expectStatus(bench::run(check), {0}, "the check of an unchanged day");
+    const std::string todaysList = onlyFile(d.store, "", ".LST", "010101.LST");
+    fs::remove(todaysList);
+    const double before = storeBytes(d.store);
+    expectStatus(bench::run(check), {0}, "the check of an unchanged day");
+    if (!fs::exists(todaysList)) throw std::runtime_error("the unchanged day kept no file list");
+    return storeBytes(d.store) - before;
+}
+
+// 100 files added and 10 touched, spread over the list: more than the line
+// comparison holds, so the lists are compared by file name. Every change
+// must be in the check file.
+struct ChangedDriveSamples {
+    Samples check;
+    Samples aide;  // against AIDE, when asked and installed
+    double growth = 0;
+};
+
+void expectEveryChange(const Drive& d, int added, int touched) {
+    const std::string check = bench::readFile(onlyFile(d.store, "L", ".chk"));
+    auto count = [&check](const std::string& tag) {
+        int n = 0;
+        for (std::size_t at = check.find(tag); at != std::string::npos; at = check.find(tag, at + 1)) ++n;
+        return n;
+    };
+    // 追加 =, 更新 =, 削除 = in CP932.
+    if (count("\x92\xc7\x89\xc1 =") != added || count("\x8d\x58\x90\x56 =") != touched ||
+        count("\x8d\xed\x8f\x9c =") != touched)
+        throw std::runtime_error("the check file does not report every change");
+}
+
+ChangedDriveSamples changedDriveFigure(const Options& o, const std::string& tag, long windowsFiles, long systemFiles,
+                                       bool againstAide, bool growth) {
+    bench::TempDir dir(tag);
+    const Drive d = makeDrive(dir.path() + "/drive", windowsFiles, systemFiles);
+    const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check"};
+    ::sleep(3);
+    expectStatus(bench::run(check), {0, 1}, "the first --check");
+    ChangedDriveSamples out;
+    if (growth) out.growth = unchangedDayGrowth(o, d);
+
+    const std::vector<std::string> find = {"find", d.win, d.sys, "-maxdepth", "1", "-type", "f", "-printf", "%f %T+\n"};
+    bench::run(find, dir.path() + "/base.find");
+    bench::copyTree(d.win + "/WIN.INI", dir.path() + "/WIN.BASE");
+    bench::copyTree(d.win + "/SYSTEM.INI", dir.path() + "/SYSTEM.BASE");
+    const std::string aideConf = dir.path() + "/aide.conf";
+    if (againstAide) {
+        bench::writeFile(aideConf, "database_in=file:" + dir.path() + "/aide.db\ndatabase_out=file:" + dir.path() +
+                                       "/aide.db\ngzip_dbout=no\nreport_url=stdout\nNamesTimesSizes = s+m\n" + d.win +
+                                       " NamesTimesSizes\n!" + d.store + "\n");
+        expectStatus(bench::run({"aide", "--init", "-c", aideConf}), {0}, "aide --init");
+    }
+
+    bench::makeFiles(d.win, "ADDED", "EXE", 50);
+    bench::makeFiles(d.sys, "ADDED", "DLL", 50);
+    const long step = (windowsFiles - 3) / 10;
+    for (long i = 0; i < 10; ++i) {
+        const std::string file = d.win + "/PROG" + std::to_string(i * step + step / 2) + ".EXE";
+        fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24 * 30));
+    }
+    const std::string snapshot = dir.path() + "/store-before";
+    bench::copyTree(d.store, snapshot);
+    const std::string newFind = dir.path() + "/new.find";
+    const auto ours = [&] {
+        const Cost c = bench::run(check);
+        expectStatus(c, {1}, "--check");
+        expectEveryChange(d, 100, 10);
+        return c;
+    };
+    const auto restore = [&] { bench::copyTree(snapshot, d.store); };
+    out.check = measure(
+        o.rounds, ours,
+        [&] {
+            Cost c = bench::run(find, newFind);
+            const Cost diffs = bench::runAll({{"diff", dir.path() + "/base.find", newFind},
+                                              {"diff", dir.path() + "/SYSTEM.BASE", d.win + "/SYSTEM.INI"},
+                                              {"diff", dir.path() + "/WIN.BASE", d.win + "/WIN.INI"}});
+            c.wall += diffs.wall;
+            c.cpu += diffs.cpu;
+            c.maxRssKb = std::max(c.maxRssKb, diffs.maxRssKb);
+            return c;
+        },
+        restore);
+    if (againstAide)
+        out.aide = measure(std::min(o.rounds, 3), ours, plainSide({"aide", "--check", "-c", aideConf}), restore);
+    return out;
+}
+
+// --check --no-dirs on a drive whose 2,000,000-line WIN.INI equals its
+// base, against cmp of the two files.
+Samples bigIniFigure(const Options& o) {
+    bench::TempDir dir("bigini");
+    const Drive d = makeDrive(dir.path() + "/drive", 200, 100);
+    writeTextFile(d.win + "/WIN.INI", 2000000, 0);
+    const std::vector<std::string> check = {o.torumek, "--root", d.root, "--check", "--no-dirs"};
+    // Only a full check makes the date file.
+    expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "the first --check");
+    basesOfAnEarlierDay(d);
+    const std::string base = onlyFile(d.store, "W", ".INI");
+    return measure(o.rounds, expecting(check, 0, "--check --no-dirs"), plainSide({"cmp", d.win + "/WIN.INI", base}));
+}
+
+// --check --no-dirs on a Wine prefix whose system.reg has 500 changed
+// values since its base, against diff of the two files.
+Samples registryCheckFigure(const Options& o) {
+    bench::TempDir dir("prefix");
+    const std::string prefix = dir.path() + "/prefix";
+    const std::string win = prefix + "/drive_c/windows";
+    bench::makeDirs(win + "/torumek");
+    bench::writeFile(win + "/win.ini", iniText("windows", false));
+    bench::writeFile(win + "/system.ini", iniText("boot", false));
+    expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
+    bench::copyTree(dir.path() + "/base.reg", prefix + "/system.reg");
+    const std::vector<std::string> check = {o.torumek, "--root", prefix, "--check", "--no-dirs"};
+    expectStatus(bench::run({o.torumek, "--root", prefix, "--check"}), {0}, "the first --check");
+    bench::copyTree(dir.path() + "/current.reg", prefix + "/system.reg");
+    const std::string snapshot = dir.path() + "/store-before";
+    bench::copyTree(win + "/torumek", snapshot);
+    return measure(o.rounds, expecting(check, 1, "--check --no-dirs of the registry"),
+                   plainSide({"diff", dir.path() + "/base.reg", dir.path() + "/current.reg"}),
+                   [&] { bench::copyTree(snapshot, win + "/torumek"); });
+}
+
 // --startup (options off: the start-up backups and settings) on a drive
 // whose WINDOWS holds `bigFiles` files, against the same on 750 files.
 Samples startupFigure(const Options& o, long bigFiles) {
@@ -455,6 +640,18 @@ int main(int argc, char** argv) {
             timeRow("trace snapshot, tree of 3,000 files like a fresh prefix's drive_c", "`find -printf`",
                     *smallSnapshot, 1.0);
         }
+        cpuRow("`--check --no-dirs`, 2,000,000-line WIN.INI equal to its base", "`cmp`", bigIniFigure(o), 0.8);
+        if (!o.registry.empty())
+            cpuRow("`--check --no-dirs`, prefix with 500 changed `system.reg` values", "`diff`", registryCheckFigure(o),
+                   0.8);
+        const bool aide = bench::run({"aide", "--version"}).status == 0;
+        const ChangedDriveSamples changed20k = changedDriveFigure(o, "changed20k", 14000, 6000, aide, false);
+        cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`", changed20k.check,
+               0.8);
+        if (aide)
+            cpuRow("`--check`, 20,000 files, 100 added and 10 touched", "AIDE `aide --check`", changed20k.aide, 0.01);
+        else
+            std::printf("| AIDE row left out: `aide` is not installed | | | | | | | | |\n");
         const Samples small = checkFigure(o, "check20k", 14000, 6000).warm;
         timeRow("`--check`, drive of 20,000 files (adds only)", "`find` + `diff`", small, 0.8);
         if (!o.quick) {
@@ -483,6 +680,27 @@ int main(int argc, char** argv) {
                 memoryRow("peak memory of a trace snapshot, 200,000 against 20,000 files", "ours on 20,000",
                           bench::median(big.oursRss), bench::median(middle.oursRss), snapshotGrowth, 1.5);
             }
+            const ChangedDriveSamples changed = changedDriveFigure(o, "changed200k", 194000, 6000, false, true);
+            cpuRow("`--check`, 200,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`",
+                   changed.check, 0.8);
+            std::vector<double> peak;
+            for (std::size_t i = 0; i < changed.check.oursRss.size(); ++i)
+                peak.push_back(changed.check.oursRss[i] / changed.check.plainRss[i]);
+            memoryRow("peak memory of that check", "`find` + `diff`, largest process",
+                      bench::median(changed.check.oursRss), bench::median(changed.check.plainRss), peak, 0.25);
+            std::printf("| store growth, 200,000 unchanged files, one day | %.1f KB | | | | | ≤ 100 KB | %s | %s |\n",
+                        changed.growth / 1024, verdict(changed.growth / 1024, 100).c_str(),
+                        bench::loadAverage().c_str());
+            // The same check on 1,000,000 files: cpu per file against the
+            // 20,000-file drive's.
+            const Samples million = checkFigure(o, "check1m", 994000, 6000).warm;
+            const double perFileLarge = bench::median(million.oursCpu) / 1000000;
+            const double perFileSmall = bench::median(small.oursCpu) / 20000;
+            std::printf(
+                "| cpu per file of `--check`, 1,000,000 against 20,000 files | %.2f µs | ours on 20,000 %.2f µs "
+                "| %.2f | | | ≤ 1.10 | %s | %s |\n",
+                perFileLarge * 1e6, perFileSmall * 1e6, perFileLarge / perFileSmall,
+                verdict(perFileLarge / perFileSmall, 1.1).c_str(), bench::loadAverage().c_str());
             const Samples start = startupFigure(o, 200000);
             timeRow("`--startup`, WINDOWS of 200,000 files", "ours on 750 files", start, 1.25);
         }

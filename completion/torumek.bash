@@ -6,8 +6,9 @@ _torumek_options='
 --root        DIR  --root
 --check       -    --check --startup --trace
 --startup     -    --startup --check --no-dirs --trace
---trace       -    --trace --check --startup --no-dirs --wait-wine
+--trace       -    --trace --check --startup --no-dirs --wait-wine --keep-days
 --wait-wine   N    --wait-wine --trace
+--keep-days   N    --keep-days --trace
 --no-dirs     -    --no-dirs --startup --trace
 --whole-drive -    --whole-drive --watched
 --watched     -    --whole-drive --watched

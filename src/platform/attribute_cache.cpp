@@ -16,7 +16,10 @@ namespace torumek {
 
 namespace {
 
-constexpr std::string_view kMagic = "torumek attribute cache 1\n";
+// Version 2 names the directory after its device and inode, so that the
+// cache of a folder that is gone can be told.
+constexpr std::string_view kMagic = "torumek attribute cache 2\n";
+constexpr std::size_t kFixedHeader = kMagic.size() + 8 + 8;
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // How far past the last entry found a name is looked for.
 constexpr std::size_t kWindow = 256;
@@ -46,11 +49,18 @@ T get(const char* in) {
     return value;
 }
 
-std::string header(const struct stat& dir) {
+std::string fixedHeader(const struct stat& dir) {
     std::string h(kMagic);
     put<std::uint64_t>(h, dir.st_dev);
     put<std::uint64_t>(h, dir.st_ino);
     return h;
+}
+
+std::string header(const struct stat& dir, const std::string& dirPath) {
+    std::string h = fixedHeader(dir);
+    const std::string recorded = dirPath.size() <= UINT16_MAX ? dirPath : std::string();
+    put<std::uint16_t>(h, static_cast<std::uint16_t>(recorded.size()));
+    return h + recorded;
 }
 
 bool readFully(int fd, char* data, std::size_t n) {
@@ -111,16 +121,58 @@ static int openCacheFile(const std::string& path) {
     return fd;
 }
 
+// The header of an open cache file: its fixed part and the directory it
+// names; false when it is no whole header of this version.
+bool readHeader(int fd, std::string& fixed, std::string& dirPath) {
+    fixed.assign(kFixedHeader, '\0');
+    char length[2];
+    if (!readFully(fd, fixed.data(), fixed.size()) || fixed.compare(0, kMagic.size(), kMagic) != 0 ||
+        !readFully(fd, length, sizeof length))
+        return false;
+    dirPath.assign(get<std::uint16_t>(length), '\0');
+    return readFully(fd, dirPath.data(), dirPath.size());
+}
+
 std::unique_ptr<AttributeCacheReader> AttributeCacheReader::open(const std::string& path, const struct stat& dir) {
     const int fd = openCacheFile(path);
     if (fd < 0) return nullptr;
-    const std::string expected = header(dir);
-    std::string got(expected.size(), '\0');
-    if (!readFully(fd, got.data(), got.size()) || got != expected) {
+    std::string fixed;
+    std::string dirPath;
+    if (!readHeader(fd, fixed, dirPath) || fixed != fixedHeader(dir)) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<AttributeCacheReader>(new AttributeCacheReader(fd, expected.size()));
+    return std::unique_ptr<AttributeCacheReader>(new AttributeCacheReader(fd, kFixedHeader + 2 + dirPath.size()));
+}
+
+void removeCachesOfGoneFolders(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    constexpr std::string_view kPrefix = "attributes-";
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        // Half-written caches (a "." and six characters) may be another
+        // run's, still being written.
+        if (name.substr(0, kPrefix.size()) != kPrefix || name.find('.') != std::string_view::npos) continue;
+        const std::string path = folder + "/" + std::string(name);
+        const int fd = openCacheFile(path);
+        if (fd < 0) continue;
+        std::string fixed;
+        std::string dirPath;
+        bool gone = !readHeader(fd, fixed, dirPath) || dirPath.empty() || dirPath[0] != '/';
+        ::close(fd);
+        if (!gone) {
+            // Only a folder that is surely not there, or another one in its
+            // place, lets its cache go; one that cannot be looked at now keeps it.
+            struct stat now {};
+            if (::stat(dirPath.c_str(), &now) == 0)
+                gone = !S_ISDIR(now.st_mode) || fixedHeader(now) != fixed;
+            else
+                gone = errno == ENOENT || errno == ENOTDIR;
+        }
+        if (gone) ::unlink(path.c_str());
+    }
+    ::closedir(d);
 }
 
 AttributeCacheReader::AttributeCacheReader(int fd, std::uint64_t headerSize) : fd_(fd), bufStart_(headerSize) {}
@@ -193,14 +245,15 @@ bool AttributeCacheReader::allFound() {
 }
 
 std::unique_ptr<AttributeCacheWriter> AttributeCacheWriter::create(const std::string& path, const struct stat& dir,
-                                                                   std::int64_t newestTrusted) {
+                                                                   std::int64_t newestTrusted,
+                                                                   const std::string& dirPath) {
     const std::string folder = path.substr(0, path.rfind('/'));
     if (folder.empty() || !makeFolder(folder)) return nullptr;
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
     std::unique_ptr<AttributeCacheWriter> w(new AttributeCacheWriter(fd, temp, path, newestTrusted));
-    w->buf_ = header(dir);
+    w->buf_ = header(dir, dirPath);
     return w;
 }
 

@@ -47,6 +47,10 @@ std::string attributeCachePath(const std::string& folder, const struct stat& dir
 // these is still being written.
 void removeUnfinishedCaches(const std::string& path);
 
+// Removes the caches in `folder` whose directory is gone (or another one
+// stands at its place), and those of an older version.
+void removeCachesOfGoneFolders(const std::string& folder);
+
 class AttributeCacheReader {
 public:
     // Nothing when there is no cache of `dir` at `path`.
@@ -93,8 +97,9 @@ class AttributeCacheWriter {
 public:
     // Nothing when the folder cannot be made or written. Files whose ctime
     // falls in a later second than `newestTrusted` are left out.
+    // `dirPath` is where the directory is, for removeCachesOfGoneFolders().
     static std::unique_ptr<AttributeCacheWriter> create(const std::string& path, const struct stat& dir,
-                                                        std::int64_t newestTrusted);
+                                                        std::int64_t newestTrusted, const std::string& dirPath = {});
     ~AttributeCacheWriter();  // an uncommitted file is removed
     AttributeCacheWriter(const AttributeCacheWriter&) = delete;
     AttributeCacheWriter& operator=(const AttributeCacheWriter&) = delete;

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/usable_cpus.h"
+
 namespace torumek {
 
 namespace {
@@ -260,7 +262,8 @@ constexpr std::size_t kCacheFrom = 512;
 // that still holds.
 class ListingCache {
 public:
-    ListingCache(int dirFd, const AttributeCacheSettings& settings) {
+    ListingCache(int dirFd, const std::string& dirPath, const AttributeCacheSettings& settings)
+        : folder_(settings.folder), dirPath_(dirPath) {
         if (settings.folder.empty() || ::fstat(dirFd, &dir_) != 0) return;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
@@ -296,16 +299,21 @@ public:
         if (path_.empty()) return;
         if (!writing_ && reader_->allFound()) return;  // the old cache stands as it is
         if (!writing_) startWriting();
-        if (writer_) writer_->commit();
+        if (!writer_) return;
+        writer_->commit();
+        // The cache folder changes only here, so only here is it swept.
+        removeCachesOfGoneFolders(folder_);
     }
 
 private:
     void startWriting() {
         writing_ = true;
-        writer_ = AttributeCacheWriter::create(path_, dir_, newestTrusted_);
+        writer_ = AttributeCacheWriter::create(path_, dir_, newestTrusted_, dirPath_);
         if (writer_ && reader_) writer_->copyPrefix(path_, unchangedEnd_);
     }
 
+    std::string folder_;
+    std::string dirPath_;
     struct stat dir_ {};
     std::string path_;
     std::int64_t newestTrusted_ = 0;
@@ -315,9 +323,11 @@ private:
     bool writing_ = false;
 };
 
+// As many helpers as the run has CPUs beside its own, so that a run held to
+// one CPU (taskset) starts none.
 unsigned helperCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 3u) : 0;
+    const unsigned cpus = usableCpus();
+    return cpus > 1 ? std::min(cpus - 1, 3u) : 0;
 }
 
 }  // namespace
@@ -361,7 +371,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
             ++n;
         }
         batch.resize(n);
-        if (cacheable && n >= kCacheFrom && !cache) cache = std::make_unique<ListingCache>(dfd, *cacheSettings);
+        if (cacheable && n >= kCacheFrom && !cache) cache = std::make_unique<ListingCache>(dfd, dir, *cacheSettings);
         if (cache) cache->lookUp(batch);
         if (n >= kCrewFrom && !crew) {
             if (const unsigned helpers = helperCount()) crew.emplace(prober, dfd, helpers);

@@ -128,7 +128,22 @@ public:
     // Replaces the target and keeps the source's modification time and
     // permission bits (never more readable than the source).
     virtual FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
+    // copy(), except that when `earlierDosPath` holds the source's bytes the
+    // target becomes another name of that file (a hard link), so a copy that
+    // changed nothing costs no space; the target then has the earlier file's
+    // time and mode. A plain copy where the store cannot hold links.
+    virtual FsStatus copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+        static_cast<void>(earlierDosPath);
+        return copy(fromDosPath, toDosPath);
+    }
     virtual FsStatus remove(const Bytes& dosPath) = 0;
+    // Both paths name one regular file (two names of one inode), so that
+    // they hold the same bytes; false when either cannot be looked at.
+    virtual bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
+        static_cast<void>(aDosPath);
+        static_cast<void>(bDosPath);
+        return false;
+    }
 
     virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) = 0;
     virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) = 0;

@@ -18,6 +18,7 @@
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/fd_io.h"
+#include "platform/same_content.h"
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
 #include "platform/wine_server.h"
@@ -272,6 +273,35 @@ private:
     bool failed_ = false;
     bool committed_ = false;
 };
+
+// `target` becomes another name of the open file `fd` (at `host`): a link
+// under a temporary name beside it, checked to be that very file, renamed
+// over the target. NotFound when the store cannot hold a link there
+// (another file system, no links, too many), so that a copy serves instead.
+FsStatus linkInPlace(int fd, const std::string& host, const std::string& target) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return FsStatus::Failed;
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+        return FsStatus::Ok;
+    std::string temp = target.substr(0, target.rfind('/')) + "/" + kTemporaryPrefix + "XXXXXX";
+    const int reserved = ::mkstemp(temp.data());
+    if (reserved < 0) return statusFromErrno(errno);
+    ::close(reserved);
+    ::unlink(temp.c_str());
+    if (::link(host.c_str(), temp.c_str()) != 0) return FsStatus::NotFound;
+    struct stat linked {};
+    if (::lstat(temp.c_str(), &linked) != 0 || linked.st_dev != opened.st_dev || linked.st_ino != opened.st_ino) {
+        ::unlink(temp.c_str());
+        return FsStatus::NotFound;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return err == ENOENT ? FsStatus::Failed : statusFromErrno(err);
+    }
+    return syncDirectory(target.substr(0, target.rfind('/'))) ? FsStatus::Ok : FsStatus::Failed;
+}
 
 }  // namespace
 
@@ -613,6 +643,12 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
     std::string target;
     status = impl_->resolveCareful(toDosPath, target);
     if (status == FsStatus::Ok) status = impl_->checkTarget(target);
+    // A target that already holds the source's bytes, time and mode is what
+    // the copy would make: left as it is, it costs no write and no flush.
+    if (status == FsStatus::Ok && holdsSameContent(in, src, target, copyMode(src))) {
+        ::close(in);
+        return FsStatus::Ok;
+    }
     auto temp = std::make_unique<TempFile>();
     if (status == FsStatus::Ok && !temp->create(Impl::dirOf(target))) status = statusFromErrno(errno);
     if (status == FsStatus::Ok) {
@@ -630,6 +666,41 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
     ::close(in);
     if (status != FsStatus::Ok) return status;
     return temp->commit(target, &src.st_mtim, copyMode(src));
+}
+
+FsStatus HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+    FsStatus status;
+    struct stat src {};
+    struct stat earlier {};
+    const int in = impl_->openRegular(fromDosPath, status, &src);
+    if (in < 0) return status;
+    const int old = impl_->openRegular(earlierDosPath, status, &earlier);
+    // A read-only earlier file would make the target read-only too, and
+    // refuse the next copy onto it.
+    const bool same =
+        old >= 0 && !readOnlyFile(earlier) && earlier.st_size == src.st_size &&
+        ((earlier.st_dev == src.st_dev && earlier.st_ino == src.st_ino) || sameBytes(in, old, src.st_size));
+    ::close(in);
+    std::string target;
+    std::string earlierHost;
+    if (same && impl_->resolveCareful(toDosPath, target) == FsStatus::Ok &&
+        impl_->checkTarget(target) == FsStatus::Ok &&
+        impl_->resolveCareful(earlierDosPath, earlierHost) == FsStatus::Ok) {
+        const FsStatus linked = linkInPlace(old, earlierHost, target);
+        if (linked != FsStatus::NotFound) {
+            ::close(old);
+            return linked;
+        }
+    }
+    if (old >= 0) ::close(old);
+    return copy(fromDosPath, toDosPath);
+}
+
+bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
+    struct stat a {};
+    struct stat b {};
+    return impl_->statRegular(aDosPath, a) && impl_->statRegular(bDosPath, b) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 FsStatus HostFileSystem::remove(const Bytes& dosPath) {

@@ -25,7 +25,9 @@ public:
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
     FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    FsStatus copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
     FsStatus remove(const Bytes& dosPath) override;
+    bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;

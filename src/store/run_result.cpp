@@ -25,6 +25,7 @@ void RunResult::failCopy(std::string step, const Bytes& from, const Bytes& to, F
 void RunResult::append(RunResult later) {
     for (WrittenCheckFile& f : later.checkFiles) checkFiles.push_back(std::move(f));
     for (Bytes& d : later.datedCopies) datedCopies.push_back(std::move(d));
+    for (Bytes& r : later.removedFiles) removedFiles.push_back(std::move(r));
     if (later.basesMade) basesMade = std::move(later.basesMade);
     for (std::string& n : later.notes) notes.push_back(std::move(n));
     if (!later.registryCheckFile.empty()) {

@@ -24,6 +24,7 @@ struct WrittenCheckFile {
     Bytes base;
     Bytes current;
     bool sectioned = false;  // lines belong to "[section]"s (INI and registry files)
+    bool byName = false;     // file lists compared file by file, past the line comparison's capacity
 };
 
 // What a change check run or the start-up backups did to the store, for the
@@ -33,6 +34,7 @@ struct RunResult {
 
     std::vector<WrittenCheckFile> checkFiles;  // in the order written
     std::vector<Bytes> datedCopies;            // in the order made
+    std::vector<Bytes> removedFiles;           // old store files the retention setting removed
     std::optional<Bytes> basesMade;            // stamp of the bases a re-initialisation made
     // Lines of the report beside the window's results, UTF-8: what the
     // registry stage made, left out or found unchanged.

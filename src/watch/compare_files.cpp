@@ -7,6 +7,7 @@
 
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "store/run_result.h"
 #include "watch/check_file_format.h"
 #include "watch/common_lines.h"
 
@@ -158,38 +159,55 @@ WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionL
 
 CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
                             const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
-                            const Bytes& deletedTag) {
+                            const Bytes& deletedTag, CompareFailure* failure) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
+    auto abandoned = [failure](const char* step, const Bytes& path, std::string reason, bool atCapacity = false) {
+        if (failure) *failure = CompareFailure{step, path, std::move(reason), atCapacity};
+        return CompareOutcome::Abandoned;
+    };
 
     PositionList added(kAddedCapacity);
     PositionList deleted(kDeletedCapacity);
     {
         // Only a file that is not there sends the run to rebuild the bases;
         // one that is there but cannot be read is an error.
-        auto openFailure = [](FsStatus s) {
-            return s == FsStatus::NotFound || s == FsStatus::BadPath ? CompareOutcome::OpenFailed
-                                                                     : CompareOutcome::Abandoned;
-        };
         FsStatus status = FsStatus::Ok;
         std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
-        if (!base) return openFailure(status);
+        if (!base && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
+        if (!base) return abandoned("opening the comparison base", basePath, openFailureText(status));
         std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-        if (!current) return openFailure(status);
-        if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) return CompareOutcome::Abandoned;
+        if (!current && (status == FsStatus::NotFound || status == FsStatus::BadPath))
+            return CompareOutcome::OpenFailed;
+        if (!current) return abandoned("opening the file to compare", currentPath, openFailureText(status));
+        if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) {
+            if (base->failed()) return abandoned("reading the comparison base", basePath, kReadErrorText);
+            if (current->failed()) return abandoned("reading the file to compare", currentPath, kReadErrorText);
+            return abandoned("comparing into the check file", checkPath, kCapacityText, true);
+        }
     }
 
     // An empty first added line counts as no addition: a blank line added at
     // the first changed place hides whatever was added after it.
     if (added.at(1).empty() && deleted.at(1).empty()) return CompareOutcome::NoChange;
 
-    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath);
-    if (!out) return CompareOutcome::Abandoned;
-    if (writeReport(*out, baseStamp, added, deleted, addedTag, deletedTag) == WriteResult::Abandoned)
-        return CompareOutcome::Abandoned;
-    if (out->commit() != FsStatus::Ok) return CompareOutcome::Abandoned;
+    FsStatus status = FsStatus::Ok;
+    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
+    if (!out) return abandoned("writing the check file", checkPath, fsStatusText(status));
+    if (writeReport(*out, baseStamp, added, deleted, addedTag, deletedTag) == WriteResult::Abandoned) {
+        // Only the moved marks can run out here; otherwise a line was not written.
+        if (deleted.count() >= kMovedMarkCapacity)
+            return abandoned("comparing into the check file", checkPath, kCapacityText, true);
+        return abandoned("writing the check file", checkPath, fsStatusText(FsStatus::Failed));
+    }
+    status = out->commit();
+    if (status != FsStatus::Ok) return abandoned("writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);
     return CompareOutcome::Changed;
+}
+
+std::string openFailureText(FsStatus status) {
+    return status == FsStatus::Failed ? "not a regular file, or it cannot be read" : fsStatusText(status);
 }
 
 }  // namespace torumek

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
@@ -12,12 +14,27 @@ enum class CompareOutcome {
     Abandoned,   // a capacity was exceeded, or a read or write failed
 };
 
+// Why a comparison ended Abandoned: what it was doing, the file that
+// failed and the one cause.
+struct CompareFailure {
+    std::string step;
+    Bytes path;
+    std::string reason;
+    bool atCapacity = false;  // the lists were full; the files themselves were fine
+};
+
 // Compares the base file with the current file line by line and, when they
 // differ, writes the check file: a header naming the base stamp, then the
 // added and updated lines, then the deleted ones. Paths are DOS paths.
 CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
                             const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
-                            const Bytes& deletedTag);
+                            const Bytes& deletedTag, CompareFailure* failure = nullptr);
+
+// Why a file that is there cannot be opened, in a few words.
+std::string openFailureText(FsStatus status);
+
+inline constexpr const char* kCapacityText = "abandoned: more than 1499 added or 999 deleted lines";
+inline constexpr const char* kReadErrorText = "read error";
 
 // Capacities of the working lists. Each list needs one empty position after
 // its last entry, so at most 1499 added lines can be pending at once.

@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "store/date_file.h"
+#include "watch/compare_file_lists_by_name.h"
 #include "watch/compare_files.h"
 #include "watch/write_file_list.h"
 
@@ -26,18 +27,26 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
 
     const Bytes baseList = run.paths.store(fileListName(*base));
     const Bytes checkFile = run.paths.store(checkFileName(WatchedKind::FileList, run.today));
-    const CompareOutcome outcome =
-        CompareFiles(ui, platform, baseList, run.paths.store(newList), checkFile, *base, sj("追加 ="), sj("削除 ="));
+    const Bytes currentList = run.paths.store(newList);
+    CompareFailure failure;
+    CompareOutcome outcome =
+        CompareFiles(ui, platform, baseList, currentList, checkFile, *base, sj("追加 ="), sj("削除 ="), &failure);
+    // More changes than the line comparison holds: the lists are compared
+    // file by file instead, which has no limit.
+    const bool byName = outcome == CompareOutcome::Abandoned && failure.atCapacity;
+    if (byName)
+        outcome = CompareFileListsByName(ui, platform, baseList, currentList, checkFile, *base, sj("追加 ="),
+                                         sj("削除 ="), &failure);
     switch (outcome) {
         case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
-            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
+            result.fail(failure.step, failure.path, failure.reason);
             return StageOutcome::EndRun;
         case CompareOutcome::NoChange:
             showResult(ui, LabelId::Label2, kDarkBlue, sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
             break;
         case CompareOutcome::Changed: {
-            result.checkFiles.push_back({checkFile, baseList, run.paths.store(newList), false});
+            result.checkFiles.push_back({checkFile, baseList, currentList, false, byName});
             showResult(ui, LabelId::Label2, kMagenta, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
             break;
         }
@@ -45,7 +54,8 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
 
     // Today's list is whole before the date file names it.
     const Bytes todaysList = run.paths.store(fileListName(run.today));
-    const FsStatus kept = fs.copy(run.paths.store(newList), todaysList);
+    // An unchanged list shares the base's storage: an unchanged day costs no space.
+    const FsStatus kept = fs.copySharing(currentList, todaysList, baseList);
     if (kept != FsStatus::Ok) {
         result.fail("keeping the file list as today's", todaysList, kept);
         return StageOutcome::EndRun;

@@ -27,10 +27,13 @@ Bytes backupText(const WatchedIni& ini, const Bytes& today) {
 }
 
 // The backup step after a change: an earlier backup of today is replaced.
+// The backup is the store copy under a second name (where the store can
+// hold links): while the file stays as it is, neither is written again and
+// the comparison of the two costs nothing.
 bool copyToTodaysBackup(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
     const Bytes storeCopy = run.paths.store(watched(kind).name());
     const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
-    const FsStatus copied = platform.fs.copy(storeCopy, backup);
+    const FsStatus copied = platform.fs.copySharing(storeCopy, backup, storeCopy);
     if (copied == FsStatus::Ok) return true;
     result.failCopy("making the generation backup", storeCopy, backup, copied);
     return false;
@@ -51,15 +54,21 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
     const Bytes storeCopy = run.paths.store(ini.name());
     const Bytes checkFile = run.paths.store(checkFileName(ini.watched, run.today));
-    const CompareOutcome outcome =
-        CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="));
+    CompareFailure failure;
+    // One file under two names holds no change.
+    CompareOutcome outcome = CompareOutcome::NoChange;
+    if (fs.sameFile(baseBackup, storeCopy))
+        ui.setBusyPointer(true);
+    else
+        outcome =
+            CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="), &failure);
     switch (outcome) {
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
             return StageOutcome::Continue;
         case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
         case CompareOutcome::Abandoned:
-            result.fail(kAbandonedStep, checkFile, kAbandonedReason);
+            result.fail(failure.step, failure.path, failure.reason);
             return StageOutcome::EndRun;
         case CompareOutcome::Changed: result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true}); break;
     }

@@ -26,11 +26,8 @@ struct RunContext {
 // and start the date file afresh (there was none), or stop.
 enum class StageOutcome { Continue, Reinitialise, StartAfresh, EndRun };
 
-// How the command line words an early end of the comparison and of a date
-// file that gives fewer lines than the step needs.
-inline constexpr const char* kAbandonedStep = "comparing into the check file";
-inline constexpr const char* kAbandonedReason =
-    "abandoned (more than 1499 added or 999 deleted lines, or a read or write error)";
+// How the command line words a date file that gives fewer lines than the
+// step needs.
 inline constexpr const char* kShortDateFile = "missing, unreadable or too short";
 
 // True when a pair of the date file was rewritten; otherwise the early end

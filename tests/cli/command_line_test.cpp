@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "backup/startup_backups.h"
 #include "cli/program_run.h"
 #include "support/table_rows.h"
+#include "support/temp_dir.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
 
@@ -133,12 +136,33 @@ const CliCase kRuns[] = {
     {"AbandonedAtCapacity",
      [](CliDrive& d) {
          d.makeBases();
-         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+         std::string many;
+         for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
+         d.write("WINDOWS/WIN.INI", many + crlf({"[windows]", "load="}));
      },
      {"--root", "{root}", "--check"},
      3,
      Stream::Err,
-     "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/L"},
+     "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/W"},
+    {"FileListsPastCapacitySayTheyWereComparedByName",
+     [](CliDrive& d) {
+         d.makeBases();
+         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+     },
+     {"--root", "{root}", "--check"},
+     1,
+     Stream::Out,
+     "file lists compared by file name: more changes than the line comparison holds"},
+    {"BaseThatCannotBeOpenedIsNamed",
+     [](CliDrive& d) {
+         d.makeBases();
+         d.remove("WINDOWS/TORUMEK/010101.LST");
+         d.mkdir("WINDOWS/TORUMEK/010101.LST");
+     },
+     {"--root", "{root}", "--check"},
+     3,
+     Stream::Err,
+     "torumek: opening the comparison base: {root}/WINDOWS/TORUMEK/010101.LST: not a regular file"},
     {"UnreadableStore",
      [](CliDrive& d) {
          d.makeBases();
@@ -279,6 +303,27 @@ const CliCase kRuns[] = {
      1,
      Stream::Out,
      "dated copy {root}/WINDOWS/TORUMEK/"},
+    {"KeepDaysRemovesOldFilesTheDateFileDoesNotName",
+     [](CliDrive& d) {
+         d.makeBases();
+         d.writeStore("010102.LST", "x\r\n");
+     },
+     {"--root", "{root}", "--check", "--keep-days=30"},
+     0,
+     Stream::Out,
+     "removed old store file {root}/WINDOWS/TORUMEK/010102.LST"},
+    {"KeepDaysNeedsANumber",
+     bases,
+     {"--root", "{root}", "--check", "--keep-days", "30d"},
+     2,
+     Stream::Err,
+     "torumek: option '--keep-days' needs a number of days from 0 to 36500, not '30d'"},
+    {"KeepDaysGoesWithARun",
+     bases,
+     {"--root", "{root}", "--keep-days=3"},
+     2,
+     Stream::Err,
+     "torumek: --keep-days goes with --check or --startup"},
     {"NoDisplayForTheWindow",
      bases,
      {"--root", "{root}"},
@@ -341,6 +386,60 @@ TEST(Reports, ShowEveryLineOfEachCheckFileWithoutItsFill) {
         (std::vector<std::string>{"  010101～の編集内容", "  [Desktop] 追加 =load=x.exe", "  [Desktop] 削除 =load="}))
         << run.out;
 }
+
+}  // namespace
+}  // namespace torumek
+
+namespace torumek {
+namespace {
+
+// The retention setting as a line of the settings file, and the option that
+// wins over it.
+struct SettingCase {
+    const char* name;
+    const char* settings;
+    std::vector<std::string> extraArgs;
+    int status;
+    bool removed;
+    std::string errLine;
+};
+
+class RetentionSetting : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(RetentionSetting, TheSettingsFileLineTurnsItOn) {
+    const SettingCase& c = GetParam();
+    CliDrive d;
+    d.makeBases();
+    d.writeStore("010102.LST", "x\r\n");
+    testing::TempDir configDir;
+    const std::string config = configDir.path().string();
+    std::filesystem::create_directories(config + "/torumek");
+    std::ofstream(config + "/torumek/torumek.conf") << c.settings;
+    std::vector<std::string> args{"--root", d.root(), "--check"};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    std::vector<std::string> env = kPlainEnv;
+    env.push_back("XDG_CONFIG_HOME=" + config);
+    const ProgramRun run = runTorumek(args, env);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(d.storeHas("010102.LST"), !c.removed);
+    EXPECT_TRUE(d.storeHas("010101.LST"));
+    if (!c.errLine.empty()) {
+        EXPECT_EQ(run.err, "torumek: " + config + "/torumek/torumek.conf: " + c.errLine + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RetentionSetting,
+    ::testing::Values(SettingCase{"InGeneral", "[General]\nlastDrive=/x\nkeep-days = 30\n", {}, 0, true, ""},
+                      SettingCase{"InAnotherSectionIsNotIt", "[Other]\nkeep-days=30\n", {}, 0, false, ""},
+                      SettingCase{"OptionZeroWins", "[General]\nkeep-days=30\n", {"--keep-days=0"}, 0, false, ""},
+                      SettingCase{"NotANumber",
+                                  "[General]\nkeep-days=many\n",
+                                  {},
+                                  2,
+                                  false,
+                                  "keep-days needs a number of days from 0 to 36500, not 'many'"}),
+    torumek::testing::rowName);
 
 }  // namespace
 }  // namespace torumek

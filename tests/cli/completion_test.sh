@@ -32,12 +32,12 @@ cd "$dir"
 
 # Options
 expect "--check " torumek --ch
-expect "--as-root --help --json --no-dirs --quiet --root --version --wait-wine " torumek --check ""
-expect "--as-root --help --json --quiet --root --version --wait-wine " torumek --startup ""
-expect "--as-root --check --help --json --quiet --root --version --wait-wine " torumek --no-dirs ""
-expect "--as-root --help --json --no-dirs --quiet --root --version --wait-wine " torumek --ch ""
-expect "--as-root --check --help --json --no-dirs --quiet --startup --trace --version --wait-wine " torumek --root = "$dir" ""
-expect "--as-root --check --help --json --no-dirs --quiet --startup --trace --version --wait-wine " torumek "--root=$dir" ""
+expect "--as-root --help --json --keep-days --no-dirs --quiet --root --version --wait-wine " torumek --check ""
+expect "--as-root --help --json --keep-days --quiet --root --version --wait-wine " torumek --startup ""
+expect "--as-root --check --help --json --keep-days --quiet --root --version --wait-wine " torumek --no-dirs ""
+expect "--as-root --help --json --keep-days --no-dirs --quiet --root --version --wait-wine " torumek --ch ""
+expect "--as-root --check --help --json --keep-days --no-dirs --quiet --startup --trace --version --wait-wine " torumek --root = "$dir" ""
+expect "--as-root --check --help --json --keep-days --no-dirs --quiet --startup --trace --version --wait-wine " torumek "--root=$dir" ""
 expect "--as-root --help --json --quiet --root --version --watched --whole-drive " torumek --trace ""
 expect "--as-root --help --json --quiet --root --version " torumek --trace --watched ""
 expect "mktemp " torumek --trace -- mktem
@@ -46,7 +46,8 @@ expect "mktemp " torumek --trace --root "$dir" mktem
 expect "mktemp " torumek --trace --root = "$dir" mktem
 expect "$dir/file " torumek --trace wine "$dir/fi"
 expect "" torumek --check --wait-wine ""
-expect "--as-root --help --json --no-dirs --quiet --root --version " torumek --check --wait-wine 30 ""
+expect "--as-root --help --json --keep-days --no-dirs --quiet --root --version " torumek --check --wait-wine 30 ""
+expect "" torumek --check --keep-days ""
 expect "" torumek --help ""
 expect "" torumek --ver ""
 expect "" torumek -- ""

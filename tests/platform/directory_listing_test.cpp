@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "platform/attribute_cache.h"
+#include "platform/usable_cpus.h"
 #include "support/faulty_file_system.h"
+#include "support/table_rows.h"
 #include "support/temp_dir.h"
 
 namespace torumek {
@@ -135,6 +138,57 @@ TEST(DirectoryListing, BigDirectoryGivesWhatOneLookUpAfterAnotherGives) {
         EXPECT_TRUE(listed(expected, "F20.EXE")) << "a read-only file is an ordinary one";
     }
 }
+
+std::size_t threadsOfThisProcess() {
+    return static_cast<std::size_t>(std::distance(stdfs::directory_iterator("/proc/self/task"), {}));
+}
+
+// The CPUs a listing may use, and the threads it starts: none beside its own
+// when the run is held to one CPU.
+struct AffinityCase {
+    const char* label;
+    int cpus;
+};
+
+void PrintTo(const AffinityCase& c, std::ostream* os) { *os << c.label; }
+
+class ListingAffinity : public ::testing::TestWithParam<AffinityCase> {};
+
+TEST_P(ListingAffinity, HelperThreadsFollowTheCpusTheRunMayUse) {
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    if (CPU_COUNT(&saved) < GetParam().cpus) GTEST_SKIP() << "fewer CPUs than the case needs";
+    cpu_set_t held;
+    CPU_ZERO(&held);
+    int taken = 0;
+    for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE) && taken < GetParam().cpus; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &held);
+            ++taken;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof held, &held), 0);
+    EXPECT_EQ(usableCpus(), static_cast<unsigned>(GetParam().cpus));
+
+    TempFolder dir;
+    for (int i = 0; i < 3000; ++i) touch(dir.path() + "/F" + std::to_string(i) + ".EXE");
+    const std::size_t before = threadsOfThisProcess();
+    std::size_t most = 0;
+    const FsStatus status = forEachOrdinaryFile(
+        dir.path(), true, nullptr,
+        [&](std::string_view, const struct stat&) {
+            most = std::max(most, threadsOfThisProcess());
+            return true;
+        },
+        nullptr);
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(status, FsStatus::Ok);
+    EXPECT_EQ(most - before, static_cast<std::size_t>(std::min(GetParam().cpus - 1, 3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectoryListing, ListingAffinity,
+                         ::testing::Values(AffinityCase{"one cpu", 1}, AffinityCase{"two cpus", 2},
+                                           AffinityCase{"eight cpus", 8}),
+                         torumek::testing::rowLabel<AffinityCase>);
 
 TEST(DirectoryListing, StoppingTheWalkGivesTheFilesBeforeInOrder) {
     TempFolder dir;
@@ -284,6 +338,49 @@ INSTANTIATE_TEST_SUITE_P(Errors, FailedAttributeRead, ::testing::Values(EIO, ERA
                          [](const ::testing::TestParamInfo<int>& row) {
                              return std::string(row.param == EIO ? "Eio" : "Erange");
                          });
+
+// A cache is written only when its directory changed; that is when the
+// caches of folders that are gone (or replaced by another folder of the same
+// name), and those of an older version, are dropped. The others stay.
+TEST_F(AttributeCacheTest, CachesOfFoldersThatAreGoneAreDropped) {
+    TempFolder parent;
+    const std::string gone = parent.path() + "/GONE";
+    const std::string replaced = parent.path() + "/REPLACED";
+    const std::string stays = parent.path() + "/STAYS";
+    for (const std::string& d : {gone, replaced, stays}) {
+        stdfs::create_directory(d);
+        for (int i = 0; i < 600; ++i) touch(d + "/F" + std::to_string(i));
+        listing(d, &cache_);
+    }
+    list();
+    const std::string goneCache = attributeCachePath(cache_.folder, statOf(gone));
+    const std::string replacedCache = attributeCachePath(cache_.folder, statOf(replaced));
+    const std::string staysCache = attributeCachePath(cache_.folder, statOf(stays));
+    const std::string olderVersion = cache_.folder + "/attributes-1-2";
+    std::ofstream(olderVersion) << "torumek attribute cache 1\n0123456789abcdef";
+    const std::string unfinished = staysCache + ".Ab12Cd";
+    std::ofstream(unfinished) << "being written";
+    stdfs::remove_all(gone);
+    // Made before the old one goes, so that it cannot get the old inode.
+    stdfs::create_directory(replaced + ".new");
+    stdfs::remove_all(replaced);
+    stdfs::rename(replaced + ".new", replaced);
+    for (const std::string& c : {goneCache, replacedCache, staysCache}) ASSERT_TRUE(stdfs::exists(c)) << c;
+
+    list();  // an unchanged cache of its own is not rewritten, nor the folder swept
+    EXPECT_TRUE(stdfs::exists(goneCache));
+    touch(file("NEW"));
+    list();
+    EXPECT_FALSE(stdfs::exists(goneCache));
+    EXPECT_FALSE(stdfs::exists(replacedCache));
+    EXPECT_FALSE(stdfs::exists(olderVersion));
+    EXPECT_TRUE(stdfs::exists(staysCache));
+    EXPECT_TRUE(stdfs::exists(unfinished));
+    EXPECT_TRUE(stdfs::exists(cachePath()));
+    auto reader = AttributeCacheReader::open(staysCache, statOf(stays));
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->find("F5"));
+}
 
 TEST_F(AttributeCacheTest, FilesChangedJustBeforeTheListingAreNotCached) {
     cache_.settleSeconds = 3600;

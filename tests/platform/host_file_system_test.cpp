@@ -347,3 +347,71 @@ TEST(HostFileSystem, RewritesKeepTheReplacedFilesMode) {
     ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/NEW.LST").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
+
+// A copy onto a target that already holds the source's bytes, time and mode
+// leaves it as it is (same inode, same change time); any difference, even
+// one the length and time do not show, makes a fresh copy.
+struct SameContentCase {
+    const char* label;
+    void (*prepare)(TempDrive& d);
+    bool kept;
+};
+
+void PrintTo(const SameContentCase& c, std::ostream* os) { *os << c.label; }
+
+class CopyOntoItself : public ::testing::TestWithParam<SameContentCase> {};
+
+constexpr std::time_t kSourceTime = 1793000000;
+
+TEST_P(CopyOntoItself, LeavesAWholeCopyAsItIs) {
+    const SameContentCase& c = GetParam();
+    TempDrive d;
+    const std::string text = "[windows]\r\nload=\r\n" + std::string(600000, 'x') + "\r\n";
+    d.write("WINDOWS/WIN.INI", text);
+    ::chmod(d.host("WINDOWS/WIN.INI").c_str(), 0644);
+    d.setMtime("WINDOWS/WIN.INI", kSourceTime);
+    ASSERT_EQ(d.fs().copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\TORUMEK\\WIN.INI"), FsStatus::Ok);
+    c.prepare(d);
+    struct stat before {};
+    ASSERT_EQ(::lstat(d.host("WINDOWS/TORUMEK/WIN.INI").c_str(), &before), 0);
+
+    ASSERT_EQ(d.fs().copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\TORUMEK\\WIN.INI"), FsStatus::Ok);
+    struct stat after {};
+    ASSERT_EQ(::lstat(d.host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
+    EXPECT_TRUE(d.readStore("WIN.INI") == text);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(after.st_mode & 0777, 0644u);
+    EXPECT_EQ(after.st_mtim.tv_sec, kSourceTime);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+    if (c.kept) {
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostFileSystem, CopyOntoItself,
+    ::testing::Values(SameContentCase{"same bytes time and mode", [](TempDrive&) {}, true},
+                      SameContentCase{"one byte differs at the end, same length and time",
+                                      [](TempDrive& d) {
+                                          std::string changed = d.readStore("WIN.INI");
+                                          changed[changed.size() - 3] = 'y';
+                                          d.writeStore("WIN.INI", changed);
+                                          ::chmod(d.host("WINDOWS/TORUMEK/WIN.INI").c_str(), 0644);
+                                          d.setMtime("WINDOWS/TORUMEK/WIN.INI", kSourceTime);
+                                      },
+                                      false},
+                      SameContentCase{"other time",
+                                      [](TempDrive& d) { d.setMtime("WINDOWS/TORUMEK/WIN.INI", kSourceTime + 1); },
+                                      false},
+                      SameContentCase{"other mode",
+                                      [](TempDrive& d) { ::chmod(d.host("WINDOWS/TORUMEK/WIN.INI").c_str(), 0600); },
+                                      false},
+                      SameContentCase{"a link to an equal file",
+                                      [](TempDrive& d) {
+                                          const std::string copy = d.host("WINDOWS/TORUMEK/WIN.INI");
+                                          ASSERT_EQ(::rename(copy.c_str(), d.host("EQUAL.INI").c_str()), 0);
+                                          ASSERT_EQ(::symlink(d.host("EQUAL.INI").c_str(), copy.c_str()), 0);
+                                      },
+                                      false}),
+    torumek::testing::rowLabel<SameContentCase>);

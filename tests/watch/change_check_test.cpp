@@ -1,6 +1,7 @@
 #include "watch/change_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
@@ -348,15 +349,125 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableStoreFile,
 
 TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
     baseOnFirst();
-    for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
+    writeLive("WINDOWS/WIN.INI", many + kWinIni, kOldTime);
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label2), "");
-    EXPECT_EQ(caption(LabelId::Label3), "");
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
-    EXPECT_FALSE(drive.storeHas("261220.LST"));
+    EXPECT_EQ(caption(LabelId::Label4), "");
+    EXPECT_EQ(caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
+    EXPECT_FALSE(drive.storeHas("W261220.INI"));
     EXPECT_EQ(readDate(), six("261201"));
     expectRunEnded();
 }
+
+// Past the line comparison's capacity the file lists are compared file by
+// file: every change is in the check file and the run goes on as after any
+// change.
+TEST_F(ChangeCheckTest, MoreChangedFilesThanTheLinesHoldAreAllReported) {
+    baseOnFirst();
+    writeLive("WINDOWS/NOTEPAD.EXE", "MZ", kNewTime);
+    drive.remove("WINDOWS/SYSTEM/VGA.DRV");
+    for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+    run(CheckMode::OnDemand);
+    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
+    EXPECT_EQ(caption(LabelId::Label9), "");
+    const std::vector<std::string> report = splitCrlf(drive.readStore("L261220.chk"));
+    const auto has = [&report](const std::string& line) {
+        return std::find(report.begin(), report.end(), line) != report.end();
+    };
+    const auto listLine = [](const std::string& name, std::time_t t) {
+        return name + std::string(14 - name.size() % 14, ' ') + timeText(t);
+    };
+    ASSERT_EQ(report.size(), 1u + 1500u + 1u + 2u);
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "SYSTEM\\F" + std::to_string(i) + ".DLL";
+        ASSERT_TRUE(has(sj("追加 =") + listLine(name, drive.mtime("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL"))))
+            << name;
+    }
+    EXPECT_TRUE(has(sj("更新 =") + listLine("NOTEPAD.EXE", kNewTime) + "   " + sj("　")));
+    EXPECT_TRUE(has(sj("削除 =") + listLine("NOTEPAD.EXE", kOldTime)));
+    EXPECT_TRUE(has(sj("削除 =") + listLine("SYSTEM\\VGA.DRV", kOldTime)));
+    EXPECT_EQ(readDate(), six("261201", "261201", "261201", "261201", "261220", "261201"));
+    EXPECT_TRUE(drive.storeHas("261220.LST"));
+    expectRunEnded();
+}
+
+// A store copy that already holds the live file is not written again: the
+// same file stays, and a changed live file still replaces it.
+TEST_F(ChangeCheckTest, UnchangedLiveInisLeaveTheirStoreCopiesAsTheyAre) {
+    baseOnFirst();
+    const auto host = [this](const char* rel) { return drive.host(rel); };
+    struct stat before {};
+    struct stat after {};
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &before), 0);
+    run(CheckMode::OnDemand);
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
+
+    // The generation backup is the store copy under a second name, until
+    // the store copy is replaced.
+    struct stat backup {};
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/W261201.INI").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_ino, before.st_ino);
+
+    writeLive("WINDOWS/WIN.INI", kWinIni + "x=1\r\n", kOldTime);
+    run(CheckMode::OnDemand);
+    ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(drive.readStore("WIN.INI"), kWinIni + "x=1\r\n");
+    EXPECT_EQ(drive.readStore("W261201.INI"), kWinIni);
+    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_TRUE(drive.storeHas("W261220.chk"));
+}
+
+// An unchanged day's file list is the base list under a second name, so it
+// costs no space; a changed one, or a base that is read-only, is a file of
+// its own. What the run shows and keeps is the same either way.
+struct SharedListCase {
+    const char* label;
+    bool change;
+    bool readOnlyBase;
+    bool shared;
+};
+
+class SharedList : public ::testing::TestWithParam<SharedListCase>, public WatchedDrive {};
+
+TEST_P(SharedList, UnchangedDaysShareTheBasesStorage) {
+    const SharedListCase& c = GetParam();
+    baseOnFirst();
+    if (c.change) drive.write("WINDOWS/SYSTEM/NEW.DRV", "MZ");
+    if (c.readOnlyBase) drive.setReadOnly("WINDOWS/TORUMEK/261201.LST");
+    run(CheckMode::OnDemand);
+    struct stat base {};
+    struct stat today {};
+    ASSERT_EQ(::stat(drive.host("WINDOWS/TORUMEK/261201.LST").c_str(), &base), 0);
+    ASSERT_EQ(::stat(drive.host("WINDOWS/TORUMEK/261220.LST").c_str(), &today), 0);
+    EXPECT_EQ(today.st_ino == base.st_ino, c.shared);
+    EXPECT_EQ(drive.readStore("261220.LST"), drive.readStore("NEW.LST"));
+    EXPECT_EQ(caption(LabelId::Label2),
+              sj(c.change ? "ﾃﾞｨﾚｸﾄﾘ情報を更新しました。" : "ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
+    EXPECT_EQ(readDate(), c.change ? six("261201", "261201", "261201", "261201", "261220", "261201") : six("261201"));
+
+    // Lists written later, over either name or beside them, leave the
+    // shared file as it was.
+    const std::string first = drive.readStore("261201.LST");
+    const std::string twentieth = drive.readStore("261220.LST");
+    drive.write("WINDOWS/SYSTEM/LATER.DRV", "MZ");
+    run(CheckMode::OnDemand);
+    setDay(21);
+    run(CheckMode::OnDemand);
+    EXPECT_EQ(drive.readStore("261201.LST"), first);
+    EXPECT_NE(drive.readStore("261220.LST"), twentieth);
+    EXPECT_EQ(drive.readStore("261221.LST"), drive.readStore("NEW.LST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangeCheck, SharedList,
+                         ::testing::Values(SharedListCase{"unchanged", false, false, true},
+                                           SharedListCase{"changed", true, false, false},
+                                           SharedListCase{"read only base", false, true, false}),
+                         testing::rowLabel<SharedListCase>);
 
 TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
     baseOnFirst();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -111,6 +112,24 @@ TEST_F(RegistryStageTest, ASecondRunOnTheSameDayReportsAgainstTheDaysEarlierBase
     EXPECT_TRUE(p.storeHas("RS261201.REG"));
     EXPECT_EQ(p.readStore("RS261220.REG"), systemReg("9.0"));
     EXPECT_FALSE(p.storeHas("RU261220.REG"));  // unchanged files keep their base
+}
+
+// A later check of the day with the change still there reports it again,
+// and leaves today's base, which already holds the live file, as it is.
+TEST_F(RegistryStageTest, TodaysBaseThatHoldsTheLiveFileIsNotWrittenAgain) {
+    p.write("drive_c/windows/torumek/RS261201.REG", systemReg("7.0"));
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    struct stat before {};
+    ASSERT_EQ(::stat(p.host("drive_c/windows/torumek/RS261220.REG").c_str(), &before), 0);
+    const RunResult again = check();
+    EXPECT_EQ(checkFileNames(again), std::vector<Bytes>{"R261220.CHK"});
+    struct stat after {};
+    ASSERT_EQ(::stat(p.host("drive_c/windows/torumek/RS261220.REG").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(p.readStore("RS261220.REG"), systemReg("8.0"));
 }
 
 TEST_F(RegistryStageTest, AMissingRegistryFileIsPassedOver) {

@@ -117,14 +117,37 @@ const RunCase kCases[] = {
      ""},
     {"AbandonedAtCapacity",
      [](TempDrive& d) {
-         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+         std::string many;
+         for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
+         writeLive(d, "WINDOWS/WIN.INI", many + crlf({"[windows]", "load="}));
      },
      CheckMode::OnDemand,
      RunResult::Outcome::EndedEarly,
      {},
      "",
      "comparing into the check file",
-     "C:\\WINDOWS\\TORUMEK\\L261220.chk"},
+     "C:\\WINDOWS\\TORUMEK\\W261220.chk"},
+    {"FileListsPastCapacityComparedByName",
+     [](TempDrive& d) {
+         for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
+     },
+     CheckMode::OnDemand,
+     RunResult::Outcome::Changed,
+     {"L261220.chk"},
+     "",
+     "",
+     ""},
+    {"BaseListThatIsAFolderNamesIt",
+     [](TempDrive& d) {
+         d.remove("WINDOWS/TORUMEK/261201.LST");
+         d.mkdir("WINDOWS/TORUMEK/261201.LST");
+     },
+     CheckMode::OnDemand,
+     RunResult::Outcome::EndedEarly,
+     {},
+     "",
+     "opening the comparison base",
+     "C:\\WINDOWS\\TORUMEK\\261201.LST"},
     {"NoLiveWinIni",
      [](TempDrive& d) { d.remove("WINDOWS/WIN.INI"); },
      CheckMode::IniOnly,

@@ -25,6 +25,7 @@ enum class Option {
     Check,
     NoDirs,
     Quiet,
+    KeepDays,
     AsRoot,
     WaitWine,
     Help,
@@ -41,11 +42,12 @@ struct LongOption {
     bool takesArgument;
 };
 
-constexpr std::array<LongOption, 13> kLongOptions{{
+constexpr std::array<LongOption, 14> kLongOptions{{
     {"as-root", Option::AsRoot, false},
     {"check", Option::Check, false},
     {"help", Option::Help, false},
     {"json", Option::Json, false},
+    {"keep-days", Option::KeepDays, true},
     {"no-dirs", Option::NoDirs, false},
     {"quiet", Option::Quiet, false},
     {"root", Option::Root, true},
@@ -195,6 +197,13 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                     mode = m;
                 break;
             }
+            case Option::KeepDays:
+                if (o.keepDays)
+                    fail("torumek: option '--keep-days' given twice");
+                else if (!(o.keepDays = parseKeepDays(*argument)))
+                    fail("torumek: option '--keep-days' needs a number of days from 0 to " +
+                         std::to_string(kMaxKeepDays) + ", not '" + *argument + "'");
+                break;
             case Option::NoDirs: o.noDirs = true; break;
             case Option::Quiet: o.quiet = true; break;
             case Option::AsRoot: o.asRoot = true; break;
@@ -229,6 +238,8 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     if (o.mode == CommandLineOptions::Mode::Trace && o.command.empty()) fail("torumek: --trace needs a COMMAND to run");
     if (o.waitWine && (o.mode == CommandLineOptions::Mode::Window || o.mode == CommandLineOptions::Mode::Trace))
         fail("torumek: --wait-wine goes with --check or --startup");
+    if (o.keepDays && o.mode == CommandLineOptions::Mode::Window)
+        fail("torumek: --keep-days goes with --check or --startup");
     if (!firstError.empty()) {
         error = firstError;
         return std::nullopt;
@@ -236,12 +247,24 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
     return o;
 }
 
+std::optional<int> parseKeepDays(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int days = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        days = days * 10 + (c - '0');
+    }
+    if (days > kMaxKeepDays) return std::nullopt;
+    return days;
+}
+
 std::string usageHint() { return "Try 'torumek --help' for more information."; }
 
 std::string usageText() {
     return "Usage: torumek [--root DIR] [--as-root]\n"
            "  or:  torumek [--root DIR] [--as-root] --check [--no-dirs] [--quiet] [--wait-wine SECONDS]\n"
-           "  or:  torumek [--root DIR] [--as-root] --startup [--quiet] [--wait-wine SECONDS]\n"
+           "               [--keep-days N]\n"
+           "  or:  torumek [--root DIR] [--as-root] --startup [--quiet] [--wait-wine SECONDS] [--keep-days N]\n"
            "  or:  torumek [--root DIR] [--as-root] --trace [--whole-drive|--watched] [--] COMMAND [ARG...]\n"
            "Keep safety copies of a Windows 3.1 installation's configuration files and\n"
            "report what changed in them and in the WINDOWS and SYSTEM directories; on a\n"
@@ -278,6 +301,11 @@ std::string usageText() {
            "  --wait-wine=SECONDS  on a Wine prefix, wait up to SECONDS for its\n"
            "                wineserver to end first (Wine saves the registry late);\n"
            "                without it a check while Wine runs ends early\n"
+           "  --keep-days=N with --check or --startup: after a run that went to its end,\n"
+           "                remove file lists, generation backups, check files and\n"
+           "                registry copies older than N days that the date file does\n"
+           "                not name (0: none, the default; or keep-days=N in the\n"
+           "                settings file ~/.config/torumek/torumek.conf)\n"
            "  --help        display this help and exit\n"
            "  --version     output version information and exit\n"
            "\n"

@@ -18,7 +18,15 @@ struct CommandLineOptions {
     std::optional<bool> wholeDrive;    // --whole-drive (true) or --watched (false), with --trace
     std::vector<std::string> command;  // with --trace: COMMAND [ARG...]
     std::optional<int> waitWine;       // --wait-wine SECONDS, with --check or --startup
+    std::optional<int> keepDays;       // --keep-days N: store files older than N days go (0: none)
 };
+
+// The largest --keep-days (a hundred years).
+inline constexpr int kMaxKeepDays = 36500;
+
+// A number of days as --keep-days and the settings file give it: digits
+// only, up to kMaxKeepDays.
+std::optional<int> parseKeepDays(const std::string& text);
 
 // GNU's conventions: long options may be shortened while they stay unique,
 // "--root DIR" or "--root=DIR", "--" ends the options. --help and --version

@@ -9,6 +9,7 @@
 #include "app/shell/exit_status.h"
 #include "app/shell/json_report.h"
 #include "app/shell/locale_text.h"
+#include "app/shell/retention_setting.h"
 #include "app/shell/run_report.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
@@ -20,6 +21,7 @@
 #include "platform/no_programs.h"
 #include "store/store_paths.h"
 #include "watch/change_check.h"
+#include "watch/store_retention.h"
 
 namespace torumek {
 
@@ -36,6 +38,13 @@ int runHeadless(const CommandLineOptions& options) {
     const LocaleText text = LocaleText::fromEnvironment();
     const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
     std::string error;
+    // The option wins over the settings file; a broken setting stops the run.
+    std::optional<int> keepDays = options.keepDays;
+    if (!keepDays) keepDays = keepDaysSetting(settingsFilePath(), error);
+    if (!error.empty()) {
+        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
+        return kExitCannotStart;
+    }
     const std::optional<DriveTable> drives = driveTableFor(options, error);
     if (!drives) {
         if (options.json)
@@ -84,6 +93,9 @@ int runHeadless(const CommandLineOptions& options) {
     } else {
         result = ChangeCheck(ui, platform, options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand);
     }
+    // Only after a run that went to its end: the date file names its bases.
+    if (keepDays.value_or(0) > 0 && !result.failure)
+        RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
 
     const int status = exitStatusFor(result);
     if (options.json)

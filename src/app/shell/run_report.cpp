@@ -133,6 +133,7 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
                ")\n";
     for (const std::string& note : result.notes) out += text.fromUtf8(note) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
+        if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
         if (written.path == result.registryCheckFile) {
             out += registryCheckFileText(fs, written.path, text);
@@ -142,6 +143,8 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
         out += checkFileText(fs, written, before, text);
     }
     for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";
+    for (const Bytes& removed : result.removedFiles)
+        out += "removed old store file " + hostPathText(fs, removed, text) + "\n";
     return out;
 }
 

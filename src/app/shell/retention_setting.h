@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace torumek {
+
+// The settings file: $XDG_CONFIG_HOME/torumek/torumek.conf, or
+// ~/.config/torumek/torumek.conf; "" when neither can be named.
+std::string settingsFilePath();
+
+// The retention setting, a line "keep-days=N" of the settings file (in its
+// [General] part, where the window keeps its own lines): nullopt when there
+// is none (or no file). A line that gives no number of days sets `error`.
+std::optional<int> keepDaysSetting(const std::string& path, std::string& error);
+
+}  // namespace torumek

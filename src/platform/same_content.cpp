@@ -1,0 +1,65 @@
+#include "platform/same_content.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace torumek {
+
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+// pread(2) of exactly `size` bytes, going on after a signal or a short read.
+bool readAt(int fd, char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool sameMetadata(const struct stat& a, const struct stat& b, mode_t mode) {
+    return S_ISREG(b.st_mode) && (b.st_mode & 07777) == mode && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool sameBytes(int a, int b, off_t size) {
+    std::vector<char> x(kChunk);
+    std::vector<char> y(kChunk);
+    for (off_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), size - at));
+        if (!readAt(a, x.data(), n, at) || !readAt(b, y.data(), n, at) || std::memcmp(x.data(), y.data(), n) != 0)
+            return false;
+        at += static_cast<off_t>(n);
+    }
+    return true;
+}
+
+bool holdsSameContent(int source, const struct stat& sourceStatus, const std::string& target, mode_t mode) {
+    struct stat before {};
+    if (::lstat(target.c_str(), &before) != 0 || !sameMetadata(sourceStatus, before, mode)) return false;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat opened {};
+    bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
+                sameBytes(source, fd, sourceStatus.st_size);
+    // A file that grew or changed while it was read is copied.
+    struct stat after {};
+    same = same && ::fstat(source, &after) == 0 && sameMetadata(sourceStatus, after, sourceStatus.st_mode & 07777) &&
+           ::fstat(fd, &after) == 0 && sameMetadata(sourceStatus, after, mode);
+    ::close(fd);
+    return same;
+}
+
+}  // namespace torumek
