@@ -44,7 +44,8 @@ protected:
                                                               "] 1797740845\n\"DriverDateData\"=hex:01,02\n\n"
                                                               "[Software\\\\Wine] 1797740845\n\"Noise\"=\"1\"\n"
                                                               "\"Version\"=\"8.0\"\n"));
-        prefix_.write("drive_c/windows/torumek/REGSKIP.TXT", "my own\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Noise\"\r\n");
+        prefix_.write("drive_c/windows/torumek/REGSKIP.TXT",
+                      "my own\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Noise\"\r\n");
     }
 
     // A trace whose command edits system.reg with these sed expressions.
@@ -74,11 +75,14 @@ const char* const kDriverEdit = "s/hex:01,02/hex:03,04/";
 const char* const kNoiseEdit = "s/\"Noise\"=\"1\"/\"Noise\"=\"2\"/";
 
 TEST_F(TraceRegistry, ReportsForAPersonKeepsWinesFormInItsFileAndWritesTheUndoFile) {
-    const ProgramRun r = trace({kDriverEdit, kNoiseEdit, "s/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"\\n\"Count\"=dword:00000007/"});
+    const ProgramRun r =
+        trace({kDriverEdit, kNoiseEdit, "s/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"\\n\"Count\"=dword:00000007/"});
     ASSERT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(has(r.out, "  更新 =[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Version\" = REG_SZ \"9.0\" (was REG_SZ \"8.0\")\n"))
+    EXPECT_TRUE(
+        has(r.out, "  更新 =[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Version\" = REG_SZ \"9.0\" (was REG_SZ \"8.0\")\n"))
         << r.out;
-    EXPECT_TRUE(has(r.out, "  追加 =[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Count\" = REG_DWORD 0x00000007 (7)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  追加 =[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Count\" = REG_DWORD 0x00000007 (7)\n"))
+        << r.out;
     // The old side of the updated value is on its line, not among the deletions.
     EXPECT_FALSE(has(r.out, "削除 =")) << r.out;
     EXPECT_TRUE(has(r.out, "registry: 1 change left out by the rule " + kDriverRule + " (built in)\n")) << r.out;
@@ -98,8 +102,9 @@ TEST_F(TraceRegistry, ReportsForAPersonKeepsWinesFormInItsFileAndWritesTheUndoFi
     EXPECT_FALSE(has(kept, "\\\\0000] \"DriverDateData\"")) << kept;
     EXPECT_FALSE(has(kept, "\\\\Wine] \"Noise\"")) << kept;
     EXPECT_TRUE(has(kept, "registry: 1 change left out by the rule " + kDriverRule + " (built in)\r\n")) << kept;
-    EXPECT_TRUE(has(r.out, "undo file " + storeHost(stem + ".REG") + "; to put the registry back as it was: WINEPREFIX='" +
-                               prefix_.prefix() + "' wine regedit /s 'C:\\WINDOWS\\TORUMEK\\" + stem + ".REG'\n"))
+    EXPECT_TRUE(has(r.out, "undo file " + storeHost(stem + ".REG") +
+                               "; to put the registry back as it was: WINEPREFIX='" + prefix_.prefix() +
+                               "' wine regedit /s 'C:\\WINDOWS\\TORUMEK\\" + stem + ".REG'\n"))
         << r.out;
 
     const std::string undo = asciiOfUtf16le(prefix_.readStore(stem + ".REG"));
