@@ -212,10 +212,16 @@ TEST_F(TracedInstaller, InstallAndUninstallReportExactlyTheirFilesIniLineAndRegi
     EXPECT_TRUE(
         anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\Software\\TmTrace] \"Level\" = REG_DWORD 0x00000007 (7)"))
         << installed.output;
-    // An install takes no key away, and Wine's own rewrites are left out.
+    // Every other line is what msiexec records of the package; nothing is updated or deleted, and Wine's
+    // own rewrites are left out.
+    const std::string machine = "追加 =[HKEY_LOCAL_MACHINE\\Software\\";
     for (const std::string& line : in.registry) {
-        EXPECT_FALSE(line.rfind("削除 =[", 0) == 0 && line.back() == ']') << "a key deleted by an install: " << line;
-        EXPECT_EQ(line.find("DriverDate"), std::string::npos) << line;
+        bool ours = false;
+        for (const char* key : {"TmTrace]", "Classes\\Installer\\", "Microsoft\\Windows\\CurrentVersion\\Installer\\",
+                                "Microsoft\\Windows\\CurrentVersion\\Uninstall\\{"})
+            ours = ours || line.rfind(machine + key, 0) == 0;
+        ours = ours || line == machine + "Classes\\Installer]";
+        EXPECT_TRUE(ours) << "not the package's: " << line;
     }
     // The waiting for the registry to be saved said so, on standard error.
     EXPECT_NE(installed.output.find("torumek: waiting for the wineserver of " + prefix_), std::string::npos)

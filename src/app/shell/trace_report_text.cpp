@@ -13,8 +13,7 @@ namespace torumek {
 namespace {
 
 // A line of the report in pieces: host bytes (paths, the command) and CP932 texts are converted each their
-// own way at the edge.
-// UTF-8 pieces (the registry as a person reads it) stand only in the report on standard output.
+// own way at the edge; UTF-8 pieces (the registry as a person reads it) stand only on standard output.
 struct Piece {
     enum class Kind { Host, Cp932, Utf8 };
     Kind kind;

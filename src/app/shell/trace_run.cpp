@@ -153,7 +153,10 @@ private:
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
-            platform.fs.remove(undo);
+            const FsStatus removed = platform.fs.remove(undo);
+            if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
+                return endedEarly("removing an earlier trace's undo file", platform.fs.hostPath(undo).value_or(""),
+                                  fsStatusText(removed));
             return 0;
         }
         FsStatus status = FsStatus::Ok;
