@@ -7,6 +7,8 @@ namespace torumek {
 // every store name.
 Bytes traceFileName(const Bytes& stamp, int n);
 inline constexpr int kTraceFilesPerDay = 26;
+// The undo file written with a trace that changed the registry: the same name with ".REG" ("T261220A.REG").
+Bytes traceUndoFileName(const Bytes& stamp, int n);
 // The wildcard that lists every trace's report file.
 inline constexpr const char* kTraceFilePattern = "T*.CHK";
 

@@ -1,5 +1,6 @@
 #include "watch/registry_ignore.h"
 
+#include "platform/cp932.h"
 #include "watch/wine_escapes.h"
 
 namespace torumek {
@@ -115,6 +116,26 @@ void leaveOutIgnored(std::vector<RegistryChange>& changes, std::string_view hive
         }
     }
     changes.resize(kept);
+}
+
+std::vector<RegistryIgnoreRule> registryIgnoreRules(FileSystem& fs, const Bytes& userList) {
+    std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
+    const std::optional<std::string> text = fs.readBytes(userList, 1u << 20);
+    if (!text) return rules;
+    size_t pos = 0;
+    while (pos < text->size()) {
+        size_t end = text->find('\n', pos);
+        if (end == std::string::npos) end = text->size();
+        if (auto rule = parseRegistryIgnoreRule(std::string_view(*text).substr(pos, end - pos)))
+            rules.push_back(std::move(*rule));
+        pos = end + 1;
+    }
+    return rules;
+}
+
+std::string leftOutNote(size_t count, const RegistryIgnoreRule& rule, const std::string& userListHost) {
+    return "registry: " + std::to_string(count) + (count == 1 ? " change" : " changes") + " left out by the rule " +
+           cp932ToUtf8Lossy(rule.text) + (rule.shipped ? " (built in)" : " (" + userListHost + ")");
 }
 
 }  // namespace torumek

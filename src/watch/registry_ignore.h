@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/file_system.h"
 #include "watch/registry_compare.h"
 
 namespace torumek {
@@ -30,6 +31,15 @@ std::vector<RegistryIgnoreRule> shippedRegistryIgnoreRules();
 // The rule a line of the user's list stands for; nullopt for a blank line,
 // a comment (any line not opening with "["), or a line without a "]".
 std::optional<RegistryIgnoreRule> parseRegistryIgnoreRule(std::string_view line);
+
+// The shipped rules, then the user's own from the CP932 text at DOS path
+// `userList` (REGSKIP.TXT in the store) when there is one.
+std::vector<RegistryIgnoreRule> registryIgnoreRules(FileSystem& fs, const Bytes& userList);
+
+// The report's line, UTF-8, for a rule that left out `count` changes:
+// "registry: 1 change left out by the rule ... (built in)", or the user's
+// list by `userListHost` in place of "built in".
+std::string leftOutNote(size_t count, const RegistryIgnoreRule& rule, const std::string& userListHost);
 
 // Takes out of `changes` what a rule matches, the first matching rule
 // counting it: counts[i] belongs to rules[i]. `hive` is as Wine writes it.

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_ignore.h"
 #include "watch/registry_undo.h"
@@ -71,26 +70,6 @@ struct ChangedFile {
     std::vector<RegistryChange> changes;
 };
 
-std::vector<RegistryIgnoreRule> ignoreRules(FileSystem& fs, const RunContext& run) {
-    std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
-    const std::optional<std::string> text = fs.readBytes(run.paths.store(kRegistryIgnoreFile), 1u << 20);
-    if (!text) return rules;
-    size_t pos = 0;
-    while (pos < text->size()) {
-        size_t end = text->find('\n', pos);
-        if (end == std::string::npos) end = text->size();
-        if (auto rule = parseRegistryIgnoreRule(std::string_view(*text).substr(pos, end - pos)))
-            rules.push_back(std::move(*rule));
-        pos = end + 1;
-    }
-    return rules;
-}
-
-std::string leftOutNote(size_t count, const RegistryIgnoreRule& rule, const Bytes& hostFile) {
-    return "registry: " + std::to_string(count) + (count == 1 ? " change" : " changes") + " left out by the rule " +
-           cp932ToUtf8Lossy(rule.text) + (rule.shipped ? " (built in)" : " (" + hostFile + ")");
-}
-
 }  // namespace
 
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
@@ -134,7 +113,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         return;
     }
 
-    const std::vector<RegistryIgnoreRule> rules = ignoreRules(fs, run);
+    const std::vector<RegistryIgnoreRule> rules = registryIgnoreRules(fs, run.paths.store(kRegistryIgnoreFile));
     std::vector<size_t> leftOut(rules.size(), 0);
     std::vector<ChangedFile> changed;
     std::vector<Bytes> copies;

@@ -108,6 +108,13 @@ TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
         << r.out;
     EXPECT_TRUE(has(r.out, "\"path\":\"" + prefix.host("drive_c/users/u/AppData/s.dat") + "\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"section\":\"[windows]\",\"kind\":\"added\",\"text\":\"run=a.exe\"")) << r.out;
+    // The undo file of the registry's changes is among the files the trace wrote.
+    const std::size_t trace = r.out.find("A.CHK\",\"kind\":\"trace file\"}");
+    ASSERT_NE(trace, std::string::npos) << r.out;
+    const std::size_t stem = r.out.rfind('/', trace) + 1;
+    EXPECT_TRUE(has(r.out, "{\"path\":\"" + prefix.host("drive_c/windows/torumek/" + r.out.substr(stem, trace - stem)) +
+                               "A.REG\",\"kind\":\"undo file\"}"))
+        << r.out;
     keep("trace", r);
 }
 

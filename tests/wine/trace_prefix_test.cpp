@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
+#include "watch/registry_compare.h"
+#include "watch/registry_ignore.h"
 #include "wine/wine_run.h"
 
 namespace fs = std::filesystem;
@@ -201,11 +204,25 @@ TEST_F(TracedInstaller, InstallAndUninstallReportExactlyTheirFilesIniLineAndRegi
     EXPECT_EQ(in.changed, std::set<std::string>{drive("windows/win.ini")}) << installed.output;
     EXPECT_EQ(in.deleted, std::set<std::string>{}) << installed.output;
     EXPECT_EQ(in.ini, (std::vector<std::string>{"追加 =[TmTrace]", "[TmTrace] 追加 =Enabled=1"})) << installed.output;
+    // The registry for a person: single backslashes, types by name.
+    EXPECT_TRUE(anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\Software\\TmTrace]")) << installed.output;
     EXPECT_TRUE(
-        anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
+        anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\Software\\TmTrace] \"Path\" = REG_SZ \"C:\\TmTrace\""))
         << installed.output;
-    EXPECT_TRUE(anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Level\"=dword:00000007"))
+    EXPECT_TRUE(
+        anyContains(in.registry, "追加 =[HKEY_LOCAL_MACHINE\\Software\\TmTrace] \"Level\" = REG_DWORD 0x00000007 (7)"))
         << installed.output;
+    // Every other line is what msiexec records of the package; nothing is updated or deleted, and Wine's
+    // own rewrites are left out.
+    const std::string machine = "追加 =[HKEY_LOCAL_MACHINE\\Software\\";
+    for (const std::string& line : in.registry) {
+        bool ours = false;
+        for (const char* key : {"TmTrace]", "Classes\\Installer\\", "Microsoft\\Windows\\CurrentVersion\\Installer\\",
+                                "Microsoft\\Windows\\CurrentVersion\\Uninstall\\{"})
+            ours = ours || line.rfind(machine + key, 0) == 0;
+        ours = ours || line == machine + "Classes\\Installer]";
+        EXPECT_TRUE(ours) << "not the package's: " << line;
+    }
     // The waiting for the registry to be saved said so, on standard error.
     EXPECT_NE(installed.output.find("torumek: waiting for the wineserver of " + prefix_), std::string::npos)
         << installed.output;
@@ -219,23 +236,24 @@ TEST_F(TracedInstaller, InstallAndUninstallReportExactlyTheirFilesIniLineAndRegi
     // Wine's profile code leaves the emptied section's header.
     EXPECT_EQ(out.ini, std::vector<std::string>{"[TmTrace] 削除 =Enabled=1"}) << removed.output;
     EXPECT_TRUE(
-        anyContains(out.registry, "削除 =[HKEY_LOCAL_MACHINE\\\\Software\\\\TmTrace] \"Path\"=\"C:\\\\TmTrace\""))
+        anyContains(out.registry, "削除 =[HKEY_LOCAL_MACHINE\\Software\\TmTrace] \"Path\" = REG_SZ \"C:\\TmTrace\""))
         << removed.output;
+    for (const std::string& line : out.registry)
+        EXPECT_FALSE(line.rfind("追加 =[", 0) == 0 && line.back() == ']') << "a key added by a removal: " << line;
 }
 
-TEST_F(TracedInstaller, AWineStartThatDoesNothingChangesNoFileAndNoIniLine) {
+TEST_F(TracedInstaller, AWineStartThatDoesNothingReportsNoChange) {
     const Outcome nothing = trace({"wine", "cmd", "/c", "exit"});
-    ASSERT_LE(nothing.status, 1) << nothing.output;
+    EXPECT_EQ(nothing.status, 0) << nothing.output;
+    EXPECT_NE(nothing.output.find("\nno change\n"), std::string::npos) << nothing.output;
     const Lines l = reportLines(nothing.output);
     EXPECT_EQ(l.added, std::set<std::string>{}) << nothing.output;
     EXPECT_EQ(l.deleted, std::set<std::string>{}) << nothing.output;
     EXPECT_EQ(l.changed, std::set<std::string>{}) << nothing.output;
     EXPECT_EQ(l.ini, std::vector<std::string>{}) << nothing.output;
-    // What remains is the value every Wine start rewrites; the registry comparison's list of Wine's own
-    // rewrites is to leave it out, and then this trace exits 0.
-    for (const std::string& line : l.registry)
-        EXPECT_NE(line.find("\"DriverDateData\""), std::string::npos) << nothing.output;
-    EXPECT_EQ(nothing.status, l.registry.empty() ? 0 : 1) << nothing.output;
+    // What Wine rewrites at every start is left out, by the registry check's own rule.
+    EXPECT_EQ(l.registry, std::vector<std::string>{}) << nothing.output;
+    EXPECT_EQ(nothing.output.find("undo file "), std::string::npos) << nothing.output;
 }
 
 TEST_F(TracedInstaller, JsonOfATraceMatchesTheSchema) {
@@ -256,6 +274,49 @@ TEST_F(TracedInstaller, ACommandThatDoesNotExistGivesStatusTwo) {
     const Outcome r = trace({"no-such-wine-program"});
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("torumek: no-such-wine-program: command not found"), std::string::npos) << r.output;
+}
+
+// Runs last of the suite: it leaves the package's files behind, and takes them off at its end.
+TEST_F(TracedInstaller, TheUndoFileOfAnInstallsTracePutsTheRegistryBackValueByValue) {
+    const std::string systemBefore = testing::readHostFile(prefix_ + "/system.reg");
+    const std::string userBefore = testing::readHostFile(prefix_ + "/user.reg");
+    const Outcome installed = trace({"wine", "msiexec", "/i", dir_ + "/t.msi", "/qn"});
+    ASSERT_EQ(installed.status, 1) << installed.output;
+    const std::string named = "wine regedit /s 'C:\\WINDOWS\\TORUMEK\\";
+    const std::size_t at = installed.output.find(named);
+    ASSERT_NE(at, std::string::npos) << installed.output;
+    const std::string undo = installed.output.substr(at + named.size(), 12);
+    // The trace file's name with ".REG".
+    EXPECT_EQ(undo.substr(8), ".REG") << undo;
+    EXPECT_NE(installed.output.find("trace file " + drive("windows/torumek/" + undo.substr(0, 8) + ".CHK")),
+              std::string::npos)
+        << installed.output;
+    EXPECT_NE(installed.output.find("undo file " + drive("windows/torumek/" + undo) +
+                                    "; to put the registry back as "
+                                    "it was: WINEPREFIX='" +
+                                    prefix_ + "' " + named + undo + "'\n"),
+              std::string::npos)
+        << installed.output;
+
+    const Outcome applied = run({"wine", "regedit", "/s", "C:\\WINDOWS\\TORUMEK\\" + undo}, wineEnv());
+    ASSERT_EQ(applied.status, 0) << applied.output;
+    run({"wineserver", "-w"}, wineEnv());
+    const std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
+    for (const auto& [before, file, hive] : {std::tuple{systemBefore, "system.reg", "HKEY_LOCAL_MACHINE"},
+                                             {userBefore, "user.reg", "HKEY_CURRENT_USER"}}) {
+        std::vector<RegistryChange> changes;
+        compareRegistryChanges(before, testing::readHostFile(prefix_ + "/" + file), changes);
+        std::vector<size_t> counts;
+        leaveOutIgnored(changes, hive, rules, counts);
+        RegistryReport left;
+        appendRegistryLines(changes, hive, left);
+        EXPECT_TRUE(left.empty()) << file << ": " << ::testing::PrintToString(left.addedOrUpdated)
+                                  << ::testing::PrintToString(left.deleted);
+    }
+    // The package's files are still there: install it again and take it off.
+    run({"wine", "msiexec", "/i", dir_ + "/t.msi", "/qn"}, wineEnv());
+    run({"wine", "msiexec", "/x", dir_ + "/t.msi", "/qn"}, wineEnv());
+    run({"wineserver", "-w"}, wineEnv());
 }
 
 }  // namespace

@@ -291,6 +291,7 @@ std::string traceJson(const TraceReport& r, int status) {
                 ini.push_back(iniLineJson(j, j.host(change.hostPath), *l));
     std::vector<std::string> written;
     if (r.reportFile) written.push_back(writtenJson(j.host(*r.reportFile), "trace file"));
+    if (r.undoFile) written.push_back(writtenJson(j.host(*r.undoFile), "undo file"));
     return document(
         "trace", status,
         {member("drive", j.host(r.root)), member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),

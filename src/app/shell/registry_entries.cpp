@@ -6,6 +6,7 @@
 #include "platform/cp932_text.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_compare.h"
+#include "watch/registry_undo.h"
 
 namespace torumek {
 
@@ -69,13 +70,32 @@ std::optional<Parsed> parse(std::string_view body) {
 
 }  // namespace
 
-std::vector<Bytes> registryChangeLines(std::string_view before, const std::function<bool(std::string&)>& nextLineNow,
-                                       const RegistryFile& file) {
-    RegistryReport report;
-    compareRegistry(before, nextLineNow, file.hive, report);
-    std::vector<Bytes> lines = std::move(report.addedOrUpdated);
-    lines.insert(lines.end(), report.deleted.begin(), report.deleted.end());
+TraceRegistryComparison::TraceRegistryComparison(std::vector<RegistryIgnoreRule> rules)
+    : rules_(std::move(rules)), counts_(rules_.size(), 0) {}
+
+void TraceRegistryComparison::compare(std::string_view before, const std::function<bool(std::string&)>& nextLineNow,
+                                      const RegistryFile& file) {
+    std::vector<RegistryChange> changes;
+    compareRegistryChanges(before, nextLineNow, changes);
+    leaveOutIgnored(changes, file.hive, rules_, counts_);
+    if (changes.empty()) return;
+    appendRegistryLines(changes, file.hive, report_);
+    for (std::u16string& line : registryUndoLines(changes, file.hive, undo_.empty())) undo_.push_back(std::move(line));
+}
+
+std::vector<Bytes> TraceRegistryComparison::lines() const {
+    std::vector<Bytes> lines = report_.addedOrUpdated;
+    lines.insert(lines.end(), report_.deleted.begin(), report_.deleted.end());
     return lines;
+}
+
+std::vector<std::u16string> TraceRegistryComparison::undoLines() const { return undo_; }
+
+std::vector<TraceRegistryComparison::LeftOut> TraceRegistryComparison::leftOut() const {
+    std::vector<LeftOut> out;
+    for (size_t r = 0; r < rules_.size(); ++r)
+        if (counts_[r]) out.push_back({counts_[r], rules_[r]});
+    return out;
 }
 
 std::vector<RegistryEntryChange> registryEntryChanges(const std::vector<Bytes>& checkFileLines) {

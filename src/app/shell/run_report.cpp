@@ -1,6 +1,7 @@
 #include "app/shell/run_report.h"
 
 #include "app/shell/check_file_lines.h"
+#include "app/shell/undo_line.h"
 #include "platform/cp932_text.h"
 #include "store/registry_names.h"
 #include "store/registry_readable.h"
@@ -16,12 +17,6 @@ constexpr std::uint64_t kMaxSectionedFile = 4u << 20;
 // A longer line of a check file is shown cut, so that the report holds no
 // more of it than the reader does.
 constexpr std::size_t kMaxShownLine = 64u << 10;
-
-std::string shellQuoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText& text) {
     const std::optional<std::string> host = fs.hostPath(dosPath);
@@ -99,13 +94,10 @@ std::string stampDate(const Bytes& stamp) {
 // The undo file with the command that applies it: Wine's regedit takes
 // the DOS path on the prefix's own drive.
 std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& text) {
-    std::string line = "undo file " + hostPathText(fs, undoFile, text);
     const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
     const std::optional<std::string> reg = live ? fs.hostPath(*live) : std::nullopt;
-    if (!reg) return line + "\n";
-    const std::string prefix = reg->substr(0, reg->rfind('/'));
-    return line + "; to put the registry back as it was: WINEPREFIX=" + shellQuoted(text.fromUtf8(prefix)) +
-           " wine regedit /s " + shellQuoted(text.fromCp932(undoFile)) + "\n";
+    if (!reg) return "undo file " + hostPathText(fs, undoFile, text) + "\n";
+    return undoFileLine(hostPathText(fs, undoFile, text), reg->substr(0, reg->rfind('/')), undoFile, text);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "app/shell/trace_report.h"
 
+#include "app/shell/check_file_lines.h"
+#include "app/shell/undo_line.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/time_text.h"
+#include "store/registry_readable.h"
 #include "watch/check_file_format.h"
 
 namespace torumek {
@@ -10,22 +13,33 @@ namespace torumek {
 namespace {
 
 // A line of the report in pieces: host bytes (paths, the command) and CP932 texts are converted each their
-// own way at the edge.
+// own way at the edge; UTF-8 pieces (the registry as a person reads it) stand only on standard output.
 struct Piece {
-    bool host;
+    enum class Kind { Host, Cp932, Utf8 };
+    Kind kind;
     std::string bytes;
 };
 using Line = std::vector<Piece>;
 
-Piece host(std::string s) { return {true, std::move(s)}; }
-Piece cp932(std::string s) { return {false, std::move(s)}; }
+Piece host(std::string s) { return {Piece::Kind::Host, std::move(s)}; }
+Piece cp932(std::string s) { return {Piece::Kind::Cp932, std::move(s)}; }
+Piece utf8(std::string s) { return {Piece::Kind::Utf8, std::move(s)}; }
+
+// The registry lines for a person, the fill of updated lines taken off first as for a check file.
+std::vector<std::string> readableLines(const std::vector<Bytes>& registry) {
+    std::vector<Bytes> withHeader{Bytes()};
+    withHeader.insert(withHeader.end(), registry.begin(), registry.end());
+    std::vector<Bytes> shown = checkFileReportLines(withHeader, std::nullopt, std::nullopt);
+    shown.erase(shown.begin());
+    return readableRegistryLines(shown);
+}
 
 std::string entryText(const SnapshotEntry& e) {
     const timespec t{static_cast<std::time_t>(e.mtimeSeconds), static_cast<long>(e.mtimeNanoseconds)};
     return modificationTimeText(t) + "  " + std::to_string(e.size) + " bytes";
 }
 
-std::vector<Line> reportLines(const TraceReport& r) {
+std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
     const CheckFileTexts texts;
     std::vector<Line> out;
     std::string command;
@@ -66,7 +80,21 @@ std::vector<Line> reportLines(const TraceReport& r) {
         for (const Bytes& line : ini.lines) out.push_back({cp932("  " + line)});
     }
     if (!r.registry.empty()) out.push_back({cp932("registry")});
-    for (const Bytes& line : r.registry) out.push_back({cp932("  " + line)});
+    if (forPerson) {
+        for (const std::string& line : readableLines(r.registry)) out.push_back({utf8("  " + line)});
+    } else {
+        for (const Bytes& line : r.registry) out.push_back({cp932("  " + line)});
+    }
+    for (const TraceReport::LeftOut& l : r.registryLeftOut) {
+        Line line{cp932("registry: " + std::to_string(l.count) + (l.count == 1 ? " change" : " changes") +
+                        " left out by the rule " + l.rule)};
+        if (l.shipped) {
+            line.push_back(cp932(" (built in)"));
+        } else {
+            line.insert(line.end(), {cp932(" ("), host(r.ignoreList), cp932(")")});
+        }
+        out.push_back(std::move(line));
+    }
     return out;
 }
 
@@ -89,9 +117,9 @@ Bytes fileText(std::string_view host) {
 
 std::vector<Bytes> traceReportLines(const TraceReport& report) {
     std::vector<Bytes> lines;
-    for (const Line& line : reportLines(report)) {
+    for (const Line& line : reportLines(report, false)) {
         Bytes text;
-        for (const Piece& p : line) text += p.host ? fileText(p.bytes) : p.bytes;
+        for (const Piece& p : line) text += p.kind == Piece::Kind::Host ? fileText(p.bytes) : p.bytes;
         lines.push_back(std::move(text));
     }
     return lines;
@@ -100,10 +128,13 @@ std::vector<Bytes> traceReportLines(const TraceReport& report) {
 std::string traceReportText(const TraceReport& report, const LocaleText& text) {
     std::string out;
     if (report.reportFile) out += "trace file " + text.fromUtf8(*report.reportFile) + "\n";
-    for (const Line& line : reportLines(report)) {
-        for (const Piece& p : line) out += p.host ? text.fromUtf8(p.bytes) : text.fromCp932(p.bytes);
+    for (const Line& line : reportLines(report, true)) {
+        for (const Piece& p : line)
+            out += p.kind == Piece::Kind::Cp932 ? text.fromCp932(p.bytes) : text.fromUtf8(p.bytes);
         out += "\n";
     }
+    if (report.undoFile && report.winePrefix)
+        out += undoFileLine(text.fromUtf8(*report.undoFile), *report.winePrefix, report.undoDosPath, text);
     return out;
 }
 

@@ -20,6 +20,8 @@
 #include "store/registry_names.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
+#include "watch/registry_ignore.h"
+#include "watch/registry_undo.h"
 #include "watch/snapshot_compare.h"
 
 namespace torumek {
@@ -94,6 +96,7 @@ public:
             return endedEarly(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
                               failure.path.empty() ? store : failure.path, failure.reason);
         report_.ini = compareIniFiles(iniBefore, readIniFiles(windowsDir), windowsDir, dateStamp(clock_));
+        TraceRegistryComparison registry(registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile)));
         for (const auto& [file, text] : registryBefore) {
             const Bytes live = *liveRegistryPath(fs, *file);
             FsStatus status = FsStatus::Ok;
@@ -101,12 +104,16 @@ public:
             if (!now && status != FsStatus::NotFound)
                 return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), fsStatusText(status));
             if (!text && !now) continue;
-            const std::vector<Bytes> lines = registryChangeLines(
+            registry.compare(
                 text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
             if (now && now->failed())
                 return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), "read error");
-            report_.registry.insert(report_.registry.end(), lines.begin(), lines.end());
         }
+        report_.registry = registry.lines();
+        report_.registryUndo = registry.undoLines();
+        for (const TraceRegistryComparison::LeftOut& l : registry.leftOut())
+            report_.registryLeftOut.push_back({l.count, l.rule.text, l.rule.shipped});
+        report_.ignoreList = fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(kRegistryIgnoreFile);
 
         NoPrograms programs;
         Platform platform{fs, clock_, programs};
@@ -128,17 +135,38 @@ private:
                               "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                                   std::to_string(kStoreLockWait.count()) + " s");
         const Bytes stamp = dateStamp(clock_);
-        Bytes name = traceFileName(stamp, kTraceFilesPerDay - 1);
+        // A day's slot is free while it holds neither file; the last one is taken again.
+        int slot = kTraceFilesPerDay - 1;
         for (int n = 0; n < kTraceFilesPerDay; ++n) {
-            if (platform.fs.canOpen(paths.store(traceFileName(stamp, n)))) continue;
-            name = traceFileName(stamp, n);
+            if (platform.fs.canOpen(paths.store(traceFileName(stamp, n))) ||
+                platform.fs.canOpen(paths.store(traceUndoFileName(stamp, n))))
+                continue;
+            slot = n;
             break;
         }
-        const Bytes path = paths.store(name);
+        const Bytes path = paths.store(traceFileName(stamp, slot));
         const FsStatus written = writeLines(platform.fs, path, traceReportLines(report_));
         if (written != FsStatus::Ok)
             return endedEarly("writing the trace file", platform.fs.hostPath(path).value_or(""), fsStatusText(written));
         report_.reportFile = platform.fs.hostPath(path);
+
+        const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
+        if (report_.registryUndo.empty()) {
+            // The slot taken again must not keep an undo file of an earlier trace.
+            const FsStatus removed = platform.fs.remove(undo);
+            if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
+                return endedEarly("removing an earlier trace's undo file", platform.fs.hostPath(undo).value_or(""),
+                                  fsStatusText(removed));
+            return 0;
+        }
+        FsStatus status = FsStatus::Ok;
+        std::unique_ptr<LineWriter> out = platform.fs.openWrite(undo, &status);
+        if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : FsStatus::Failed;
+        if (status != FsStatus::Ok)
+            return endedEarly("writing the registry undo file", platform.fs.hostPath(undo).value_or(""),
+                              fsStatusText(status));
+        report_.undoFile = platform.fs.hostPath(undo);
+        report_.undoDosPath = undo;
         return 0;
     }
 
