@@ -669,7 +669,7 @@ FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) 
 }
 
 FsStatus HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
-    FsStatus status;
+    FsStatus status = FsStatus::Ok;
     struct stat src {};
     struct stat earlier {};
     const int in = impl_->openRegular(fromDosPath, status, &src);

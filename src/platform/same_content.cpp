@@ -12,7 +12,7 @@ namespace torumek {
 
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
 // pread(2) of exactly `size` bytes, going on after a signal or a short read.
 bool readAt(int fd, char* data, std::size_t size, off_t offset) {

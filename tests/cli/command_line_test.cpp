@@ -2,8 +2,6 @@
 // each with its exit status and a line it must print.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

@@ -298,7 +298,9 @@ TEST_F(AttributeCacheTest, TheCacheOfAnotherDirectoryIsNotTrusted) {
 // What Samba writes holds more than the text: a value longer than any fixed
 // buffer is read whole, not taken for no attribute.
 TEST_F(AttributeCacheTest, ALongAttributeIsReadWhole) {
-    std::string hidden("0x2", 4), archive("0x20", 5);
+    // Wine writes the text with its NUL.
+    std::string hidden = std::string("0x2") + '\0';
+    std::string archive = std::string("0x20") + '\0';
     hidden.append(200, '\x01');
     archive.append(200, '\x01');
     ASSERT_EQ(::setxattr(file("F5").c_str(), "user.DOSATTRIB", hidden.data(), hidden.size(), 0), 0);

@@ -19,7 +19,7 @@ std::string jsonString(std::string_view utf8) {
             out += "\\t";
         } else if (u < 0x20 || u == 0x7f) {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            (void)std::snprintf(buf, sizeof buf, "\\u%04x", u);
             out += buf;
         } else {
             out += c;

@@ -44,8 +44,11 @@ std::optional<int> keepDaysSetting(const std::string& path, std::string& error) 
         const std::string value = trimmed(t.substr(eq + 1));
         days = parseKeepDays(value);
         if (!days) {
-            error = "torumek: " + path + ": keep-days needs a number of days from 0 to " +
-                    std::to_string(kMaxKeepDays) + ", not '" + value + "'";
+            error = "torumek: ";
+            error += path;
+            error += ": keep-days needs a number of days from 0 to " + std::to_string(kMaxKeepDays) + ", not '";
+            error += value;
+            error += "'";
             return std::nullopt;
         }
     }

@@ -31,7 +31,9 @@ std::optional<std::string> findCommand(const std::string& name) {
         const std::size_t colon = dirs.find(':', start);
         std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = std::move(dir);
+        candidate += '/';
+        candidate += name;
         if (isExecutableFile(candidate)) return candidate;
         if (colon == std::string::npos) break;
         start = colon + 1;
@@ -56,12 +58,13 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGQUIT, SIG_DFL);
+        (void)::signal(SIGINT, SIG_DFL);
+        (void)::signal(SIGQUIT, SIG_DFL);
         ::close(errPipe[0]);
         for (const auto& [name, value] : setEnv) ::setenv(name.c_str(), value.c_str(), 1);
         ::execv(program.c_str(), args.data());
@@ -74,7 +77,7 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
         end.error = std::strerror(errno);
     } else {
         int childErr = 0;
-        ssize_t n;
+        ssize_t n = 0;
         while ((n = ::read(errPipe[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {}
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}

@@ -77,7 +77,10 @@ std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFile
         const auto a = after.find(name);
         const bool inBefore = b != before.end();
         const bool inAfter = a != after.end();
-        IniFileChange change{windowsHostDir + "/" + name, IniFileChange::Status::Compared, {}};
+        std::string host = windowsHostDir;
+        host += '/';
+        host += name;
+        IniFileChange change{std::move(host), IniFileChange::Status::Compared, {}};
         if ((inBefore && !b->second) || (inAfter && !a->second)) {
             if (inBefore && inAfter && b->second == a->second) continue;
             change.status = IniFileChange::Status::TooLarge;

@@ -82,7 +82,7 @@ public:
 
         std::map<std::string, std::string> env;
         if (report_.winePrefix) env["WINEPREFIX"] = *report_.winePrefix;
-        std::fflush(stdout);
+        (void)std::fflush(stdout);
         report_.end = runCommand(*program, options_.command, env);
         if (report_.end.kind == CommandEnd::Kind::NotStarted)
             return cannotStart("torumek: cannot run " + *program + ": " + report_.end.error);
@@ -120,10 +120,10 @@ public:
         if (const int status = writeReportFile(platform, paths)) return status;
         const int status = report_.changed() ? kExitChanged : kExitNoChange;
         if (options_.json)
-            std::fputs(traceJson(report_, status).c_str(), stdout);
+            (void)std::fputs(traceJson(report_, status).c_str(), stdout);
         else if (!(options_.quiet && status == kExitNoChange))
-            std::fputs(traceReportText(report_, text_).c_str(), stdout);
-        std::fflush(stdout);
+            (void)std::fputs(traceReportText(report_, text_).c_str(), stdout);
+        (void)std::fflush(stdout);
         return status;
     }
 
@@ -171,6 +171,7 @@ private:
     }
 
     void addFileChange(const SnapshotDifference& d) {
+        if (!d.before && !d.after) return;
         TraceReport::FileChange f;
         f.kind = !d.before  ? TraceReport::FileChange::Kind::Added
                  : !d.after ? TraceReport::FileChange::Kind::Deleted
@@ -185,19 +186,20 @@ private:
     bool waitForWine() {
         if (!report_.winePrefix) return true;
         const WineserverWait waited = waitForWineserver(*report_.winePrefix, kWineserverWait, [&] {
-            std::fprintf(stderr, "%s\n",
-                         text_
-                             .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
-                                       " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
-                             .c_str());
+            (void)std::fprintf(stderr, "%s\n",
+                               text_
+                                   .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
+                                             " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
+                                   .c_str());
         });
         return waited != WineserverWait::TimedOut;
     }
 
     int cannotStart(const std::string& line) {
-        if (options_.json) std::fputs(failureJson("trace", kExitCannotStart, "starting", "", line).c_str(), stdout);
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
+        if (options_.json)
+            (void)std::fputs(failureJson("trace", kExitCannotStart, "starting", "", line).c_str(), stdout);
+        (void)std::fflush(stdout);
+        (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
         return kExitCannotStart;
     }
 
@@ -205,9 +207,10 @@ private:
         std::string line = "torumek: " + step;
         if (!hostPath.empty()) line += ": " + hostPath;
         if (!reason.empty()) line += ": " + reason;
-        if (options_.json) std::fputs(failureJson("trace", kExitEndedEarly, step, hostPath, reason).c_str(), stdout);
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
+        if (options_.json)
+            (void)std::fputs(failureJson("trace", kExitEndedEarly, step, hostPath, reason).c_str(), stdout);
+        (void)std::fflush(stdout);
+        (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
         return kExitEndedEarly;
     }
 
