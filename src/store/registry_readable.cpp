@@ -157,14 +157,13 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     const Bytes cpTags[] = {sj(tags[0]), sj(tags[1]), sj(tags[2])};
     std::vector<std::string> out;
     std::vector<std::optional<ParsedLine>> parsed;
-    std::vector<std::string> raw;
+    parsed.reserve(checkFileLines.size());
     for (const Bytes& line : checkFileLines) {
         std::optional<ParsedLine> p;
         for (int t = 0; t < 3 && !p; ++t)
             if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0)
                 p = parse(tags[t], cp932ToUtf8Lossy(std::string_view(line).substr(cpTags[t].size())));
         parsed.push_back(std::move(p));
-        raw.push_back(cp932ToUtf8Lossy(line));
     }
     // The old side of each updated value: the first deletion of the same
     // key and name after it.
@@ -188,7 +187,7 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     for (size_t i = 0; i < parsed.size(); ++i) {
         if (taken[i]) continue;
         if (!parsed[i]) {
-            out.push_back(raw[i]);
+            out.push_back(cp932ToUtf8Lossy(checkFileLines[i]));
             continue;
         }
         const ParsedLine& p = *parsed[i];

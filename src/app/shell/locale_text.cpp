@@ -67,6 +67,10 @@ std::string cleanUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            out += s[i++];
+            continue;
+        }
         std::size_t length = 1;
         out += validUtf8At(s, i, length) ? s.substr(i, length) : std::string_view("?");
         i += length;
