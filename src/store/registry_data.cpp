@@ -166,6 +166,7 @@ std::u16string registryNameText(std::string_view name) {
 
 std::string utf8OfUtf16(const std::u16string& text) {
     std::string out;
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
