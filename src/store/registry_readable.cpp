@@ -60,6 +60,7 @@ std::string readablePath(const std::string& path) { return utf8OfUtf16(registryN
 // Control characters keep an escape: a line of the report stays one line.
 std::string quotedText(const std::u16string& text) {
     std::u16string shown;
+    shown.reserve(text.size());
     for (char16_t c : text) {
         if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
             shown += c;
@@ -75,7 +76,13 @@ std::string quotedText(const std::u16string& text) {
         }
         for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
     }
-    return "\"" + utf8OfUtf16(shown) + "\"";
+    const std::string utf8 = utf8OfUtf16(shown);
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    out += utf8;
+    out += '"';
+    return out;
 }
 
 std::string readableName(const std::string& name) {
