@@ -40,6 +40,7 @@ unsigned utf8At(std::string_view s, size_t& i) {
 // The text between quotes with Wine's escapes decoded; other text is UTF-8.
 std::u16string unescaped(std::string_view s) {
     std::u16string out;
+    out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c != '\\' || i + 1 >= s.size()) {
