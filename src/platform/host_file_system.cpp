@@ -739,7 +739,7 @@ FsStatus HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) 
     bool renamed = false;
     if (ours && !holdsSameContent(in, src, target, copyMode(src))) {
         const bool ready =
-            ((src.st_mode & 0777) == copyMode(src) || ::fchmod(in, copyMode(src)) == 0) && ::fsync(in) == 0;
+            ((src.st_mode & 07777) == copyMode(src) || ::fchmod(in, copyMode(src)) == 0) && ::fsync(in) == 0;
         if (ready && ::rename(from.c_str(), target.c_str()) == 0)
             renamed = true;
         else if (ready && errno != EXDEV)
