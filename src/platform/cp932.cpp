@@ -181,9 +181,21 @@ void forEachCp932Character(std::string_view cp932, OnChar onChar) {
 std::string cp932ToUtf8Lossy(std::string_view cp932) {
     if (isAscii(cp932)) return std::string(cp932);
     std::string out;
-    forEachCp932Character(cp932, [&](std::string_view, const std::string_view* utf8) {
-        out += utf8 ? *utf8 : std::string_view("\xEF\xBF\xBD");
-    });
+    out.reserve(cp932.size() + cp932.size() / 2);
+    Converter c("UTF-8", "CP932");
+    std::string piece;
+    size_t i = 0;
+    while (i < cp932.size()) {
+        // ASCII runs need no converter.
+        size_t run = i;
+        while (run < cp932.size() && static_cast<unsigned char>(cp932[run]) < 0x80) ++run;
+        out.append(cp932, i, run - i);
+        i = run;
+        if (i == cp932.size()) break;
+        const size_t len = cp932CharacterLength(cp932, i);
+        out += c.convert(cp932.substr(i, len), piece) ? std::string_view(piece) : std::string_view("\xEF\xBF\xBD");
+        i += len;
+    }
     return out;
 }
 

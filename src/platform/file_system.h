@@ -137,6 +137,13 @@ public:
         return copy(fromDosPath, toDosPath);
     }
     virtual FsStatus remove(const Bytes& dosPath) = 0;
+    // copy() and then remove() of the source; a host file system renames a
+    // file of its own instead, which writes no byte again.
+    virtual FsStatus move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+        const FsStatus copied = copy(fromDosPath, toDosPath);
+        if (copied == FsStatus::Ok) static_cast<void>(remove(fromDosPath));
+        return copied;
+    }
     // Both paths name one regular file (two names of one inode), so that
     // they hold the same bytes; false when either cannot be looked at.
     virtual bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {

@@ -717,6 +717,43 @@ FsStatus HostFileSystem::remove(const Bytes& dosPath) {
     return FsStatus::Ok;
 }
 
+FsStatus HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+    FsStatus status = FsStatus::Ok;
+    struct stat src {};
+    const int in = impl_->openRegular(fromDosPath, status, &src);
+    if (in < 0) return status;
+    std::string from;
+    std::string target;
+    status = impl_->resolveCareful(fromDosPath, from);
+    if (status == FsStatus::Ok) status = impl_->resolveCareful(toDosPath, target);
+    if (status == FsStatus::Ok) status = impl_->checkTarget(target);
+    if (status != FsStatus::Ok) {
+        ::close(in);
+        return status;
+    }
+    // Only a file of ours with one name, under the name that was opened, is
+    // renamed: anything else is copied, as copy() would.
+    struct stat named {};
+    const bool ours = ::lstat(from.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == src.st_dev &&
+                      named.st_ino == src.st_ino && src.st_nlink == 1 && src.st_uid == ::geteuid();
+    bool renamed = false;
+    if (ours && !holdsSameContent(in, src, target, copyMode(src))) {
+        const bool ready =
+            ((src.st_mode & 07777) == copyMode(src) || ::fchmod(in, copyMode(src)) == 0) && ::fsync(in) == 0;
+        if (ready && ::rename(from.c_str(), target.c_str()) == 0)
+            renamed = true;
+        else if (ready && errno != EXDEV)
+            status = statusFromErrno(errno);
+    }
+    ::close(in);
+    if (status != FsStatus::Ok) return status;
+    if (!renamed) return FileSystem::move(fromDosPath, toDosPath);
+    const std::string targetDir = target.substr(0, target.rfind('/'));
+    const std::string fromDir = from.substr(0, from.rfind('/'));
+    return syncDirectory(targetDir) && (fromDir == targetDir || syncDirectory(fromDir)) ? FsStatus::Ok
+                                                                                        : FsStatus::Failed;
+}
+
 std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
     FsStatus s = FsStatus::Ok;
     int fd = impl_->openRegular(dosPath, s);

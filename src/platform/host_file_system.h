@@ -27,6 +27,7 @@ public:
     FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsStatus copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
     FsStatus remove(const Bytes& dosPath) override;
+    FsStatus move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;

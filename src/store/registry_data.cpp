@@ -40,6 +40,7 @@ unsigned utf8At(std::string_view s, size_t& i) {
 // The text between quotes with Wine's escapes decoded; other text is UTF-8.
 std::u16string unescaped(std::string_view s) {
     std::u16string out;
+    out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c != '\\' || i + 1 >= s.size()) {
@@ -166,6 +167,7 @@ std::u16string registryNameText(std::string_view name) {
 
 std::string utf8OfUtf16(const std::u16string& text) {
     std::string out;
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {

@@ -60,6 +60,7 @@ std::string readablePath(const std::string& path) { return utf8OfUtf16(registryN
 // Control characters keep an escape: a line of the report stays one line.
 std::string quotedText(const std::u16string& text) {
     std::u16string shown;
+    shown.reserve(text.size());
     for (char16_t c : text) {
         if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
             shown += c;
@@ -75,7 +76,13 @@ std::string quotedText(const std::u16string& text) {
         }
         for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
     }
-    return "\"" + utf8OfUtf16(shown) + "\"";
+    const std::string utf8 = utf8OfUtf16(shown);
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    out += utf8;
+    out += '"';
+    return out;
 }
 
 std::string readableName(const std::string& name) {
@@ -157,14 +164,13 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     const Bytes cpTags[] = {sj(tags[0]), sj(tags[1]), sj(tags[2])};
     std::vector<std::string> out;
     std::vector<std::optional<ParsedLine>> parsed;
-    std::vector<std::string> raw;
+    parsed.reserve(checkFileLines.size());
     for (const Bytes& line : checkFileLines) {
         std::optional<ParsedLine> p;
         for (int t = 0; t < 3 && !p; ++t)
             if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0)
                 p = parse(tags[t], cp932ToUtf8Lossy(std::string_view(line).substr(cpTags[t].size())));
         parsed.push_back(std::move(p));
-        raw.push_back(cp932ToUtf8Lossy(line));
     }
     // The old side of each updated value: the first deletion of the same
     // key and name after it.
@@ -188,7 +194,7 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     for (size_t i = 0; i < parsed.size(); ++i) {
         if (taken[i]) continue;
         if (!parsed[i]) {
-            out.push_back(raw[i]);
+            out.push_back(cp932ToUtf8Lossy(checkFileLines[i]));
             continue;
         }
         const ParsedLine& p = *parsed[i];

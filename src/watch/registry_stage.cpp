@@ -247,7 +247,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     // Only now that the report is whole do the changed files become the base.
     for (const ChangedFile& c : changed) {
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
-        const FsStatus copied = fs.copy(c.copy, todaysBase);
+        const FsStatus copied = fs.move(c.copy, todaysBase);
         if (copied != FsStatus::Ok) {
             removeCopies();
             result.failCopy("making the registry base", c.copy, todaysBase, copied);

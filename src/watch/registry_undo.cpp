@@ -130,11 +130,15 @@ std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>&
 }
 
 std::string utf16leFile(const std::vector<std::u16string>& lines) {
-    std::string out = "\xFF\xFE";
+    size_t units = 1;
+    for (const std::u16string& line : lines) units += line.size() + 2;
+    std::string out(2 * units, '\0');
+    size_t at = 0;
     auto put = [&](char16_t c) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
+        out[at++] = static_cast<char>(c & 0xFF);
+        out[at++] = static_cast<char>(c >> 8);
     };
+    put(u'\uFEFF');
     for (const std::u16string& line : lines) {
         for (char16_t c : line) put(c);
         put(u'\r');

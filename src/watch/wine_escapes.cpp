@@ -58,7 +58,11 @@ Bytes wineEscapesToCp932(std::string_view text) {
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] != '\\' || i + 1 >= text.size()) {
+        const size_t slash = text.find('\\', i);
+        out.append(text.substr(i, slash == std::string_view::npos ? std::string_view::npos : slash - i));
+        if (slash == std::string_view::npos) break;
+        i = slash;
+        if (i + 1 >= text.size()) {
             out += text[i++];
             continue;
         }

@@ -415,3 +415,67 @@ INSTANTIATE_TEST_SUITE_P(
                                       },
                                       false}),
     torumek::testing::rowLabel<SameContentCase>);
+
+// A move ends as a copy and a removal would: the target with the source's
+// bytes, time and mode, the source gone. Only a file of ours with one name
+// is renamed; anything else is copied, and a target that copy() refuses is
+// refused.
+struct MoveCase {
+    const char* label;
+    void (*prepare)(TempDrive& d);
+    FsStatus status;
+    bool renamed;  // the target is the source's inode
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.label; }
+
+class Move : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(Move, EndsAsACopyAndARemoval) {
+    const MoveCase& c = GetParam();
+    TempDrive d;
+    const std::string text = "WINE REGISTRY Version 2\n" + std::string(200000, 'r') + "\n";
+    d.writeStore("RSNEW.TMP", text);
+    ::chmod(d.host("WINDOWS/TORUMEK/RSNEW.TMP").c_str(), 0640);
+    d.setMtime("WINDOWS/TORUMEK/RSNEW.TMP", kSourceTime);
+    d.writeStore("RS261220.REG", "WINE REGISTRY Version 2\nolder\n");
+    c.prepare(d);
+    struct stat source {};
+    ASSERT_EQ(::stat(d.host("WINDOWS/TORUMEK/RSNEW.TMP").c_str(), &source), 0);
+
+    EXPECT_EQ(d.fs().move("C:\\WINDOWS\\TORUMEK\\RSNEW.TMP", "C:\\WINDOWS\\TORUMEK\\RS261220.REG"), c.status);
+    struct stat after {};
+    ASSERT_EQ(::lstat(d.host("WINDOWS/TORUMEK/RS261220.REG").c_str(), &after), 0);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    if (c.status != FsStatus::Ok) {
+        EXPECT_EQ(d.readStore("RS261220.REG"), "WINE REGISTRY Version 2\nolder\n");
+        EXPECT_TRUE(d.readStore("RSNEW.TMP") == text);
+        return;
+    }
+    EXPECT_TRUE(d.readStore("RS261220.REG") == text);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_EQ(after.st_mtim.tv_sec, kSourceTime);
+    EXPECT_EQ(after.st_ino == source.st_ino, c.renamed);
+    struct stat gone {};
+    EXPECT_NE(::lstat(d.host("WINDOWS/TORUMEK/RSNEW.TMP").c_str(), &gone), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostFileSystem, Move,
+    ::testing::Values(
+        MoveCase{"a file of ours with one name", [](TempDrive&) {}, FsStatus::Ok, true},
+        MoveCase{"a source with a second name",
+                 [](TempDrive& d) {
+                     ASSERT_EQ(::link(d.host("WINDOWS/TORUMEK/RSNEW.TMP").c_str(), d.host("OTHER.REG").c_str()), 0);
+                 },
+                 FsStatus::Ok, false},
+        MoveCase{"a source that is a link",
+                 [](TempDrive& d) {
+                     const std::string copy = d.host("WINDOWS/TORUMEK/RSNEW.TMP");
+                     ASSERT_EQ(::rename(copy.c_str(), d.host("ELSEWHERE.REG").c_str()), 0);
+                     ASSERT_EQ(::symlink(d.host("ELSEWHERE.REG").c_str(), copy.c_str()), 0);
+                 },
+                 FsStatus::Ok, false},
+        MoveCase{"a read-only target", [](TempDrive& d) { d.setReadOnly("WINDOWS/TORUMEK/RS261220.REG"); },
+                 FsStatus::ReadOnly, false}),
+    torumek::testing::rowLabel<MoveCase>);

@@ -67,6 +67,13 @@ std::string cleanUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
+        std::size_t run = i;
+        while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
+        if (run > i) {
+            out.append(s.substr(i, run - i));
+            i = run;
+            continue;
+        }
         std::size_t length = 1;
         out += validUtf8At(s, i, length) ? s.substr(i, length) : std::string_view("?");
         i += length;
