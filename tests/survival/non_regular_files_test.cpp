@@ -54,7 +54,7 @@ void makeFifo(const std::string& path) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
 }
 
-struct SpecialFile {
+struct NonRegularFile {
     const char* name;
     bool prefix;       // on a Wine prefix's layout rather than a DOS drive
     bool needsBases;   // a first run makes the store's files before the plant
@@ -64,12 +64,12 @@ struct SpecialFile {
     std::function<std::string(const std::string& base)> plant;
 };
 
-void PrintTo(const SpecialFile& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const NonRegularFile& row, std::ostream* os) { *os << row.name; }
 
-class SpecialFiles : public ::testing::TestWithParam<SpecialFile> {};
+class NonRegularFiles : public ::testing::TestWithParam<NonRegularFile> {};
 
-TEST_P(SpecialFiles, EndTheRunWithOneLineNamingThem) {
-    const SpecialFile& row = GetParam();
+TEST_P(NonRegularFiles, EndTheRunWithOneLineNamingThem) {
+    const NonRegularFile& row = GetParam();
     testing::TempDrive drive;
     testing::TempPrefix prefix;
     std::string base = drive.root(), root = drive.root();
@@ -96,40 +96,41 @@ TEST_P(SpecialFiles, EndTheRunWithOneLineNamingThem) {
     EXPECT_NE(lines[0].find(named + ": not a regular file"), std::string::npos) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(OnTheDrive, SpecialFiles,
-                         ::testing::Values(SpecialFile{"WinIniFifo", false, false, "--check",
-                                                       [](const std::string& b) {
-                                                           makeFifo(b + "/WINDOWS/WIN.INI");
-                                                           return b + "/WINDOWS/WIN.INI";
-                                                       }},
-                                           SpecialFile{"WinIniLinkedToADevice", false, true, "--check",
-                                                       [](const std::string& b) {
-                                                           stdfs::remove(b + "/WINDOWS/WIN.INI");
-                                                           stdfs::create_symlink("/dev/zero", b + "/WINDOWS/WIN.INI");
-                                                           return b + "/WINDOWS/WIN.INI";
-                                                       }},
-                                           SpecialFile{"DateFileFifo", false, true, "--check",
-                                                       [](const std::string& b) {
-                                                           std::string date =
-                                                               onDisk(b + "/WINDOWS/TORUMEK", "DATE.DAT");
-                                                           makeFifo(date);
-                                                           return date;
-                                                       }},
-                                           SpecialFile{"RegDatFifoAtAStart", false, false, "--startup",
-                                                       [](const std::string& b) {
-                                                           makeFifo(b + "/WINDOWS/reg.dat");
-                                                           return b + "/WINDOWS/reg.dat";
-                                                       }},
-                                           SpecialFile{"UserRegFifoAtAStart", true, false, "--startup",
-                                                       [](const std::string& b) {
-                                                           makeFifo(b + "/user.reg");
-                                                           return b + "/user.reg";
-                                                       }},
-                                           SpecialFile{"UserRegFifoAtACheck", true, true, "--check",
-                                                       [](const std::string& b) {
-                                                           makeFifo(b + "/user.reg");
-                                                           return b + "/user.reg";
-                                                       }}),
+INSTANTIATE_TEST_SUITE_P(OnTheDrive, NonRegularFiles,
+                         ::testing::Values(NonRegularFile{"WinIniFifo", false, false, "--check",
+                                                          [](const std::string& b) {
+                                                              makeFifo(b + "/WINDOWS/WIN.INI");
+                                                              return b + "/WINDOWS/WIN.INI";
+                                                          }},
+                                           NonRegularFile{"WinIniLinkedToADevice", false, true, "--check",
+                                                          [](const std::string& b) {
+                                                              stdfs::remove(b + "/WINDOWS/WIN.INI");
+                                                              stdfs::create_symlink("/dev/zero",
+                                                                                    b + "/WINDOWS/WIN.INI");
+                                                              return b + "/WINDOWS/WIN.INI";
+                                                          }},
+                                           NonRegularFile{"DateFileFifo", false, true, "--check",
+                                                          [](const std::string& b) {
+                                                              std::string date =
+                                                                  onDisk(b + "/WINDOWS/TORUMEK", "DATE.DAT");
+                                                              makeFifo(date);
+                                                              return date;
+                                                          }},
+                                           NonRegularFile{"RegDatFifoAtAStart", false, false, "--startup",
+                                                          [](const std::string& b) {
+                                                              makeFifo(b + "/WINDOWS/reg.dat");
+                                                              return b + "/WINDOWS/reg.dat";
+                                                          }},
+                                           NonRegularFile{"UserRegFifoAtAStart", true, false, "--startup",
+                                                          [](const std::string& b) {
+                                                              makeFifo(b + "/user.reg");
+                                                              return b + "/user.reg";
+                                                          }},
+                                           NonRegularFile{"UserRegFifoAtACheck", true, true, "--check",
+                                                          [](const std::string& b) {
+                                                              makeFifo(b + "/user.reg");
+                                                              return b + "/user.reg";
+                                                          }}),
                          testing::rowName);
 
 // Everything in the store, with its bytes and its inode.
