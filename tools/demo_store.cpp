@@ -55,8 +55,8 @@ bool buildStoreOfDay(const std::string& root, LocalDate day, std::string& error)
         return false;
     }
     for (const Bytes& name :
-         {generationBackupName(IniKind::System, stamp), generationBackupName(IniKind::Win, stamp), stamp + ".LST",
-          Bytes("NEW.LST"), Bytes("AUTOEXEC.BAT"), Bytes("CONFIG.SYS"), Bytes("REG.DAT")}) {
+         {generationBackupName(WatchedKind::SystemIni, stamp), generationBackupName(WatchedKind::WinIni, stamp),
+          stamp + ".LST", Bytes("NEW.LST"), Bytes("AUTOEXEC.BAT"), Bytes("CONFIG.SYS"), Bytes("REG.DAT")}) {
         if (!fs.canOpen(paths.store(name))) {
             error = "the store lacks " + name + " after two starts";
             return false;

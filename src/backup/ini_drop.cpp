@@ -32,11 +32,11 @@ void Label1_DragDrop(Controls& ui, Platform& platform) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
     const Bytes stamp = dateStamp(platform.clock);
     const Bytes item = ui.selectedText(ListId::List1);
-    IniKind kind = IniKind::Win;
+    IniKind kind = WatchedKind::WinIni;
     if (item == "WIN.INI") {
-        kind = IniKind::Win;
+        kind = WatchedKind::WinIni;
     } else if (item == "SYSTEM.INI") {
-        kind = IniKind::System;
+        kind = WatchedKind::SystemIni;
     } else {
         ui.messageBox(sj("SYSTEM.INI,　WIN.INI,　以外は無効です。"), BoxStyle::Stop, "Torumek");
         return;

@@ -25,10 +25,10 @@ Bytes dateStamp(const Clock& clock) {
 }
 
 Bytes generationBackupName(IniKind kind, const Bytes& stamp) {
-    return Bytes(kind == IniKind::System ? "S" : "W") + stamp + ".INI";
+    return Bytes(kind == WatchedKind::SystemIni ? "S" : "W") + stamp + ".INI";
 }
 
-Bytes storeCopyName(IniKind kind) { return kind == IniKind::System ? "SYSTEM.INI" : "WIN.INI"; }
+Bytes storeCopyName(IniKind kind) { return kind == WatchedKind::SystemIni ? "SYSTEM.INI" : "WIN.INI"; }
 
 Bytes fileListName(const Bytes& stamp) { return stamp + ".LST"; }
 

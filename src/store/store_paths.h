@@ -39,11 +39,25 @@ private:
 // yymmdd of the clock's local date.
 Bytes dateStamp(const Clock& clock);
 
-enum class IniKind { System, Win };
-
 // What a comparison is made for: each kind has its pair of date-file lines
 // and its check file.
 enum class WatchedKind { SystemIni, WinIni, FileList };
+
+// A WatchedKind that names an INI file. It is made only at compile time, so
+// a file list where an INI file is wanted does not build.
+class IniKind {
+public:
+    consteval IniKind(WatchedKind kind) : kind_(kind) {
+        if (kind == WatchedKind::FileList) throw "a file list is no INI file";
+    }
+    constexpr operator WatchedKind() const { return kind_; }
+
+private:
+    WatchedKind kind_;
+};
+
+// In the order the runs report them.
+inline constexpr IniKind kIniKinds[] = {WatchedKind::SystemIni, WatchedKind::WinIni};
 
 // "S" or "W" + stamp + ".INI"
 Bytes generationBackupName(IniKind kind, const Bytes& stamp);

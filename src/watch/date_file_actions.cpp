@@ -30,7 +30,7 @@ void ONEWDATE_Click(Controls& ui, Platform& platform) {
     // The copies and the list replace their targets whole, so nothing is
     // deleted before them: a failure leaves the old file, which the date
     // file may still name, never none.
-    for (IniKind kind : {IniKind::Win, IniKind::System}) {
+    for (IniKind kind : {IniKind(WatchedKind::WinIni), IniKind(WatchedKind::SystemIni)}) {
         const Bytes backup = generationBackupName(kind, stamp);
         if (fs.copy(paths.store(storeCopyName(kind)), paths.store(backup)) != FsStatus::Ok) return stop();
         ui.addItem(ListId::List1, backup);

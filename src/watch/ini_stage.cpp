@@ -10,15 +10,14 @@ namespace {
 
 struct WatchedIni {
     IniKind kind;
-    WatchedKind watched;
     LabelId label;
     Bytes name() const { return storeCopyName(kind); }
 };
 
-constexpr WatchedIni kSystemIni{IniKind::System, WatchedKind::SystemIni, LabelId::Label3};
-constexpr WatchedIni kWinIni{IniKind::Win, WatchedKind::WinIni, LabelId::Label4};
+constexpr WatchedIni kSystemIni{WatchedKind::SystemIni, LabelId::Label3};
+constexpr WatchedIni kWinIni{WatchedKind::WinIni, LabelId::Label4};
 
-const WatchedIni& watched(IniKind kind) { return kind == IniKind::System ? kSystemIni : kWinIni; }
+const WatchedIni& watched(IniKind kind) { return kind == WatchedKind::SystemIni ? kSystemIni : kWinIni; }
 
 Bytes unchangedText(const WatchedIni& ini) { return ini.name() + sj("に変更はありませんでした。"); }
 
@@ -44,7 +43,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
     FsStatus read = FsStatus::Ok;
-    const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.watched, run.today, &read);
+    const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.kind, run.today, &read);
     if (!base) {
         result.fail("reading the date file", run.dateFile,
                     read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
@@ -53,7 +52,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
 
     const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
     const Bytes storeCopy = run.paths.store(ini.name());
-    const Bytes checkFile = run.paths.store(checkFileName(ini.watched, run.today));
+    const Bytes checkFile = run.paths.store(checkFileName(ini.kind, run.today));
     CompareFailure failure;
     // One file under two names holds no change.
     CompareOutcome outcome = CompareOutcome::NoChange;
@@ -76,7 +75,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     // Today's backup is whole before the date file names it; the copy
     // replaces an earlier backup of today, so none is deleted first.
     if (!copyToTodaysBackup(platform, run, ini.kind, result)) return StageOutcome::EndRun;
-    if (!dateFileRewritten(moveBase(fs, run.dateFile, ini.watched, run.today, *base), run, result))
+    if (!dateFileRewritten(moveBase(fs, run.dateFile, ini.kind, run.today, *base), run, result))
         return StageOutcome::EndRun;
     showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
     return StageOutcome::Continue;
@@ -91,7 +90,7 @@ bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, Ini
 }
 
 bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& result) {
-    for (IniKind kind : {IniKind::System, IniKind::Win}) {
+    for (IniKind kind : kIniKinds) {
         const Bytes live = run.paths.windows(storeCopyName(kind));
         const Bytes storeCopy = run.paths.store(storeCopyName(kind));
         const FsStatus copied = platform.fs.copy(live, storeCopy);

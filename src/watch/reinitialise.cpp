@@ -12,8 +12,8 @@ void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, 
     const Bytes todaysList = fileListName(run.today);
     if (!WriteFileList(ui, platform, todaysList, &result)) return;
     // The copy replaces any backup of today, so none is deleted first.
-    if (!backupIniToday(ui, platform, run, IniKind::System, result)) return;
-    if (!backupIniToday(ui, platform, run, IniKind::Win, result)) return;
+    if (!backupIniToday(ui, platform, run, WatchedKind::SystemIni, result)) return;
+    if (!backupIniToday(ui, platform, run, WatchedKind::WinIni, result)) return;
     result.basesMade = run.today;
 }
 

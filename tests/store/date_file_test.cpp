@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(StorePaths, DateStamp,
                          torumek::testing::rowLabel<StampCase>);
 
 TEST(StorePaths, GenerationAndCheckFileNames) {
-    EXPECT_EQ(generationBackupName(IniKind::Win, "261220"), "W261220.INI");
-    EXPECT_EQ(generationBackupName(IniKind::System, "261220"), "S261220.INI");
-    EXPECT_EQ(storeCopyName(IniKind::Win), "WIN.INI");
-    EXPECT_EQ(storeCopyName(IniKind::System), "SYSTEM.INI");
+    EXPECT_EQ(generationBackupName(WatchedKind::WinIni, "261220"), "W261220.INI");
+    EXPECT_EQ(generationBackupName(WatchedKind::SystemIni, "261220"), "S261220.INI");
+    EXPECT_EQ(storeCopyName(WatchedKind::WinIni), "WIN.INI");
+    EXPECT_EQ(storeCopyName(WatchedKind::SystemIni), "SYSTEM.INI");
     EXPECT_EQ(fileListName("261220"), "261220.LST");
     EXPECT_EQ(newFileListName(), "NEW.LST");
     EXPECT_EQ(checkFileName(WatchedKind::SystemIni, "261220"), "S261220.chk");

@@ -106,7 +106,7 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes today = dateStamp(clock);
     FilesBefore before;
-    for (IniKind kind : {IniKind::System, IniKind::Win}) {
+    for (IniKind kind : kIniKinds) {
         const Bytes path = paths.store(generationBackupName(kind, today));
         if (auto bytes = fs.readBytes(path, kMaxSectionedFile)) before.emplace(path, std::move(*bytes));
     }
