@@ -1,11 +1,13 @@
 #include "watch/change_check.h"
 
 #include "platform/cp932.h"
+#include "platform/show_result.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
 #include "watch/registry_stage.h"
 #include "watch/reinitialise.h"
 #include "watch/run_context.h"
+#include "watch/stage_outcome.h"
 
 namespace torumek {
 

@@ -1,9 +1,11 @@
 #include "watch/directory_stage.h"
 
 #include "platform/cp932.h"
+#include "platform/show_result.h"
 #include "store/date_file.h"
 #include "watch/compare_file_lists_by_name.h"
 #include "watch/compare_files.h"
+#include "watch/date_file_failure.h"
 #include "watch/write_file_list.h"
 
 namespace torumek {

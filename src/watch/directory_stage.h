@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/controls.h"
+#include "store/run_result.h"
 #include "watch/run_context.h"
+#include "watch/stage_outcome.h"
 
 namespace torumek {
 

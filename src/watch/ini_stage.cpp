@@ -1,8 +1,10 @@
 #include "watch/ini_stage.h"
 
 #include "platform/cp932.h"
+#include "platform/show_result.h"
 #include "store/date_file.h"
 #include "watch/compare_files.h"
+#include "watch/date_file_failure.h"
 
 namespace torumek {
 

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/controls.h"
+#include "store/run_result.h"
 #include "store/store_paths.h"
 #include "watch/run_context.h"
+#include "watch/stage_outcome.h"
 
 namespace torumek {
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/controls.h"
+#include "store/run_result.h"
 #include "watch/run_context.h"
 
 namespace torumek {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/cp932_text.h"
+#include "store/date_file.h"
 #include "store/registry_names.h"
 
 namespace torumek {

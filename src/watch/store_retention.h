@@ -1,4 +1,5 @@
 #pragma once
+#include "store/run_result.h"
 #include "watch/run_context.h"
 
 namespace torumek {

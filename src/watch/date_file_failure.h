@@ -1,0 +1,22 @@
+#pragma once
+#include "store/date_file.h"
+#include "store/run_result.h"
+#include "watch/run_context.h"
+
+namespace torumek {
+
+// How the command line words a date file that gives fewer lines than the
+// step needs.
+inline constexpr const char* kShortDateFile = "missing, unreadable or too short";
+
+// True when a pair of the date file was rewritten; otherwise the early end
+// is recorded.
+inline bool dateFileRewritten(const PairRewrite& rewrite, const RunContext& run, RunResult& result) {
+    if (rewrite.unreadable)
+        result.fail("reading the date file", run.dateFile, kShortDateFile);
+    else if (rewrite.written != FsStatus::Ok)
+        result.fail("rewriting the date file", run.dateFile, rewrite.written);
+    return rewrite.ok();
+}
+
+}  // namespace torumek
