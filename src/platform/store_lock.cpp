@@ -60,7 +60,8 @@ bool unwritableStore(const std::string& storeDir, int openError) {
            ::faccessat(AT_FDCWD, storeDir.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-StoreLock StoreLock::acquire(const std::string& storeDir, std::chrono::milliseconds wait) {
+StoreLock StoreLock::acquire(const HostPath& store, std::chrono::milliseconds wait) {
+    const std::string& storeDir = store.str();
     const std::string path = storeDir + "/" + kStoreLockName;
     // Never follows a link, never waits on a FIFO, never takes a device as
     // controlling terminal.

@@ -1,6 +1,9 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <utility>
+
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -18,10 +21,12 @@ public:
         Refused,  // what stands at the lock file's name is no lock file of ours; problem() says why
     };
 
-    // Waits up to `wait` for the lock of the store directory `storeDir` (a
-    // host path). Once held, removes the temporary files that killed runs
-    // left in the store: only a holder can be sure none is being written.
-    static StoreLock acquire(const std::string& storeDir, std::chrono::milliseconds wait);
+    // Waits up to `wait` for the lock of the store directory `store`. Once
+    // held, removes the temporary files that killed runs left in the store:
+    // only a holder can be sure none is being written.
+    static StoreLock acquire(const HostPath& store, std::chrono::milliseconds wait);
+    // The lock of a store that has no place on the host to lock.
+    static StoreLock refused(std::string problem) { return StoreLock(State::Refused, -1, 0, std::move(problem)); }
 
     StoreLock(StoreLock&& other) noexcept;
     StoreLock& operator=(StoreLock&&) = delete;

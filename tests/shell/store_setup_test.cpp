@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "app/shell/command_line.h"
+#include "app/shell/store_guard.h"
+#include "platform/host_file_system.h"
+#include "platform/no_programs.h"
 #include "support/table_rows.h"
 #include "support/temp_dir.h"
 #include "support/temp_drive.h"
@@ -42,7 +47,9 @@ TEST_P(StoreCreation, GoesInsideTheDrivesOwnWindowsFolder) {
     const std::string expected = (root / GetParam().windowsFolder / "TORUMEK").string();
 
     EXPECT_FALSE(hasStore(drives));
-    EXPECT_EQ(storeHostPath(drives), expected);
+    const std::optional<HostPath> store = storeHostPath(drives);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->str(), expected);
     // The command line's one line names the same folder.
     CommandLineOptions options;
     options.root = root.string();
@@ -69,6 +76,85 @@ TEST(StoreCreation, AFileInTheWayIsNamed) {
     EXPECT_FALSE(createStore(driveTableForRoot(dir.path().string()), error));
     EXPECT_NE(error.find((dir.path() / "WINDOWS").string()), std::string::npos) << error;
 }
+
+// A DOS path never passes for a host path where the two meet.
+static_assert(!std::is_convertible_v<Bytes, HostPath>);
+static_assert(!std::is_convertible_v<const char*, HostPath>);
+static_assert(!std::is_convertible_v<HostPath, Bytes>);
+static_assert(!std::is_invocable_v<decltype(&StoreLock::acquire), Bytes, std::chrono::milliseconds>);
+static_assert(std::is_invocable_v<decltype(&StoreLock::acquire), HostPath, std::chrono::milliseconds>);
+
+// Runs a test in another working directory and goes back.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+    ~WorkingDirectory() {
+        std::error_code ec;
+        fs::current_path(old_, ec);
+    }
+
+private:
+    fs::path old_;
+};
+
+struct StorePathCase {
+    const char* name;
+    char currentDrive;          // the drive the run is on; the table has only C:
+    const char* windowsFolder;  // as the drive spells it; none when null
+    const char* store;          // below the root; no host path at all when null
+};
+
+void PrintTo(const StorePathCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreHostPath : public ::testing::TestWithParam<StorePathCase> {};
+
+TEST_P(StoreHostPath, IsOnTheDriveOrNone) {
+    const StorePathCase& c = GetParam();
+    TempDir dir;
+    const fs::path root = dir.path() / "drive_c";
+    fs::create_directories(c.windowsFolder ? root / c.windowsFolder : root);
+    DriveTable drives = driveTableForRoot(root.string());
+    drives.currentDrive = c.currentDrive;
+    // A folder of the working directory named as the store's DOS path must
+    // not stand in for the store.
+    const fs::path work = dir.path() / "work";
+    fs::create_directories(work / (std::string(1, c.currentDrive) + ":\\WINDOWS\\TORUMEK\\"));
+    const WorkingDirectory in(work);
+
+    HostFileSystem hostFs(drives);
+    FixedClock clock({2026, 12, 20});
+    NoPrograms programs;
+    Platform platform{hostFs, clock, programs};
+    const std::optional<HostPath> store = storeHostPath(drives);
+    std::string error;
+    if (c.store) {
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->str(), (root / c.store).string());
+        EXPECT_FALSE(hasStore(drives));
+        ASSERT_TRUE(createStore(drives, error)) << error;
+        EXPECT_TRUE(hasStore(drives));
+        EXPECT_TRUE(storeIsThere(drives, error)) << error;
+        EXPECT_EQ(lockStore(platform, std::chrono::milliseconds::zero()).state(), StoreLock::State::Held);
+        EXPECT_TRUE(fs::is_regular_file(root / c.store / kStoreLockName));
+    } else {
+        EXPECT_FALSE(store);
+        EXPECT_FALSE(hasStore(drives));
+        EXPECT_FALSE(createStore(drives, error));
+        EXPECT_FALSE(storeIsThere(drives, error));
+        EXPECT_EQ(error, storeWithoutFolderText(drives));
+        EXPECT_EQ(lockStore(platform, std::chrono::milliseconds::zero()).state(), StoreLock::State::Refused);
+    }
+    for (const auto& e : fs::directory_iterator(work)) EXPECT_TRUE(fs::is_empty(e.path())) << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreHostPath,
+                         ::testing::Values(StorePathCase{"WineCase", 'C', "windows", "windows/TORUMEK"},
+                                           StorePathCase{"DosCase", 'C', "WINDOWS", "WINDOWS/TORUMEK"},
+                                           StorePathCase{"NoWindowsYet", 'C', nullptr, "WINDOWS/TORUMEK"},
+                                           StorePathCase{"DriveWithoutRoot", 'D', "windows", nullptr}),
+                         torumek::testing::rowName);
 
 // Folders below a temp dir: "dos" a DOS-style drive, "prefix" a Wine prefix.
 struct ChoiceCase {

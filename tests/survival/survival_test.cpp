@@ -182,7 +182,7 @@ TEST(Survival, RunsAtOnceTakeTurns) {
 TEST(Survival, RunWaitsForTheStoreAndGivesUpNamingTheHolder) {
     TempDrive d;
     agedDriveWithChanges(d, 10);
-    std::optional<StoreLock> first(StoreLock::acquire(d.host("WINDOWS/TORUMEK"), 0ms));
+    std::optional<StoreLock> first(StoreLock::acquire(HostPath(d.host("WINDOWS/TORUMEK")), 0ms));
     ASSERT_EQ(first->state(), StoreLock::State::Held);
     CheckRun waiting(d, 1);
     std::this_thread::sleep_for(1500ms);
@@ -191,7 +191,7 @@ TEST(Survival, RunWaitsForTheStoreAndGivesUpNamingTheHolder) {
     EXPECT_EQ(waiting.wait(), 1) << waiting.errors();
 
     // Held for longer than a run waits: it gives up and names the holder.
-    StoreLock held = StoreLock::acquire(d.host("WINDOWS/TORUMEK"), 0ms);
+    StoreLock held = StoreLock::acquire(HostPath(d.host("WINDOWS/TORUMEK")), 0ms);
     ASSERT_EQ(held.state(), StoreLock::State::Held);
     CheckRun refused(d, 2);
     EXPECT_EQ(refused.wait(), 3);

@@ -354,7 +354,12 @@ std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::stri
 }
 
 bool storeIsThere(const DriveTable& drives, std::string& error) {
-    const std::string store = storeHostPath(drives);
+    const std::optional<HostPath> storeDir = storeHostPath(drives);
+    if (!storeDir) {
+        error = storeWithoutFolderText(drives);
+        return false;
+    }
+    const std::string& store = storeDir->str();
     const std::string why = notADirectory(store);
     if (why == "not found") {
         error = "torumek: store directory not found: " + store +

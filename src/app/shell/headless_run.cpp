@@ -46,7 +46,9 @@ int runHeadless(const CommandLineOptions& options) {
         return kExitCannotStart;
     }
     const std::optional<DriveTable> drives = driveTableFor(options, error);
-    if (!drives) {
+    const std::optional<HostPath> store = drives ? storeHostPath(*drives) : std::nullopt;
+    if (drives && !store) error = storeWithoutFolderText(*drives);
+    if (!store) {
         if (options.json)
             (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
         (void)std::fflush(stdout);
@@ -72,10 +74,10 @@ int runHeadless(const CommandLineOptions& options) {
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
-            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, storeHostPath(*drives),
-                                     storeFilesNow(storeHostPath(*drives)), exitStatusFor(result))
-                                 .c_str(),
-                             stdout);
+            (void)std::fputs(
+                runJson(jsonMode, ui, result, fs, {}, store->str(), storeFilesNow(store->str()), exitStatusFor(result))
+                    .c_str(),
+                stdout);
         (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
@@ -86,7 +88,7 @@ int runHeadless(const CommandLineOptions& options) {
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
-    const StoreFiles storeBefore = options.json ? storeFilesNow(storeHostPath(*drives)) : StoreFiles();
+    const StoreFiles storeBefore = options.json ? storeFilesNow(store->str()) : StoreFiles();
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
@@ -99,8 +101,7 @@ int runHeadless(const CommandLineOptions& options) {
 
     const int status = exitStatusFor(result);
     if (options.json)
-        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, storeHostPath(*drives), storeBefore, status).c_str(),
-                         stdout);
+        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, store->str(), storeBefore, status).c_str(), stdout);
     else if (!(options.quiet && status == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     (void)std::fflush(stdout);

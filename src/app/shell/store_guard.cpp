@@ -17,8 +17,9 @@ constexpr std::chrono::milliseconds kRetry{100};
 
 StoreLock lockStore(Platform& platform, std::chrono::milliseconds wait) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const Bytes dir = paths.storeDir();
-    return StoreLock::acquire(platform.fs.hostPath(dir).value_or(cp932ToHostName(dir)), wait);
+    const std::optional<std::string> host = platform.fs.hostPath(paths.storeDir());
+    if (!host) return StoreLock::refused("the drive has no folder on the host");
+    return StoreLock::acquire(HostPath(*host), wait);
 }
 
 Bytes storeBusyText(long holder) {

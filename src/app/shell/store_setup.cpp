@@ -26,26 +26,34 @@ bool isDriveRoot(const std::string& folder) {
 
 }  // namespace
 
-std::string storeHostPath(const DriveTable& drives) {
+std::optional<HostPath> storeHostPath(const DriveTable& drives) {
     HostFileSystem fs(drives);
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    std::string host = fs.hostPath(paths.storeDir()).value_or(paths.storeDir());
-    while (host.size() > 1 && host.back() == '/') host.pop_back();
-    return host;
+    std::optional<std::string> host = fs.hostPath(paths.storeDir());
+    if (!host) return std::nullopt;
+    while (host->size() > 1 && host->back() == '/') host->pop_back();
+    return HostPath(std::move(*host));
 }
 
-bool hasStore(const DriveTable& drives) { return isDirectory(storeHostPath(drives)); }
+std::string storeWithoutFolderText(const DriveTable& drives) {
+    return std::string("torumek: drive ") + drives.currentDrive + ": has no folder on the host for its store";
+}
+
+bool hasStore(const DriveTable& drives) {
+    const std::optional<HostPath> store = storeHostPath(drives);
+    return store && isDirectory(store->str());
+}
 
 bool createStore(const DriveTable& drives, std::string& error) {
-    const std::string store = storeHostPath(drives);
+    const std::optional<HostPath> store = storeHostPath(drives);
     const auto root = drives.roots.find(drives.currentDrive);
-    if (root == drives.roots.end()) {
+    if (!store || root == drives.roots.end()) {
         error = "torumek: no drive to create the store on";
         return false;
     }
     // One folder at a time below the root, each only when missing.
     std::string path = root->second;
-    for (const auto& part : std::filesystem::path(store).lexically_relative(root->second)) {
+    for (const auto& part : std::filesystem::path(store->str()).lexically_relative(root->second)) {
         path += '/';
         path += part.string();
         if (isDirectory(path)) continue;

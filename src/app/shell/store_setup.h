@@ -3,13 +3,17 @@
 #include <string>
 
 #include "platform/drive_table.h"
+#include "platform/host_path.h"
 
 namespace torumek {
 
 // The host path of the drive's store WINDOWS\TORUMEK: folders already on
 // disk keep their own case (a Wine prefix's "windows"), the rest is written
-// as DOS names it.
-std::string storeHostPath(const DriveTable& drives);
+// as DOS names it. None when the current drive has no folder on the host.
+std::optional<HostPath> storeHostPath(const DriveTable& drives);
+
+// The one line for a drive whose store has no host path.
+std::string storeWithoutFolderText(const DriveTable& drives);
 
 bool hasStore(const DriveTable& drives);
 

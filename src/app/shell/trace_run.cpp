@@ -47,7 +47,9 @@ public:
         report_.root = drives->roots.at(drives->currentDrive);
         report_.winePrefix = watchedWinePrefix(report_.root);
         report_.wholeDrive = options_.wholeDrive.value_or(report_.winePrefix.has_value());
-        const std::string store = storeHostPath(*drives);
+        const std::optional<HostPath> storeDir = storeHostPath(*drives);
+        if (!storeDir) return cannotStart(storeWithoutFolderText(*drives));
+        const std::string& store = storeDir->str();
         const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
         const Bytes dosWindows = Bytes(1, drives->currentDrive) + ":\\WINDOWS";
         const std::string windowsDir = fs.hostPath(dosWindows).value_or(report_.root + "/WINDOWS");

@@ -73,7 +73,15 @@ std::optional<std::string> askForDriveRoot(QWidget* parent) {
 }
 
 bool offerToCreateStore(const DriveTable& drives, QWidget* parent) {
-    const QString store = hostText(storeHostPath(drives));
+    const std::optional<HostPath> storeDir = storeHostPath(drives);
+    if (!storeDir) {
+        QMessageBox failed(QMessageBox::Critical, QStringLiteral("Torumek"), hostText(storeWithoutFolderText(drives)),
+                           QMessageBox::Ok, parent);
+        failed.setObjectName(QStringLiteral("CreateStoreFailed"));
+        failed.exec();
+        return false;
+    }
+    const QString store = hostText(storeDir->str());
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Torumek"),
                     QStringLiteral("このドライブには控えを置くフォルダ WINDOWS\\TORUMEK がありません。\n"
                                    "%1\nを作りますか？")
