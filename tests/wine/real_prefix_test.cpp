@@ -55,45 +55,11 @@ std::string todaysStamp() {
 
 std::string torumekProgram() { return (fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(); }
 
-class RealWinePrefix : public ::testing::Test {
+class RealWinePrefix : public testing::WinePrefixSuite<RealWinePrefix> {
 protected:
     static void SetUpTestSuite() {
-        if (!onPath("wine") || !onPath("wineboot") || !onPath("wineserver")) {
-            skipReason_ =
-                "wine is not installed (scripts/install-wine could not install it): "
-                "the tests on a real Wine prefix are skipped";
-            return;
-        }
-        char templ[] = "/tmp/torumek-wine-XXXXXX";
-        if (!::mkdtemp(templ)) {
-            skipReason_ = "no temp directory";
-            return;
-        }
-        dir_ = templ;
-        prefix_ = dir_ + "/prefix";
-        const Outcome boot = run({"wineboot", "-i"}, wineEnv());
-        run({"wineserver", "-w"}, wineEnv());
-        if (!fs::exists(prefix_ + "/system.reg") || !fs::is_directory(prefix_ + "/drive_c/windows")) {
-            bootFailure_ = "wineboot made no prefix: " + boot.output;
-            return;
-        }
-        fs::create_directories(prefix_ + "/drive_c/windows/torumek");
-    }
-
-    static void TearDownTestSuite() {
-        if (dir_.empty()) return;
-        if (!prefix_.empty() && onPath("wineserver")) run({"wineserver", "-k"}, wineEnv(), "/", 60);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        ASSERT_TRUE(bootFailure_.empty()) << bootFailure_;
-    }
-
-    static std::map<std::string, std::string> wineEnv() {
-        return {{"WINEPREFIX", prefix_}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        bootSuite({"wine", "wineboot", "wineserver"}, "/tmp/torumek-wine-XXXXXX",
+                  "scripts/install-wine could not install it", "the tests on a real Wine prefix are skipped");
     }
 
     // Runs a Wine program and waits until the wineserver has gone, which is
@@ -145,8 +111,6 @@ protected:
             if (c == '/') c = '\\';
         return dos;
     }
-
-    static std::string dir_, prefix_, skipReason_, bootFailure_;
 };
 
 // The registry check file's lines; empty when there is none.
@@ -163,8 +127,6 @@ std::vector<std::string> registryLines(const std::string& checkFile) {
 }
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-std::string RealWinePrefix::dir_, RealWinePrefix::prefix_, RealWinePrefix::skipReason_, RealWinePrefix::bootFailure_;
 
 TEST_F(RealWinePrefix, RegistryImportAndSystemFileShowInTheNextCheckAndOnceOnly) {
     const Outcome first = check();
@@ -289,10 +251,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (!onPath("wixl")) GTEST_SKIP() << "wixl (Debian msitools) is not installed: the MSI tests are skipped";
         if (!fs::exists(dir_ + "/p.msi")) {
-            writeHostFile(dir_ + "/p.wxs", kPackage);
-            writeHostFile(dir_ + "/readme.txt", "TorumekMsi\r\n");
-            const Outcome built = run({"wixl", "-a", "x64", "-o", dir_ + "/p.msi", dir_ + "/p.wxs"}, {}, dir_);
-            ASSERT_TRUE(fs::exists(dir_ + "/p.msi")) << built.output;
+            const std::string failure = testing::buildMsi(dir_, "p", kPackage, {{"readme.txt", "TorumekMsi\r\n"}});
+            ASSERT_TRUE(failure.empty()) << failure;
         }
     }
 

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 namespace torumek {
 namespace {
 
-using testing::onPath;
 using testing::Outcome;
 using testing::run;
 using testing::writeHostFile;
@@ -62,40 +61,18 @@ const char* const kPackage = R"(<?xml version="1.0" encoding="utf-8"?>
 </Wix>
 )";
 
-class TracedInstaller : public ::testing::Test {
+class TracedInstaller : public testing::WinePrefixSuite<TracedInstaller> {
 protected:
     static void SetUpTestSuite() {
-        for (const char* tool : {"wine", "wineboot", "wineserver", "wixl", "msibuild", "msiinfo"})
-            if (!onPath(tool)) {
-                skipReason_ = std::string(tool) +
-                              " is not installed (scripts/install-wine, scripts/install-deps test): "
-                              "the traces of a real installer are skipped";
-                return;
-            }
-        char templ[] = "/tmp/torumek-trace-XXXXXX";
-        if (!::mkdtemp(templ)) {
-            skipReason_ = "no temp directory";
-            return;
-        }
-        dir_ = templ;
-        prefix_ = dir_ + "/prefix";
-        const Outcome boot = run({"wineboot", "-i"}, wineEnv());
-        run({"wineserver", "-w"}, wineEnv());
-        if (!fs::exists(prefix_ + "/system.reg")) {
-            failure_ = "wineboot made no prefix: " + boot.output;
-            return;
-        }
-        fs::create_directories(prefix_ + "/drive_c/windows/torumek");
-        failure_ = buildPackage();
+        bootSuite({"wine", "wineboot", "wineserver", "wixl", "msibuild", "msiinfo"}, "/tmp/torumek-trace-XXXXXX",
+                  "scripts/install-wine, scripts/install-deps test", "the traces of a real installer are skipped");
+        if (skipReason_.empty() && failure_.empty()) failure_ = buildPackage();
     }
 
     static std::string buildPackage() {
-        writeHostFile(dir_ + "/t.wxs", kPackage);
-        writeHostFile(dir_ + "/tmapp.txt", "app\n");
-        writeHostFile(dir_ + "/tmwin.txt", "win\n");
-        writeHostFile(dir_ + "/tmsys.dll", "MZ sys\n");
-        const Outcome built = run({"wixl", "-a", "x64", "-o", "t.msi", "t.wxs"}, {}, dir_);
-        if (built.status != 0) return "wixl: " + built.output;
+        std::string built = testing::buildMsi(
+            dir_, "t", kPackage, {{"tmapp.txt", "app\n"}, {"tmwin.txt", "win\n"}, {"tmsys.dll", "MZ sys\n"}});
+        if (!built.empty()) return built;
         const Outcome sequence = run({"msiinfo", "export", "t.msi", "InstallExecuteSequence"}, {}, dir_);
         if (sequence.status != 0) return "msiinfo: " + sequence.output;
         writeHostFile(dir_ + "/seq.idt", sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
@@ -110,23 +87,7 @@ protected:
         return "";
     }
 
-    static void TearDownTestSuite() {
-        if (dir_.empty()) return;
-        if (onPath("wineserver")) run({"wineserver", "-k"}, wineEnv(), "/", 60);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void SetUp() override {
-        if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        ASSERT_TRUE(failure_.empty()) << failure_;
-    }
-
-    // The trace sets WINEPREFIX for its command itself; the user's own is left out on purpose.
-    static std::map<std::string, std::string> wineEnv() {
-        return {{"WINEPREFIX", prefix_}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
-    }
-
+    // The trace sets WINEPREFIX for its command itself: trace() leaves wineEnv()'s out on purpose.
     static Outcome trace(const std::vector<std::string>& command, bool json = false) {
         std::vector<std::string> argv{(fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(), "--root",
                                       prefix_, "--trace"};
@@ -137,11 +98,7 @@ protected:
     }
 
     static std::string drive(const std::string& rel) { return prefix_ + "/drive_c/" + rel; }
-
-    static std::string dir_, prefix_, skipReason_, failure_;
 };
-
-std::string TracedInstaller::dir_, TracedInstaller::prefix_, TracedInstaller::skipReason_, TracedInstaller::failure_;
 
 struct Lines {
     std::set<std::string> added, deleted, changed;  // host paths of the file lines

@@ -69,4 +69,50 @@ Outcome run(const std::vector<std::string>& argv, const std::map<std::string, st
     return o;
 }
 
+std::map<std::string, std::string> wineEnvFor(const std::string& prefix) {
+    return {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+}
+
+BootedPrefix bootPrefix(const std::vector<std::string>& tools, const std::string& tempName,
+                        const std::string& installedBy, const std::string& skipped) {
+    BootedPrefix booted;
+    for (const std::string& tool : tools)
+        if (!onPath(tool)) {
+            booted.skipReason = tool + " is not installed (" + installedBy + "): " + skipped;
+            return booted;
+        }
+    std::vector<char> templ(tempName.begin(), tempName.end());
+    templ.push_back('\0');
+    if (!::mkdtemp(templ.data())) {
+        booted.skipReason = "no temp directory";
+        return booted;
+    }
+    booted.dir = templ.data();
+    booted.prefix = booted.dir + "/prefix";
+    const Outcome boot = run({"wineboot", "-i"}, wineEnvFor(booted.prefix));
+    run({"wineserver", "-w"}, wineEnvFor(booted.prefix));
+    if (!fs::exists(booted.prefix + "/system.reg") || !fs::is_directory(booted.prefix + "/drive_c/windows")) {
+        booted.failure = "wineboot made no prefix: " + boot.output;
+        return booted;
+    }
+    fs::create_directories(booted.prefix + "/drive_c/windows/torumek");
+    return booted;
+}
+
+void removePrefix(const std::string& dir) {
+    if (dir.empty()) return;
+    if (onPath("wineserver")) run({"wineserver", "-k"}, wineEnvFor(dir + "/prefix"), "/", 60);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+std::string buildMsi(const std::string& dir, const std::string& name, const std::string& wxs,
+                     const std::map<std::string, std::string>& files) {
+    writeHostFile(dir + "/" + name + ".wxs", wxs);
+    for (const auto& [file, contents] : files) writeHostFile(dir + "/" + file, contents);
+    const Outcome built = run({"wixl", "-a", "x64", "-o", name + ".msi", name + ".wxs"}, {}, dir);
+    if (built.status != 0 || !fs::exists(dir + "/" + name + ".msi")) return "wixl: " + built.output;
+    return "";
+}
+
 }  // namespace torumek::testing
