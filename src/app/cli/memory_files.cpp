@@ -1,4 +1,4 @@
-#include "app/shell/memory_files.h"
+#include "app/cli/memory_files.h"
 
 namespace torumek {
 

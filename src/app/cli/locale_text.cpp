@@ -1,4 +1,4 @@
-#include "app/shell/locale_text.h"
+#include "app/cli/locale_text.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell/control_escapes.h"
+#include "app/cli/control_escapes.h"
 #include "platform/cp932.h"
 
 namespace torumek {

@@ -2,9 +2,9 @@
 #include <map>
 #include <string>
 
-#include "app/shell/locale_text.h"
-#include "app/shell/run_report.h"
-#include "app/shell/trace_report.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/run_report.h"
+#include "app/cli/trace_report.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"
 #include "store/run_result.h"

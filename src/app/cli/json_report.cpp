@@ -1,11 +1,11 @@
-#include "app/shell/json_report.h"
+#include "app/cli/json_report.h"
 
 #include <ctime>
 #include <set>
 
-#include "app/shell/check_file_lines.h"
-#include "app/shell/json_text.h"
-#include "app/shell/registry_entries.h"
+#include "app/cli/check_file_lines.h"
+#include "app/cli/json_text.h"
+#include "app/cli/registry_entries.h"
 #include "platform/cp932_text.h"
 #include "platform/time_text.h"
 #include "store/store_paths.h"

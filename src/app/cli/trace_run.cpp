@@ -1,18 +1,18 @@
-#include "app/shell/trace_run.h"
+#include "app/cli/trace_run.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
+#include "app/cli/json_report.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/registry_entries.h"
+#include "app/cli/trace_report.h"
+#include "app/cli/wineserver_wait.h"
 #include "app/shell/exit_status.h"
-#include "app/shell/json_report.h"
-#include "app/shell/locale_text.h"
-#include "app/shell/registry_entries.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
-#include "app/shell/trace_report.h"
-#include "app/shell/wineserver_wait.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
 #include "platform/store_lock.h"

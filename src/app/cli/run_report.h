@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "app/shell/locale_text.h"
+#include "app/cli/locale_text.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 // wait with a stand-in wine that runs until the test lets it end.
 #include <gtest/gtest.h>
 
-#include "app/shell/launchers.h"
+#include "app/window/launchers.h"
 #include "platform/headless_controls.h"
 #include "support/programs_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/drag_feedback.h"
+#include "app/window/drag_feedback.h"
 
 namespace torumek {
 

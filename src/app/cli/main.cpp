@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/control_escapes.h"
+#include "app/cli/display_check.h"
+#include "app/cli/headless_run.h"
 #include "app/shell/command_line.h"
-#include "app/shell/control_escapes.h"
-#include "app/shell/display_check.h"
 #include "app/shell/exit_status.h"
-#include "app/shell/headless_run.h"
 #include "platform/cp932.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/shell/wineserver_wait.h"
+#include "app/cli/wineserver_wait.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "app/shell/trace_command.h"
+#include "app/cli/trace_command.h"
 
 namespace torumek {
 

@@ -1,11 +1,11 @@
-#include "app/shell/launchers.h"
+#include "app/window/launchers.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
 
-#include "app/shell/install_layout.h"
+#include "app/window/install_layout.h"
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"

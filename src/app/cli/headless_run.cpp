@@ -1,4 +1,4 @@
-#include "app/shell/headless_run.h"
+#include "app/cli/headless_run.h"
 
 #include <unistd.h>
 
@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/cli/json_report.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/retention_setting.h"
+#include "app/cli/run_report.h"
+#include "app/cli/trace_run.h"
 #include "app/shell/exit_status.h"
-#include "app/shell/json_report.h"
-#include "app/shell/locale_text.h"
-#include "app/shell/retention_setting.h"
-#include "app/shell/run_report.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
-#include "app/shell/trace_run.h"
 #include "backup/startup_backups.h"
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"

@@ -1,4 +1,4 @@
-#include "app/shell/install_layout.h"
+#include "app/window/install_layout.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "app/shell/trace_ini.h"
+#include "app/cli/trace_ini.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <set>
 
-#include "app/shell/check_file_lines.h"
-#include "app/shell/memory_files.h"
+#include "app/cli/check_file_lines.h"
+#include "app/cli/memory_files.h"
 #include "platform/clock.h"
 #include "platform/headless_controls.h"
 #include "platform/no_programs.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/shell/locale_text.h"
+#include "app/cli/locale_text.h"
 #include "platform/bytes.h"
 
 namespace torumek {

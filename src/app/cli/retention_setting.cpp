@@ -1,4 +1,4 @@
-#include "app/shell/retention_setting.h"
+#include "app/cli/retention_setting.h"
 
 #include <cstdlib>
 #include <fstream>

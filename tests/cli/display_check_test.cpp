@@ -1,4 +1,4 @@
-#include "app/shell/display_check.h"
+#include "app/cli/display_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "app/shell/trace_command.h"
+#include "app/cli/trace_command.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/locale_text.h"
-#include "app/shell/trace_command.h"
-#include "app/shell/trace_ini.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/trace_command.h"
+#include "app/cli/trace_ini.h"
 #include "platform/bytes.h"
 #include "watch/snapshot_entry.h"
 

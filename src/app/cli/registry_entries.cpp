@@ -1,8 +1,8 @@
-#include "app/shell/registry_entries.h"
+#include "app/cli/registry_entries.h"
 
 #include <optional>
 
-#include "app/shell/check_file_lines.h"
+#include "app/cli/check_file_lines.h"
 #include "platform/cp932_text.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_compare.h"

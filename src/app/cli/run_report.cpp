@@ -1,7 +1,7 @@
-#include "app/shell/run_report.h"
+#include "app/cli/run_report.h"
 
-#include "app/shell/check_file_lines.h"
-#include "app/shell/undo_line.h"
+#include "app/cli/check_file_lines.h"
+#include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
 #include "store/registry_names.h"
 #include "store/registry_readable.h"

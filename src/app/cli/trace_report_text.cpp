@@ -1,7 +1,7 @@
-#include "app/shell/trace_report.h"
+#include "app/cli/trace_report.h"
 
-#include "app/shell/check_file_lines.h"
-#include "app/shell/undo_line.h"
+#include "app/cli/check_file_lines.h"
+#include "app/cli/undo_line.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/time_text.h"

@@ -11,12 +11,12 @@
 
 #include "app/shell/command_line.h"
 #include "app/shell/exit_status.h"
-#include "app/shell/install_layout.h"
 #include "app/shell/store_setup.h"
 #include "app/window/binding.h"
 #include "app/window/drive_prompt.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
+#include "app/window/install_layout.h"
 #include "app/window/qt_translation.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"

@@ -1,4 +1,4 @@
-#include "app/shell/undo_line.h"
+#include "app/cli/undo_line.h"
 
 namespace torumek {
 
