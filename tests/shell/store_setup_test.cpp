@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/command_line.h"
+#include "app/shell/drive_choice.h"
 #include "support/table_rows.h"
 #include "support/temp_dir.h"
 #include "support/temp_drive.h"

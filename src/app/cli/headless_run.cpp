@@ -11,6 +11,7 @@
 #include "app/cli/retention_setting.h"
 #include "app/cli/run_report.h"
 #include "app/cli/trace_run.h"
+#include "app/shell/drive_choice.h"
 #include "app/shell/exit_status.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"

@@ -10,6 +10,7 @@
 #include "app/cli/registry_entries.h"
 #include "app/cli/trace_report.h"
 #include "app/cli/wineserver_wait.h"
+#include "app/shell/drive_choice.h"
 #include "app/shell/exit_status.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"

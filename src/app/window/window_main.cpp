@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/drive_choice.h"
 #include "app/shell/exit_status.h"
 #include "app/shell/store_setup.h"
 #include "app/window/binding.h"
@@ -20,7 +20,6 @@
 #include "app/window/qt_translation.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
-#include "platform/drive_owner.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "platform/platform.h"
@@ -63,35 +62,25 @@ int main(int argc, char** argv) {
     // drive: the drive of the last run comes before the Wine prefix the
     // command line would take, and without either the user picks one.
     // --root is never second-guessed.
-    std::optional<DriveTable> drives;
-    if (options->root) {
-        drives = findDrive(*options, error);
-        if (!drives) {
-            (void)std::fprintf(stderr, "%s\n", error.c_str());
-            return kExitCannotStart;
-        }
-    } else {
-        std::error_code ec;
-        drives = driveTableFromDirectory(std::filesystem::current_path(ec).string());
-        if (!drives) {
-            if (std::optional<std::string> root = rememberedDriveRoot(settings)) drives = driveTableForRoot(*root);
-        }
-        if (!drives) drives = winePrefixDriveTable();
-        if (!drives) {
-            const std::optional<std::string> root = askForDriveRoot();
-            if (!root) return kExitCannotStart;
-            drives = driveTableForRoot(*root);
-        }
+    DriveChoiceInputs where;
+    where.root = options->root;
+    where.currentFolder = currentHostDirectory();
+    where.remembered = [&settings] { return rememberedDriveRoot(settings); };
+    where.choose = [] { return askForDriveRoot(); };
+    DriveChoice choice = chooseDrive(where);
+    if (!choice.drives) {
+        if (!choice.error.empty()) (void)std::fprintf(stderr, "%s\n", choice.error.c_str());
+        return kExitCannotStart;
     }
+    std::optional<DriveTable>& drives = choice.drives;
     // Root over a drive another user owns goes on as that user; the window
     // is already connected to its display.
     const uid_t before = ::geteuid();
-    if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(*drives), options->asRoot)) {
+    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*drives, options->asRoot)) {
         (void)std::fprintf(stderr, "%s\n", refused->c_str());
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*refused));
         return kExitCannotStart;
     }
-    if (::geteuid() != before) drives = driveTableAgain(*drives);
     if (!hasStore(*drives) && !offerToCreateStore(*drives)) return kExitCannotStart;
     if (::geteuid() == before) {
         rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
