@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/locale_text.h"
 #include "app/cli/run_report.h"
-#include "app/shell/exit_status.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"

@@ -27,9 +27,9 @@ struct ChoiceCase {
     const char* name;
     Root root;
     Current current;
-    Remembered remembered;  // what the window kept from its last run
-    bool prefix;            // $WINEPREFIX names a prefix with a drive_c
-    Chooser chooser;        // NoChooser: the command line, which keeps no drive either
+    Remembered remembered;                // what the window kept from its last run
+    bool prefix;                          // $WINEPREFIX names a prefix with a drive_c
+    Chooser chooser;                      // NoChooser: the command line, which keeps no drive either
     std::optional<DriveSource> expected;  // nullopt: no drive
     const char* drive;                    // the expected drive root, below the fixture's folder
     const char* error;                    // a part of the one line, "" when none is said
@@ -63,8 +63,8 @@ protected:
 private:
     void save(const char* name) {
         const char* value = std::getenv(name);
-        (std::string(name) == "HOME" ? savedHome_ : savedPrefix_) = value ? std::optional<std::string>(value)
-                                                                         : std::nullopt;
+        (std::string(name) == "HOME" ? savedHome_ : savedPrefix_) =
+            value ? std::optional<std::string>(value) : std::nullopt;
     }
     static void restore(const char* name, const std::optional<std::string>& value) {
         if (value)
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"CommandRootBeforeTheCurrentFolder", Root::Drive, Current::InDrive, Remembered::NoneKept, kPrefix,
                    Chooser::NoChooser, DriveSource::Root, "rootdrive", "", false, false},
         ChoiceCase{"CommandRootAPrefixFolderGivesItsDriveC", Root::PrefixFolder, Current::Elsewhere,
-                   Remembered::NoneKept, kNoPrefix, Chooser::NoChooser, DriveSource::Root, "prefix/drive_c", "", false, false},
+                   Remembered::NoneKept, kNoPrefix, Chooser::NoChooser, DriveSource::Root, "prefix/drive_c", "", false,
+                   false},
         ChoiceCase{"CommandRootThatIsAFile", Root::File, Current::InDrive, Remembered::NoneKept, kPrefix,
                    Chooser::NoChooser, std::nullopt, "", "plain-file: not a directory", false, false},
         ChoiceCase{"CommandRootThatIsMissing", Root::Missing, Current::InDrive, Remembered::NoneKept, kPrefix,
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"CommandPrefixOutsideEveryDrive", Root::None, Current::Elsewhere, Remembered::NoneKept, kPrefix,
                    Chooser::NoChooser, DriveSource::WinePrefix, "prefix/drive_c", "", false, false},
         ChoiceCase{"CommandNothingAnywhere", Root::None, Current::Elsewhere, Remembered::NoneKept, kNoPrefix,
-                   Chooser::NoChooser, std::nullopt, "", "no drive root (a folder holding WINDOWS) at or above ", false, false},
+                   Chooser::NoChooser, std::nullopt, "", "no drive root (a folder holding WINDOWS) at or above ", false,
+                   false},
         // The window: --root, the current folder, the remembered drive, the
         // Wine prefix, the chooser.
         ChoiceCase{"WindowRootIsNeverSecondGuessed", Root::Drive, Current::Elsewhere, Remembered::Drive, kPrefix,

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
 #include "app/cli/retention_setting.h"
 #include "app/cli/run_report.h"
 #include "app/cli/trace_run.h"
+#include "app/cli/usage_text.h"
 #include "app/shell/drive_choice.h"
-#include "app/shell/exit_status.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"

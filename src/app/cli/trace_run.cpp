@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <map>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
 #include "app/cli/registry_entries.h"
 #include "app/cli/trace_report.h"
 #include "app/cli/wineserver_wait.h"
 #include "app/shell/drive_choice.h"
-#include "app/shell/exit_status.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
 #include "platform/host_file_system.h"

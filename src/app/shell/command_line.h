@@ -32,9 +32,4 @@ std::optional<int> parseKeepDays(const std::string& text);
 // lines to print, without the hint at --help) for anything else that is wrong.
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error);
 
-std::string usageText();
-std::string versionText();
-// The line that follows a usage error.
-std::string usageHint();
-
 }  // namespace torumek

@@ -10,7 +10,7 @@
 
 #include "app/shell/command_line.h"
 #include "app/shell/drive_choice.h"
-#include "app/shell/exit_status.h"
+#include "app/shell/exit_codes.h"
 #include "app/shell/store_setup.h"
 #include "app/window/binding.h"
 #include "app/window/drive_prompt.h"

@@ -1,4 +1,4 @@
-#include "app/shell/exit_status.h"
+#include "app/cli/exit_status.h"
 
 namespace torumek {
 
