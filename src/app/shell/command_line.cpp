@@ -2,50 +2,30 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace torumek {
 
 namespace {
 
-enum class Option {
-    Root,
-    Startup,
-    Check,
-    NoDirs,
-    Quiet,
-    KeepDays,
-    AsRoot,
-    WaitWine,
-    Help,
-    Version,
-    Trace,
-    WholeDrive,
-    Watched,
-    Json
+using Mode = CommandLineOptions::Mode;
+
+// What the words read so far say, and the first thing wrong with them.
+struct Reading {
+    CommandLineOptions options;
+    std::optional<Mode> mode;
+    std::optional<Mode> helpOrVersion;
+    std::string firstError;
+
+    void fail(std::string message) {
+        if (firstError.empty()) firstError = std::move(message);
+    }
 };
 
-struct LongOption {
-    const char* name;
-    Option option;
-    bool takesArgument;
-};
-
-constexpr std::array<LongOption, 14> kLongOptions{{
-    {"as-root", Option::AsRoot, false},
-    {"check", Option::Check, false},
-    {"help", Option::Help, false},
-    {"json", Option::Json, false},
-    {"keep-days", Option::KeepDays, true},
-    {"no-dirs", Option::NoDirs, false},
-    {"quiet", Option::Quiet, false},
-    {"root", Option::Root, true},
-    {"startup", Option::Startup, false},
-    {"trace", Option::Trace, false},
-    {"version", Option::Version, false},
-    {"wait-wine", Option::WaitWine, true},
-    {"watched", Option::Watched, false},
-    {"whole-drive", Option::WholeDrive, false},
-}};
+const char* modeOption(Mode mode) {
+    if (mode == Mode::Trace) return "--trace";
+    return mode == Mode::Check ? "--check" : "--startup";
+}
 
 // Seconds from 0 to a day, in decimal digits only.
 std::optional<int> secondsOf(const std::string& text) {
@@ -58,6 +38,70 @@ std::optional<int> secondsOf(const std::string& text) {
     if (value > 86400) return std::nullopt;
     return value;
 }
+
+void setMode(Reading& r, Mode m) {
+    if (r.mode && *r.mode != m)
+        r.fail(std::string("torumek: ") + modeOption(*r.mode) + " and " + modeOption(m) + " cannot be combined");
+    else
+        r.mode = m;
+}
+
+// --help and --version: the first of them wins over everything else.
+void show(Reading& r, Mode m) {
+    if (!r.helpOrVersion) r.helpOrVersion = m;
+}
+
+void setWholeDrive(Reading& r, bool whole) {
+    if (r.options.wholeDrive && *r.options.wholeDrive != whole)
+        r.fail("torumek: --whole-drive and --watched cannot be combined");
+    r.options.wholeDrive = whole;
+}
+
+void setRoot(Reading& r, const std::string& dir) {
+    if (r.options.root)
+        r.fail("torumek: option '--root' given twice");
+    else if (dir.empty())
+        r.fail("torumek: option '--root' needs a directory name");
+    else
+        r.options.root = dir;
+}
+
+void setKeepDays(Reading& r, const std::string& days) {
+    if (r.options.keepDays)
+        r.fail("torumek: option '--keep-days' given twice");
+    else if (!(r.options.keepDays = parseKeepDays(days)))
+        r.fail("torumek: option '--keep-days' needs a number of days from 0 to " + std::to_string(kMaxKeepDays) +
+               ", not '" + days + "'");
+}
+
+void setWaitWine(Reading& r, const std::string& seconds) {
+    r.options.waitWine = secondsOf(seconds);
+    if (!r.options.waitWine) r.fail("torumek: option '--wait-wine' needs a number of seconds from 0 to 86400");
+}
+
+struct LongOption {
+    const char* name;
+    bool takesArgument;
+    void (*apply)(Reading&, const std::string& argument);
+};
+
+// Every long option and what it does, in the order of their names.
+constexpr std::array<LongOption, 14> kLongOptions{{
+    {"as-root", false, [](Reading& r, const std::string&) { r.options.asRoot = true; }},
+    {"check", false, [](Reading& r, const std::string&) { setMode(r, Mode::Check); }},
+    {"help", false, [](Reading& r, const std::string&) { show(r, Mode::Help); }},
+    {"json", false, [](Reading& r, const std::string&) { r.options.json = true; }},
+    {"keep-days", true, setKeepDays},
+    {"no-dirs", false, [](Reading& r, const std::string&) { r.options.noDirs = true; }},
+    {"quiet", false, [](Reading& r, const std::string&) { r.options.quiet = true; }},
+    {"root", true, setRoot},
+    {"startup", false, [](Reading& r, const std::string&) { setMode(r, Mode::Startup); }},
+    {"trace", false, [](Reading& r, const std::string&) { setMode(r, Mode::Trace); }},
+    {"version", false, [](Reading& r, const std::string&) { show(r, Mode::Version); }},
+    {"wait-wine", true, setWaitWine},
+    {"watched", false, [](Reading& r, const std::string&) { setWholeDrive(r, false); }},
+    {"whole-drive", false, [](Reading& r, const std::string&) { setWholeDrive(r, true); }},
+}};
 
 // The option a "--name" stands for: the exact name, or the one long option
 // it begins.
@@ -77,149 +121,92 @@ const LongOption* findLongOption(const std::string& name, std::string& error) {
     return nullptr;
 }
 
-const char* modeOption(CommandLineOptions::Mode mode) {
-    if (mode == CommandLineOptions::Mode::Trace) return "--trace";
-    return mode == CommandLineOptions::Mode::Check ? "--check" : "--startup";
+// Reads the option that args[i] begins ("-h", "--name", "--name=VALUE" or
+// "--name VALUE", which moves i on) and applies it.
+void readOption(const std::vector<std::string>& args, std::size_t& i, Reading& r) {
+    const std::string& a = args[i];
+    if (a == "-h") {
+        show(r, Mode::Help);
+        return;
+    }
+    if (a[1] != '-') {
+        r.fail("torumek: invalid option -- '" + a.substr(1, 1) + "'");
+        return;
+    }
+    const std::size_t eq = a.find('=');
+    std::string lookupError;
+    const LongOption* found = findLongOption(a.substr(2, eq == std::string::npos ? eq : eq - 2), lookupError);
+    if (!found) {
+        r.fail(lookupError);
+        return;
+    }
+    const std::string spelled = std::string("--") + found->name;
+    std::string argument;
+    if (eq != std::string::npos) {
+        if (!found->takesArgument) {
+            r.fail("torumek: option '" + spelled + "' doesn't allow an argument");
+            return;
+        }
+        argument = a.substr(eq + 1);
+    } else if (found->takesArgument) {
+        if (i + 1 >= args.size()) {
+            r.fail("torumek: option '" + spelled + "' requires an argument");
+            return;
+        }
+        argument = args[++i];
+    }
+    found->apply(r, argument);
+}
+
+// The options that go with some modes only.
+void checkCombinations(Reading& r) {
+    const CommandLineOptions& o = r.options;
+    if (o.noDirs && o.mode != Mode::Check) r.fail("torumek: --no-dirs goes with --check");
+    if (o.quiet && o.mode == Mode::Window) r.fail("torumek: --quiet goes with --check or --startup");
+    if (o.json && o.mode == Mode::Window) r.fail("torumek: --json goes with --check, --startup or --trace");
+    if (o.wholeDrive && o.mode != Mode::Trace)
+        r.fail(std::string("torumek: ") + (*o.wholeDrive ? "--whole-drive" : "--watched") + " goes with --trace");
+    if (o.mode == Mode::Trace && o.command.empty()) r.fail("torumek: --trace needs a COMMAND to run");
+    if (o.waitWine && (o.mode == Mode::Window || o.mode == Mode::Trace))
+        r.fail("torumek: --wait-wine goes with --check or --startup");
+    if (o.keepDays && o.mode == Mode::Window) r.fail("torumek: --keep-days goes with --check or --startup");
 }
 
 }  // namespace
 
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
-    CommandLineOptions o;
-    std::optional<CommandLineOptions::Mode> mode;
-    std::optional<CommandLineOptions::Mode> helpOrVersion;
-    std::string firstError;
-    auto fail = [&](std::string message) {
-        if (firstError.empty()) firstError = std::move(message);
-    };
-
+    Reading r;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
             // Everything from COMMAND on is COMMAND's, options and all.
-            if (mode == CommandLineOptions::Mode::Trace) {
-                o.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            if (r.mode == Mode::Trace) {
+                r.options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
                 break;
             }
-            fail("torumek: unexpected argument '" + a + "'");
+            r.fail("torumek: unexpected argument '" + a + "'");
             continue;
         }
         if (a == "--") {
             optionsEnded = true;
             continue;
         }
-        Option option = Option::Help;
-        std::optional<std::string> argument;
-        std::string spelled;
-        if (a == "-h") {
-            option = Option::Help;
-            spelled = "-h";
-        } else if (a[1] != '-') {
-            fail("torumek: invalid option -- '" + a.substr(1, 1) + "'");
-            continue;
-        } else {
-            const std::size_t eq = a.find('=');
-            std::string lookupError;
-            const LongOption* found = findLongOption(a.substr(2, eq == std::string::npos ? eq : eq - 2), lookupError);
-            if (!found) {
-                fail(lookupError);
-                continue;
-            }
-            option = found->option;
-            spelled = std::string("--") + found->name;
-            if (eq != std::string::npos) {
-                if (!found->takesArgument) {
-                    fail("torumek: option '" + spelled + "' doesn't allow an argument");
-                    continue;
-                }
-                argument = a.substr(eq + 1);
-            } else if (found->takesArgument) {
-                if (i + 1 >= args.size()) {
-                    fail("torumek: option '" + spelled + "' requires an argument");
-                    continue;
-                }
-                argument = args[++i];
-            }
-        }
-
-        switch (option) {
-            case Option::Help:
-            case Option::Version:
-                if (!helpOrVersion)
-                    helpOrVersion =
-                        option == Option::Help ? CommandLineOptions::Mode::Help : CommandLineOptions::Mode::Version;
-                break;
-            case Option::Root:
-                if (o.root) {
-                    fail("torumek: option '--root' given twice");
-                } else if (argument->empty()) {
-                    fail("torumek: option '--root' needs a directory name");
-                } else {
-                    o.root = *argument;
-                }
-                break;
-            case Option::Startup:
-            case Option::Trace:
-            case Option::Check: {
-                const auto m = option == Option::Check   ? CommandLineOptions::Mode::Check
-                               : option == Option::Trace ? CommandLineOptions::Mode::Trace
-                                                         : CommandLineOptions::Mode::Startup;
-                if (mode && *mode != m)
-                    fail(std::string("torumek: ") + modeOption(*mode) + " and " + modeOption(m) +
-                         " cannot be combined");
-                else
-                    mode = m;
-                break;
-            }
-            case Option::KeepDays:
-                if (o.keepDays)
-                    fail("torumek: option '--keep-days' given twice");
-                else if (!(o.keepDays = parseKeepDays(*argument)))
-                    fail("torumek: option '--keep-days' needs a number of days from 0 to " +
-                         std::to_string(kMaxKeepDays) + ", not '" + *argument + "'");
-                break;
-            case Option::NoDirs: o.noDirs = true; break;
-            case Option::Quiet: o.quiet = true; break;
-            case Option::AsRoot: o.asRoot = true; break;
-            case Option::Json: o.json = true; break;
-            case Option::WholeDrive:
-            case Option::Watched: {
-                const bool whole = option == Option::WholeDrive;
-                if (o.wholeDrive && *o.wholeDrive != whole)
-                    fail("torumek: --whole-drive and --watched cannot be combined");
-                o.wholeDrive = whole;
-                break;
-            }
-            case Option::WaitWine:
-                o.waitWine = secondsOf(*argument);
-                if (!o.waitWine) fail("torumek: option '--wait-wine' needs a number of seconds from 0 to 86400");
-                break;
-        }
+        readOption(args, i, r);
     }
 
-    if (helpOrVersion) {
+    if (r.helpOrVersion) {
         CommandLineOptions shown;
-        shown.mode = *helpOrVersion;
+        shown.mode = *r.helpOrVersion;
         return shown;
     }
-    if (mode) o.mode = *mode;
-    if (o.noDirs && o.mode != CommandLineOptions::Mode::Check) fail("torumek: --no-dirs goes with --check");
-    if (o.quiet && o.mode == CommandLineOptions::Mode::Window) fail("torumek: --quiet goes with --check or --startup");
-    if (o.json && o.mode == CommandLineOptions::Mode::Window)
-        fail("torumek: --json goes with --check, --startup or --trace");
-    if (o.wholeDrive && o.mode != CommandLineOptions::Mode::Trace)
-        fail(std::string("torumek: ") + (*o.wholeDrive ? "--whole-drive" : "--watched") + " goes with --trace");
-    if (o.mode == CommandLineOptions::Mode::Trace && o.command.empty()) fail("torumek: --trace needs a COMMAND to run");
-    if (o.waitWine && (o.mode == CommandLineOptions::Mode::Window || o.mode == CommandLineOptions::Mode::Trace))
-        fail("torumek: --wait-wine goes with --check or --startup");
-    if (o.keepDays && o.mode == CommandLineOptions::Mode::Window)
-        fail("torumek: --keep-days goes with --check or --startup");
-    if (!firstError.empty()) {
-        error = firstError;
+    if (r.mode) r.options.mode = *r.mode;
+    checkCombinations(r);
+    if (!r.firstError.empty()) {
+        error = r.firstError;
         return std::nullopt;
     }
-    return o;
+    return r.options;
 }
 
 std::optional<int> parseKeepDays(const std::string& text) {
