@@ -26,7 +26,7 @@ struct DriveChoiceInputs {
 
 struct DriveChoice {
     std::optional<DriveTable> drives;
-    DriveSource source = DriveSource::Root;
+    DriveSource source = DriveSource::Root;  // where the drive was found, or the last place looked
     // Without a drive: the one line naming the host path; empty when the
     // user cancelled the chooser.
     std::string error;
