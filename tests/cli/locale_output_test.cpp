@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell/locale_text.h"
+#include "app/cli/locale_text.h"
 #include "cli/program_run.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/locale_text.h"
+#include "app/cli/locale_text.h"
 #include "cli/program_run.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"

@@ -29,21 +29,16 @@ const std::map<std::string, std::set<std::string>>& mayInclude() {
         {"watch", {"watch", "store", "platform"}},
         {"browser", {"browser", "store", "platform"}},
         {"app/shell", {"app/shell", "backup", "watch", "browser", "store", "platform"}},
+        // The two front doors, each with its program: they stand on the shell
+        // and never see each other.
+        {"app/cli", {"app/cli", "app/shell", "backup", "watch", "browser", "store", "platform"}},
         {"app/window", {"app/window", "app/shell", "backup", "watch", "browser", "store", "platform"}},
     };
     return table;
 }
 
-// The two programs sit in src/app/ itself: torumek links no Qt and stands on
-// the shell, torumek-window on the window.
-const std::map<std::string, std::string> kPrograms = {
-    {"app/main.cpp", "app/shell"},
-    {"app/window_main.cpp", "app/window"},
-};
-
 // The layer of a path below src/; empty when it is in none.
 std::string layerOf(const std::string& path) {
-    if (auto program = kPrograms.find(path); program != kPrograms.end()) return program->second;
     for (const auto& [layer, _] : mayInclude())
         if (path.rfind(layer + "/", 0) == 0 && path.find('/', layer.size() + 1) == std::string::npos) return layer;
     return {};
@@ -100,8 +95,8 @@ struct IncludeCase {
 };
 
 const std::set<std::string> kSomeFiles = {
-    "platform/bytes.h",  "store/date_file.h",     "watch/change_check.h", "browser/open_by_drop.h",
-    "backup/ini_drop.h", "app/shell/launchers.h", "app/window/form1.h",
+    "platform/bytes.h",  "store/date_file.h",       "watch/change_check.h",   "browser/open_by_drop.h",
+    "backup/ini_drop.h", "app/shell/store_guard.h", "app/cli/headless_run.h", "app/window/form1.h",
 };
 
 class IncludeRule : public ::testing::TestWithParam<IncludeCase> {};
@@ -122,25 +117,33 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"StoreUsesPlatform", "store/date_file.cpp", "platform/bytes.h", true, true},
         IncludeCase{"WatchUsesStore", "watch/ini_stage.cpp", "store/date_file.h", true, true},
         IncludeCase{"ShellUsesEveryHandler", "app/shell/command_line.cpp", "browser/open_by_drop.h", true, true},
-        IncludeCase{"WindowUsesShell", "app/window/binding.cpp", "app/shell/launchers.h", true, true},
+        IncludeCase{"WindowUsesShell", "app/window/binding.cpp", "app/shell/store_guard.h", true, true},
+        IncludeCase{"CommandLineUsesShell", "app/cli/headless_run.cpp", "app/shell/store_guard.h", true, true},
+        IncludeCase{"CommandLineUsesAHandler", "app/cli/trace_run.cpp", "watch/change_check.h", true, true},
         IncludeCase{"WindowUsesQt", "app/window/form1.cpp", "QWidget", false, true},
         IncludeCase{"StandardHeaderAnywhere", "platform/cp932.cpp", "queue", false, true},
-        IncludeCase{"CommandProgramUsesShell", "app/main.cpp", "app/shell/launchers.h", true, true},
-        IncludeCase{"WindowProgramUsesWindow", "app/window_main.cpp", "app/window/form1.h", true, true},
+        IncludeCase{"CommandProgramUsesCommandLine", "app/cli/main.cpp", "app/cli/headless_run.h", true, true},
+        IncludeCase{"WindowProgramUsesWindow", "app/window/window_main.cpp", "app/window/form1.h", true, true},
         IncludeCase{"PlatformUpToStore", "platform/dos_path.cpp", "store/date_file.h", true, false},
         IncludeCase{"StoreUpToWatch", "store/date_file.cpp", "watch/change_check.h", true, false},
         IncludeCase{"BrowserSidewaysToWatch", "browser/backup_lists.cpp", "watch/change_check.h", true, false},
         IncludeCase{"BackupSidewaysToBrowser", "backup/ini_drop.cpp", "browser/open_by_drop.h", true, false},
         IncludeCase{"WatchSidewaysToBackup", "watch/ini_stage.h", "backup/ini_drop.h", true, false},
-        IncludeCase{"ShellUpToWindow", "app/shell/launchers.cpp", "app/window/form1.h", true, false},
-        IncludeCase{"CommandProgramUsesWindow", "app/main.cpp", "app/window/form1.h", true, false},
+        IncludeCase{"ShellUpToWindow", "app/shell/store_guard.cpp", "app/window/form1.h", true, false},
+        IncludeCase{"ShellUpToCommandLine", "app/shell/store_guard.cpp", "app/cli/headless_run.h", true, false},
+        IncludeCase{"HandlerUpToCommandLine", "watch/ini_stage.cpp", "app/cli/headless_run.h", true, false},
+        IncludeCase{"CommandLineSidewaysToWindow", "app/cli/headless_run.cpp", "app/window/form1.h", true, false},
+        IncludeCase{"WindowSidewaysToCommandLine", "app/window/binding.cpp", "app/cli/headless_run.h", true, false},
+        IncludeCase{"CommandProgramUsesWindow", "app/cli/main.cpp", "app/window/form1.h", true, false},
         IncludeCase{"ClimbOutOfTheFolder", "store/date_file.cpp", "../watch/change_check.h", true, false},
         IncludeCase{"NameBesideTheFile", "watch/directory_stage.cpp", "change_check.h", true, false},
         IncludeCase{"HeaderThatIsNotThere", "watch/ini_stage.cpp", "watch/nothing.h", true, false},
         IncludeCase{"QtInAHandler", "watch/ini_stage.cpp", "QString", false, false},
-        IncludeCase{"QtInTheShell", "app/shell/launchers.cpp", "QtCore", false, false},
-        IncludeCase{"QtInTheCommandProgram", "app/main.cpp", "QCoreApplication", false, false},
-        IncludeCase{"FileOutsideEveryLayer", "misc/helper.cpp", "platform/bytes.h", true, false}),
+        IncludeCase{"QtInTheShell", "app/shell/store_guard.cpp", "QtCore", false, false},
+        IncludeCase{"QtInTheCommandLine", "app/cli/headless_run.cpp", "QString", false, false},
+        IncludeCase{"QtInTheCommandProgram", "app/cli/main.cpp", "QCoreApplication", false, false},
+        IncludeCase{"FileOutsideEveryLayer", "misc/helper.cpp", "platform/bytes.h", true, false},
+        IncludeCase{"FileLeftInTheAppFolder", "app/main.cpp", "app/shell/store_guard.h", true, false}),
     torumek::testing::rowName);
 
 TEST(IncludeLine, ReadsBothFormsAndNothingElse) {
@@ -158,6 +161,9 @@ TEST(SourceTree, EveryIncludeRunsDownward) {
         if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(src).generic_string());
     // A wrong folder would find nothing and pass.
     ASSERT_TRUE(files.count("watch/change_check.h")) << src;
+    // Each front door's program in its own folder.
+    EXPECT_TRUE(files.count("app/cli/main.cpp"));
+    EXPECT_TRUE(files.count("app/window/window_main.cpp"));
 
     std::vector<std::string> faults;
     for (const std::string& file : files) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/shell/command_line.h"
+#include "app/shell/drive_choice.h"
 #include "app/shell/store_guard.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/shell/drag_feedback.h"
+#include "app/window/drag_feedback.h"
 #include "app/window/fonts.h"
 #include "platform/headless_controls.h"
 #include "window_harness.h"

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "app/shell/drag_feedback.h"
+#include "app/window/drag_feedback.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"

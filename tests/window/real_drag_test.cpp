@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <cstdlib>
 
-#include "app/shell/drag_feedback.h"
+#include "app/window/drag_feedback.h"
 #include "app/window/fonts.h"
 #include "counted_skip.h"
 #include "drag_setup.h"

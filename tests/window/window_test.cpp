@@ -16,8 +16,8 @@
 #include <QtTest>
 #include <thread>
 
-#include "app/shell/drag_feedback.h"
 #include "app/shell/store_guard.h"
+#include "app/window/drag_feedback.h"
 #include "app/window/drag_mime.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive_table.h"
-
 namespace torumek {
 
 struct CommandLineOptions {
@@ -33,30 +31,5 @@ std::optional<int> parseKeepDays(const std::string& text);
 // win wherever they stand as options. nullopt and a message in `error` (the
 // lines to print, without the hint at --help) for anything else that is wrong.
 std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string>& args, std::string& error);
-
-std::string usageText();
-std::string versionText();
-// The line that follows a usage error.
-std::string usageHint();
-
-// The drive of the Wine prefix the user works with ($WINEPREFIX, else
-// ~/.wine), for a run outside every drive; nullopt when there is none.
-std::optional<DriveTable> winePrefixDriveTable();
-
-// The drive the options name, store or not: --root DIR, or the nearest
-// ancestor of the current directory that holds WINDOWS. nullopt with a
-// one-line message naming the host path when there is none.
-std::optional<DriveTable> findDrive(const CommandLineOptions& options, std::string& error);
-
-// The drive the options name: --root DIR, or the nearest ancestor of the
-// current directory that holds WINDOWS. A root run over another user's
-// drive has taken that user's identity when it returns (unless --as-root).
-// nullopt with a one-line message naming the host path when there is no
-// such drive, it has no store, or the identity could not be taken.
-std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
-
-// False with a one-line message naming the host path when the drive has no
-// store directory.
-bool storeIsThere(const DriveTable& drives, std::string& error);
 
 }  // namespace torumek

@@ -1,8 +1,8 @@
 #include "app/window/binding.h"
 
-#include "app/shell/launchers.h"
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
+#include "app/window/launchers.h"
 #include "backup/ini_drop.h"
 #include "backup/startup_backups.h"
 #include "browser/backup_lists.h"

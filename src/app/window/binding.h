@@ -2,7 +2,7 @@
 #include <functional>
 #include <map>
 
-#include "app/shell/drag_feedback.h"
+#include "app/window/drag_feedback.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
 

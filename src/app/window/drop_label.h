@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <functional>
 
-#include "app/shell/drag_feedback.h"
+#include "app/window/drag_feedback.h"
 
 namespace torumek {
 

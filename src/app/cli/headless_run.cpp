@@ -1,0 +1,114 @@
+#include "app/cli/headless_run.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/cli/exit_status.h"
+#include "app/cli/json_report.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/retention_setting.h"
+#include "app/cli/run_report.h"
+#include "app/cli/trace_run.h"
+#include "app/cli/usage_text.h"
+#include "app/shell/drive_choice.h"
+#include "app/shell/startup_settings.h"
+#include "app/shell/store_guard.h"
+#include "app/shell/store_setup.h"
+#include "backup/startup_backups.h"
+#include "platform/headless_controls.h"
+#include "platform/host_file_system.h"
+#include "platform/no_programs.h"
+#include "store/store_paths.h"
+#include "watch/change_check.h"
+#include "watch/store_retention.h"
+
+namespace torumek {
+
+int runHeadless(const CommandLineOptions& options) {
+    if (options.mode == CommandLineOptions::Mode::Help) {
+        (void)std::fputs(usageText().c_str(), stdout);
+        return kExitNoChange;
+    }
+    if (options.mode == CommandLineOptions::Mode::Version) {
+        (void)std::fputs(versionText().c_str(), stdout);
+        return kExitNoChange;
+    }
+    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
+    const LocaleText text = LocaleText::fromEnvironment();
+    const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
+    std::string error;
+    // The option wins over the settings file; a broken setting stops the run.
+    std::optional<int> keepDays = options.keepDays;
+    if (!keepDays) keepDays = keepDaysSetting(settingsFilePath(), error);
+    if (!error.empty()) {
+        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
+        return kExitCannotStart;
+    }
+    const std::optional<DriveTable> drives = driveTableFor(options, error);
+    const std::optional<HostPath> store = drives ? storeHostPath(*drives) : std::nullopt;
+    if (drives && !store) error = storeWithoutFolderText(*drives);
+    if (!store) {
+        if (options.json)
+            (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
+        (void)std::fflush(stdout);
+        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
+        return kExitCannotStart;
+    }
+    HostFileSystem fs(*drives);
+    SystemClock clock;
+    NoPrograms programs;
+    Platform platform{fs, clock, programs};
+    HeadlessControls ui;
+    RunResult result;
+    if (options.waitWine) {
+        // Wine saves a prefix's registry files when its wineserver ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(*options.waitWine);
+        while (fs.wineServerRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // One run at a time writes a store; the lock goes when we return.
+    const StoreLock lock = lockStore(platform);
+    if (lock.state() == StoreLock::State::Busy) {
+        result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
+                    "held by another run (process " + std::to_string(lock.holder()) + ") for " +
+                        std::to_string(kStoreLockWait.count()) + " s");
+        if (options.json)
+            (void)std::fputs(
+                runJson(jsonMode, ui, result, fs, {}, store->str(), storeFilesNow(store->str()), exitStatusFor(result))
+                    .c_str(),
+                stdout);
+        (void)std::fflush(stdout);
+        (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        return exitStatusFor(result);
+    }
+    if (lock.state() == StoreLock::State::Refused) {
+        result.fail("taking the store lock", storeLockPath(platform), lock.problem());
+        (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+        return exitStatusFor(result);
+    }
+    const FilesBefore before = todaysBackupsBefore(fs, clock);
+    const StoreFiles storeBefore = options.json ? storeFilesNow(store->str()) : StoreFiles();
+    if (options.mode == CommandLineOptions::Mode::Startup) {
+        result = runStartupBackups(platform);
+        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
+    } else {
+        result = ChangeCheck(ui, platform, options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand);
+    }
+    // Only after a run that went to its end: the date file names its bases.
+    if (keepDays.value_or(0) > 0 && !result.failure)
+        RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
+
+    const int status = exitStatusFor(result);
+    if (options.json)
+        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, store->str(), storeBefore, status).c_str(), stdout);
+    else if (!(options.quiet && status == kExitNoChange))
+        (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+    (void)std::fflush(stdout);
+    if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
+    return status;
+}
+
+}  // namespace torumek

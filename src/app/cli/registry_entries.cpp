@@ -1,0 +1,145 @@
+#include "app/cli/registry_entries.h"
+
+#include <optional>
+
+#include "app/cli/check_file_lines.h"
+#include "platform/cp932_text.h"
+#include "watch/check_file_format.h"
+#include "watch/registry_compare.h"
+#include "watch/registry_undo.h"
+
+namespace torumek {
+
+namespace {
+
+// Wine's "\\" between and inside names, "\"" inside them, as one character each.
+Bytes unescaped(std::string_view text) {
+    Bytes out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+Bytes typeOf(std::string_view data) {
+    if (!data.empty() && data[0] == '"') return "REG_SZ";
+    if (data.rfind("str(2):", 0) == 0) return "REG_EXPAND_SZ";
+    if (data.rfind("str(7):", 0) == 0 || data.rfind("hex(7):", 0) == 0) return "REG_MULTI_SZ";
+    if (data.rfind("dword:", 0) == 0) return "REG_DWORD";
+    if (data.rfind("hex:", 0) == 0) return "REG_BINARY";
+    if (data.rfind("hex(b):", 0) == 0) return "REG_QWORD";
+    if (data.rfind("hex(2):", 0) == 0) return "REG_EXPAND_SZ";
+    if (data.rfind("hex(0):", 0) == 0) return "REG_NONE";
+    if (data.rfind("hex(", 0) == 0) return Bytes(data.substr(0, data.find(':')));
+    return "";
+}
+
+struct Parsed {
+    RegistryEntryChange entry;
+    bool updated = false;
+};
+
+// "[key]" or "[key] "name"=data" after its tag.
+std::optional<Parsed> parse(std::string_view body) {
+    if (body.empty() || body[0] != '[') return std::nullopt;
+    Parsed p;
+    if (body.back() == ']' && body.find("] \"") == std::string_view::npos &&
+        body.find("] @") == std::string_view::npos) {
+        p.entry.isKey = true;
+        p.entry.keyPath = unescaped(body.substr(1, body.size() - 2));
+        return p;
+    }
+    std::size_t close = body.find("] \"");
+    if (close == std::string_view::npos) close = body.find("] @");
+    if (close == std::string_view::npos) return std::nullopt;
+    p.entry.keyPath = unescaped(body.substr(1, close - 1));
+    std::string_view value = body.substr(close + 2);
+    std::size_t nameEnd = 1;
+    if (value[0] == '"') {
+        while (nameEnd < value.size() && value[nameEnd] != '"') nameEnd += value[nameEnd] == '\\' ? 2u : 1u;
+        p.entry.valueName = unescaped(value.substr(1, nameEnd - 1 < value.size() ? nameEnd - 1 : 0));
+        ++nameEnd;
+    }
+    const std::string_view data = nameEnd < value.size() && value[nameEnd] == '=' ? value.substr(nameEnd + 1) : "";
+    p.entry.type = typeOf(data);
+    p.entry.newData = Bytes(data);
+    return p;
+}
+
+}  // namespace
+
+TraceRegistryComparison::TraceRegistryComparison(std::vector<RegistryIgnoreRule> rules)
+    : rules_(std::move(rules)), counts_(rules_.size(), 0) {}
+
+void TraceRegistryComparison::compare(std::string_view before, const std::function<bool(std::string&)>& nextLineNow,
+                                      const RegistryFile& file) {
+    std::vector<RegistryChange> changes;
+    compareRegistryChanges(before, nextLineNow, changes);
+    leaveOutIgnored(changes, file.hive, rules_, counts_);
+    if (changes.empty()) return;
+    appendRegistryLines(changes, file.hive, report_);
+    for (std::u16string& line : registryUndoLines(changes, file.hive, undo_.empty())) undo_.push_back(std::move(line));
+}
+
+std::vector<Bytes> TraceRegistryComparison::lines() const {
+    std::vector<Bytes> lines = report_.addedOrUpdated;
+    lines.insert(lines.end(), report_.deleted.begin(), report_.deleted.end());
+    return lines;
+}
+
+std::vector<std::u16string> TraceRegistryComparison::undoLines() const { return undo_; }
+
+std::vector<TraceRegistryComparison::LeftOut> TraceRegistryComparison::leftOut() const {
+    std::vector<LeftOut> out;
+    for (size_t r = 0; r < rules_.size(); ++r)
+        if (counts_[r]) out.push_back({counts_[r], rules_[r]});
+    return out;
+}
+
+std::vector<RegistryEntryChange> registryEntryChanges(const std::vector<Bytes>& checkFileLines) {
+    const CheckFileTexts texts;
+    // The report's own reading of a line takes off the fill of an updated one.
+    std::vector<Bytes> withHeader{Bytes()};
+    withHeader.insert(withHeader.end(), checkFileLines.begin(), checkFileLines.end());
+    const std::vector<Bytes> shown = checkFileReportLines(withHeader, std::nullopt, std::nullopt);
+    std::vector<RegistryEntryChange> changes;
+    std::vector<RegistryEntryChange> deleted;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const Bytes& line = shown[i];
+        for (const Bytes* tag : {&texts.added, &texts.updated, &texts.deleted}) {
+            if (!beginsWith(line, *tag)) continue;
+            std::optional<Parsed> p = parse(std::string_view(line).substr(tag->size()));
+            if (!p) break;
+            if (tag == &texts.deleted) {
+                p->entry.kind = RegistryEntryChange::Kind::Deleted;
+                p->entry.oldData = std::move(p->entry.newData);
+                p->entry.newData.clear();
+                deleted.push_back(std::move(p->entry));
+            } else {
+                p->entry.kind =
+                    tag == &texts.updated ? RegistryEntryChange::Kind::Changed : RegistryEntryChange::Kind::Added;
+                changes.push_back(std::move(p->entry));
+            }
+            break;
+        }
+    }
+    // An updated value's old version stands among the deletions: it goes beside its new one.
+    for (RegistryEntryChange& d : deleted) {
+        bool paired = false;
+        for (RegistryEntryChange& c : changes) {
+            if (c.kind != RegistryEntryChange::Kind::Changed || !c.oldData.empty() || c.isKey != d.isKey ||
+                c.keyPath != d.keyPath || c.valueName != d.valueName)
+                continue;
+            c.oldData = d.oldData;
+            if (c.type.empty()) c.type = d.type;
+            paired = true;
+            break;
+        }
+        if (!paired) changes.push_back(std::move(d));
+    }
+    return changes;
+}
+
+}  // namespace torumek

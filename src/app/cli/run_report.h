@@ -1,0 +1,30 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "app/cli/locale_text.h"
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/file_system.h"
+#include "store/run_result.h"
+
+namespace torumek {
+
+// Files as they stood before the run, by DOS path. A second run on the day
+// of a change compares against that day's generation backup and then
+// replaces it; the report still needs the old one to place deleted lines.
+using FilesBefore = std::map<Bytes, std::string>;
+FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock);
+
+// What a run without the window prints on standard output: the result
+// lines as the window shows them (the status line left out: it only tells
+// how far a run came), the bases a first run made, each check file written
+// with its host path and its lines, each dated copy with its host path. In
+// the locale's character set; "" when there is nothing to say.
+std::string runReport(const Controls& ui, const RunResult& result, FileSystem& fs, const FilesBefore& before,
+                      const LocaleText& text);
+
+// The one line on standard error for a run that ended early.
+std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text);
+
+}  // namespace torumek

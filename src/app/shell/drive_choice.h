@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/shell/command_line.h"
+#include "platform/drive_table.h"
+
+namespace torumek {
+
+// Where a front door found its drive, in the order it looks.
+enum class DriveSource { Root, CurrentFolder, Remembered, WinePrefix, Chooser };
+
+// What a front door brings to the choice. The command line brings neither
+// a remembered drive nor a chooser; the window, started from the desktop
+// menu where the current folder is rarely on a drive, brings both.
+struct DriveChoiceInputs {
+    std::optional<std::string> root;  // --root DIR, never second-guessed
+    std::string currentFolder;
+    // Asked only when the current folder lies in no drive: the drive root
+    // of an earlier run, while it still is one.
+    std::function<std::optional<std::string>()> remembered;
+    // Asked last: the drive root the user picks; nullopt when they cancel.
+    std::function<std::optional<std::string>()> choose;
+};
+
+struct DriveChoice {
+    std::optional<DriveTable> drives;
+    DriveSource source = DriveSource::Root;  // where the drive was found, or the last place looked
+    // Without a drive: the one line naming the host path; empty when the
+    // user cancelled the chooser.
+    std::string error;
+};
+
+// The drive is found by its names alone: --root DIR, the nearest ancestor of
+// the current folder that holds WINDOWS, the remembered drive, the Wine
+// prefix ($WINEPREFIX, else ~/.wine), the chooser.
+DriveChoice chooseDrive(const DriveChoiceInputs& inputs);
+
+// The current folder as the choice takes it ("." when it cannot be named).
+std::string currentHostDirectory();
+
+// Root over a drive another user owns goes on as that user (unless
+// `asRoot`), and the drive is looked up again with that user's rights. Call
+// it before anything on the drive is opened. The one-line refusal when the
+// identity could not be taken.
+std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, bool asRoot);
+
+// False with a one-line message naming the host path when the drive has no
+// store directory.
+bool storeIsThere(const DriveTable& drives, std::string& error);
+
+// The command line's drive: chosen without questions, its owner's identity
+// taken, its store there. nullopt with a one-line message naming the host
+// path otherwise.
+std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
+
+}  // namespace torumek

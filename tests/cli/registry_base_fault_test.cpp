@@ -1,0 +1,55 @@
+// A registry base that cannot be read ends a --check early: status 3 and
+// one line naming the base, where a base taken as empty would report every
+// value of the registry as added.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "app/cli/exit_status.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/run_report.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_prefix.h"
+#include "watch/change_check.h"
+
+namespace torumek {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::TempPrefix;
+using testing::wineRegistry;
+
+TEST(RegistryBaseFault, AnUnreadableBaseEndsTheCheckNamingItAndTheNextCheckReportsTheChange) {
+    TempPrefix p;
+    // Bases of an earlier day; then the registry changes.
+    const std::string storeDir = "drive_c/windows/torumek/";
+    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
+                                     std::pair{"userdef.reg", "RD261201.REG"}})
+        p.write(storeDir + base, p.read(live));
+    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+    p.open();
+    const std::string baseBefore = p.readStore("RS261201.REG");
+
+    FaultyFileSystem faulty(p.fs());
+    faulty.failReadsOf("RS261201.REG");
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    ASSERT_TRUE(faulty.fired());
+    EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
+    ASSERT_TRUE(failed.failure);
+    const std::string line = failureLine(*failed.failure, p.fs(), LocaleText("UTF-8"));
+    EXPECT_EQ(line.rfind("torumek: ", 0), 0u) << line;
+    EXPECT_NE(line.find(p.host(storeDir + "RS261201.REG")), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    EXPECT_FALSE(p.storeHas("R261220.CHK"));
+    EXPECT_FALSE(p.storeHas("RS261220.REG"));
+    EXPECT_EQ(p.readStore("RS261201.REG"), baseBefore);
+
+    const RunResult next = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    EXPECT_EQ(exitStatusFor(next), kExitChanged);
+    EXPECT_NE(p.readStore("R261220.CHK").find("\"Path\"=\"x\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torumek
