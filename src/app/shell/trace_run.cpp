@@ -13,6 +13,7 @@
 #include "app/shell/store_setup.h"
 #include "app/shell/trace_report.h"
 #include "app/shell/wineserver_wait.h"
+#include "platform/durable_write.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
 #include "platform/store_lock.h"
