@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/errno_status.h"
 #include "platform/fd_io.h"
 
 namespace torumek {
@@ -50,39 +49,44 @@ public:
 
     bool writeLineParts(std::initializer_list<std::string_view> parts) override {
         for (std::string_view part : parts) {
-            if (failed_) return false;
+            if (failed()) return false;
             // A part as large as the buffer goes out as it stands.
             if (part.size() >= kIoBufferSize) {
                 flush();
-                if (!failed_ && !temp_->writeAll(part.data(), part.size())) failed_ = true;
+                if (!failed()) failure_ = temp_->writeAll(part.data(), part.size());
                 continue;
             }
             buf_ += part;
             if (buf_.size() >= kIoBufferSize) flush();
         }
-        if (failed_) return false;
+        if (failed()) return false;
         buf_ += "\r\n";
         if (buf_.size() >= kIoBufferSize) flush();
-        return !failed_;
+        return !failed();
     }
 
     bool writeBytes(std::string_view bytes) override {
-        if (failed_) return false;
+        if (failed()) return false;
         buf_ += bytes;
         if (buf_.size() >= kIoBufferSize) flush();
-        return !failed_;
+        return !failed();
     }
 
-    FsStatus commit() override {
+    FsError failure() const override { return failed() ? failure_ : FsError(FsStatus::Failed); }
+
+    FsError commit() override {
         flush();
-        if (failed_ || committed_) return FsStatus::Failed;
+        if (failed()) return failure_;
+        if (committed_) return FsStatus::Failed;
         committed_ = true;
         return temp_->commit(target_, nullptr, mode_);
     }
 
 private:
+    bool failed() const { return !failure_.ok(); }
+
     void flush() {
-        if (!failed_ && !buf_.empty() && !temp_->writeAll(buf_.data(), buf_.size())) failed_ = true;
+        if (!failed() && !buf_.empty()) failure_ = temp_->writeAll(buf_.data(), buf_.size());
         buf_.clear();
     }
 
@@ -90,18 +94,19 @@ private:
     std::string target_;
     std::optional<mode_t> mode_;
     std::string buf_;
-    bool failed_ = false;
+    FsError failure_;
     bool committed_ = false;
 };
 
 }  // namespace
 
-bool syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
+FsError syncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FsError(FsStatus::Failed, errno, "flushing", dir);
+    FsError status;
+    if (::fsync(fd) != 0) status = FsError(FsStatus::Failed, errno, "flushing", dir);
     ::close(fd);
-    return ok;
+    return status;
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -109,35 +114,41 @@ TemporaryFile::~TemporaryFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-bool TemporaryFile::create(const std::string& dir, mode_t mode) {
+FsError TemporaryFile::create(const std::string& dir, mode_t mode) {
     constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kAttempts && err == EEXIST; ++attempt) {
         std::string path = dir + "/" + kTemporaryPrefix + randomSuffix();
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             path_ = std::move(path);
-            return true;
+            return FsError();
         }
-        if (errno != EEXIST) return false;
+        err = errno;
     }
-    return false;
+    return errnoError(err, "creating a file in", dir);
 }
 
-bool TemporaryFile::writeAll(const char* data, size_t n) { return torumek::writeAll(fd_, data, n); }
+FsError TemporaryFile::writeAll(const char* data, size_t n) {
+    errno = 0;
+    if (torumek::writeAll(fd_, data, n)) return FsError();
+    return FsError(FsStatus::Failed, errno, "writing", path_);
+}
 
-FsStatus TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode) {
-    if (mode && ::fchmod(fd_, *mode) != 0) return FsStatus::Failed;
+FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode) {
+    const auto failed = [this](const char* operation) { return FsError(FsStatus::Failed, errno, operation, path_); };
+    if (mode && ::fchmod(fd_, *mode) != 0) return failed("setting the mode of");
     if (mtime) {
         timespec times[2] = {*mtime, *mtime};
-        if (::futimens(fd_, times) != 0) return FsStatus::Failed;
+        if (::futimens(fd_, times) != 0) return failed("setting the time of");
     }
-    if (::fsync(fd_) != 0) return FsStatus::Failed;
+    if (::fsync(fd_) != 0) return failed("flushing");
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return FsStatus::Failed;
-    if (::rename(path_.c_str(), target.c_str()) != 0) return statusFromErrno(errno);
+    if (::close(fd) != 0) return failed("writing");
+    if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", target);
     path_.clear();
-    return syncDirectory(target.substr(0, target.rfind('/'))) ? FsStatus::Ok : FsStatus::Failed;
+    return syncDirectory(target.substr(0, target.rfind('/')));
 }
 
 std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target,
@@ -145,15 +156,16 @@ std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> tem
     return std::make_unique<DurableLineWriter>(std::move(temp), std::move(target), mode);
 }
 
-FsStatus linkInPlace(int fd, const std::string& host, const std::string& target) {
+FsError linkInPlace(int fd, const std::string& host, const std::string& target) {
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) return FsStatus::Failed;
+    if (::fstat(fd, &opened) != 0) return FsError(FsStatus::Failed, errno, "looking at", host);
     struct stat now {};
     if (::lstat(target.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
-        return FsStatus::Ok;
-    std::string temp = target.substr(0, target.rfind('/')) + "/" + kTemporaryPrefix + "XXXXXX";
+        return FsError();
+    const std::string dir = target.substr(0, target.rfind('/'));
+    std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX";
     const int reserved = ::mkstemp(temp.data());
-    if (reserved < 0) return statusFromErrno(errno);
+    if (reserved < 0) return errnoError(errno, "creating a file in", dir);
     ::close(reserved);
     ::unlink(temp.c_str());
     if (::link(host.c_str(), temp.c_str()) != 0) return FsStatus::NotFound;
@@ -165,9 +177,10 @@ FsStatus linkInPlace(int fd, const std::string& host, const std::string& target)
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        return err == ENOENT ? FsStatus::Failed : statusFromErrno(err);
+        // A link that vanished before the rename is no missing target.
+        return err == ENOENT ? FsError(FsStatus::Failed, err, "renaming", target) : errnoError(err, "renaming", target);
     }
-    return syncDirectory(target.substr(0, target.rfind('/'))) ? FsStatus::Ok : FsStatus::Failed;
+    return syncDirectory(dir);
 }
 
 }  // namespace torumek

@@ -16,7 +16,7 @@ namespace torumek {
 inline constexpr const char* kTemporaryPrefix = ".torumek-";
 
 // Flushes a directory, so that a rename in it outlives a power cut.
-bool syncDirectory(const std::string& dir);
+FsError syncDirectory(const std::string& dir);
 
 // A file written whole beside its target under a temporary dot-name (hidden
 // from listings) and renamed over the target on commit; destroyed without a
@@ -30,13 +30,14 @@ public:
 
     // Makes the file in `dir`, opened with `mode` for the kernel to apply the
     // umask (and a default ACL) to: no process-wide state is touched.
-    bool create(const std::string& dir, mode_t mode);
-    bool writeAll(const char* data, size_t n);
+    FsError create(const std::string& dir, mode_t mode);
+    // All of it, or the error of the write that failed.
+    FsError writeAll(const char* data, size_t n);
 
     // Data and mode reach the disk before the rename, and the rename before
     // this returns, so a power cut leaves the old file or the new one.
     // `mode`, when given, is set on the file before the rename.
-    FsStatus commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode);
+    FsError commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode);
 
 private:
     int fd_ = -1;
@@ -59,6 +60,6 @@ std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> tem
 // under a temporary name beside it, checked to be that very file, renamed
 // over the target. NotFound when the store cannot hold a link there
 // (another file system, no links, too many), so that a copy serves instead.
-FsStatus linkInPlace(int fd, const std::string& host, const std::string& target);
+FsError linkInPlace(int fd, const std::string& host, const std::string& target);
 
 }  // namespace torumek

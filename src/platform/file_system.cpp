@@ -2,12 +2,12 @@
 
 namespace torumek {
 
-FsStatus writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines) {
-    FsStatus status = FsStatus::Ok;
+FsError writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines) {
+    FsError status;
     auto w = fs.openWrite(dosPath, &status);
     if (!w) return status;
     for (const auto& l : lines)
-        if (!w->writeLine(l)) return FsStatus::Failed;
+        if (!w->writeLine(l)) return w->failure();
     return w->commit();
 }
 

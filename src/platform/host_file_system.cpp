@@ -13,7 +13,6 @@
 #include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/durable_write.h"
-#include "platform/errno_status.h"
 #include "platform/fd_io.h"
 #include "platform/host_line_reader.h"
 #include "platform/same_content.h"
@@ -41,18 +40,21 @@ struct HostFileSystem::Impl {
     std::optional<FileSystem::FileFault> listingFault;
 
     // Runs `op` on the quick path, and once more on the careful path when
-    // the quick one was not there. `op` returns 0 or an errno value.
+    // the quick one was not there. `op` returns 0 or an errno value; `used`
+    // gets the host path it last ran on.
     template <class Op>
-    int onPath(const Bytes& dosPath, Op op, FsStatus& status) {
-        std::string host;
-        status = paths.resolveQuick(dosPath, host);
+    int onPath(const Bytes& dosPath, Op op, FsStatus& status, std::string& used) {
+        status = paths.resolveQuick(dosPath, used);
         if (status != FsStatus::Ok) return -1;
-        int err = op(host);
+        int err = op(used);
         if (err != ENOENT && err != ENOTDIR) return err;
         std::string careful;
         status = paths.resolveCareful(dosPath, careful);
         if (status != FsStatus::Ok) return err;
-        if (careful != host) err = op(careful);
+        if (careful != used) {
+            used = std::move(careful);
+            err = op(used);
+        }
         return err;
     }
 
@@ -62,56 +64,67 @@ struct HostFileSystem::Impl {
     // A target about to be replaced: refuse read-only files and directories.
     // `mode` gets the mode a rewrite keeps: the replaced file's, or none for
     // a new file, which takes what the umask leaves.
-    FsStatus checkTarget(const std::string& host, std::optional<mode_t>* mode = nullptr) {
+    static FsError checkTarget(const std::string& host, std::optional<mode_t>* mode = nullptr) {
         struct stat st {};
         if (mode) mode->reset();
-        if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? FsStatus::Ok : statusFromErrno(errno);
-        if (!S_ISREG(st.st_mode)) return FsStatus::Failed;
-        if (readOnlyFile(st)) return FsStatus::ReadOnly;
+        if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? FsError() : errnoError(errno, "looking at", host);
+        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::Failed, 0, "replacing", host);
+        if (readOnlyFile(st)) return FsError(FsStatus::ReadOnly, 0, "replacing", host);
         if (mode) *mode = st.st_mode & 0777;
-        return FsStatus::Ok;
+        return FsError();
     }
 
     // Opened without waiting (a FIFO's open would block until a writer
     // comes) and checked on the open file, so what is read is the regular
     // file that was looked at; a device never becomes our terminal.
-    int openRegular(const Bytes& dosPath, FsStatus& status, struct stat* out = nullptr) {
+    int openRegular(const Bytes& dosPath, FsError& status, struct stat* out = nullptr) {
         int fd = -1;
-        int err = onPath(
+        std::string host;
+        FsStatus resolved = FsStatus::Ok;
+        const int err = onPath(
             dosPath,
-            [&](const std::string& host) {
-                fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            [&](const std::string& path) {
+                fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
                 return fd < 0 ? errno : 0;
             },
-            status);
-        if (status != FsStatus::Ok) return -1;
+            resolved, host);
+        if (resolved != FsStatus::Ok) {
+            status = FsError(resolved, 0, "opening", host);
+            return -1;
+        }
         if (fd < 0) {
-            status = err == ENXIO                    ? FsStatus::NotRegular
-                     : err == EACCES || err == EPERM ? FsStatus::Denied
-                                                     : statusFromErrno(err);
+            status = errnoError(err, "opening", host);
+            if (err == ENXIO) status.status = FsStatus::NotRegular;
+            if (err == EACCES || err == EPERM) status.status = FsStatus::Denied;
             return -1;
         }
         struct stat st {};
-        const bool looked = ::fstat(fd, &st) == 0;
-        if (!looked || !S_ISREG(st.st_mode)) {
-            status = looked ? FsStatus::NotRegular : FsStatus::Failed;
+        if (::fstat(fd, &st) != 0) {
+            status = FsError(FsStatus::Failed, errno, "looking at", host);
+            ::close(fd);
+            return -1;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            status = FsError(FsStatus::NotRegular, 0, "opening", host);
             ::close(fd);
             return -1;
         }
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            status = FsError(FsStatus::Failed, errno, "opening", host);
             ::close(fd);
-            status = FsStatus::Failed;
             return -1;
         }
+        status = FsError();
         if (out) *out = st;
         return fd;
     }
 
     bool statRegular(const Bytes& dosPath, struct stat& st) {
         FsStatus status = FsStatus::Ok;
-        int err = onPath(
-            dosPath, [&](const std::string& host) { return ::stat(host.c_str(), &st) == 0 ? 0 : errno; }, status);
+        std::string host;
+        const int err = onPath(
+            dosPath, [&](const std::string& path) { return ::stat(path.c_str(), &st) == 0 ? 0 : errno; }, status, host);
         return status == FsStatus::Ok && err == 0 && S_ISREG(st.st_mode);
     }
 };
@@ -142,8 +155,8 @@ Bytes HostFileSystem::currentDirectory() const {
 // (of the directory or of an entry's status) is Failed, never the end;
 // `stopped` tells whether `visit` stopped the walk.
 template <class Visit>
-static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit,
-                          bool* stopped = nullptr) {
+static FsError enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bool withTimes, Visit visit,
+                         bool* stopped = nullptr) {
     impl.listingFault.reset();
     size_t cut = dosPattern.rfind('\\');
     if (cut == Bytes::npos) return FsStatus::BadPath;
@@ -152,14 +165,14 @@ static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, b
     std::string dir;
     bool exists = false;
     const FsStatus resolved = impl.paths.resolveCareful(dirPath, dir, &exists);
-    if (resolved != FsStatus::Ok) return resolved;
-    if (!exists) return FsStatus::NotFound;
+    if (resolved != FsStatus::Ok) return FsError(resolved, 0, "listing", dir);
+    if (!exists) return FsError(FsStatus::NotFound, 0, "listing", dir);
     HostNameFilter wanted;
     if (pattern != "*.*" && pattern != "*")
         wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
     bool halted = false;
     ListingFault fault;
-    const FsStatus status = forEachOrdinaryFile(
+    FsError status = forEachOrdinaryFile(
         dir, withTimes, wanted,
         [&](std::string_view host, const struct stat& st) {
             halted = !visit(hostNameToCp932(host), st);
@@ -172,17 +185,17 @@ static FsStatus enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, b
     return status;
 }
 
-std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern, FsStatus* status) {
+std::vector<Bytes> HostFileSystem::list(const Bytes& dosPattern, FsError* status) {
     std::vector<Bytes> names;
-    const FsStatus s = enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) {
+    FsError s = enumerate(*impl_, dosPattern, false, [&](Bytes&& name, const struct stat&) {
         names.push_back(std::move(name));
         return true;
     });
-    if (status) *status = s;
+    if (status) *status = std::move(s);
     return names;
 }
 
-std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& dosPattern, FsStatus* status) {
+std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& dosPattern, FsError* status) {
     std::vector<ListedFile> files;
     forEachWithTime(
         dosPattern,
@@ -195,11 +208,11 @@ std::vector<FileSystem::ListedFile> HostFileSystem::listWithTimes(const Bytes& d
 }
 
 bool HostFileSystem::forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
-                                     FsStatus* status) {
+                                     FsError* status) {
     ModificationTimeTexts times;
     ListedFile file;
     bool stopped = false;
-    const FsStatus s = enumerate(
+    FsError s = enumerate(
         *impl_, dosPattern, true,
         [&](Bytes&& name, const struct stat& st) {
             file.name = std::move(name);
@@ -207,12 +220,13 @@ bool HostFileSystem::forEachWithTime(const Bytes& dosPattern, const std::functio
             return visit(file);
         },
         &stopped);
-    if (status) *status = s;
-    return !stopped && (s == FsStatus::Ok || s == FsStatus::NotFound);
+    const bool whole = !stopped && (s == FsStatus::Ok || s == FsStatus::NotFound);
+    if (status) *status = std::move(s);
+    return whole;
 }
 
 bool HostFileSystem::canOpen(const Bytes& dosPath) {
-    FsStatus status = FsStatus::Ok;
+    FsError status;
     int fd = impl_->openRegular(dosPath, status);
     if (fd < 0) return false;
     ::close(fd);
@@ -231,41 +245,43 @@ std::optional<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
     return modificationTimeText(st.st_mtim);
 }
 
-FsStatus HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
-    FsStatus status = FsStatus::Ok;
+FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+    FsError status;
     struct stat src {};
     int in = impl_->openRegular(fromDosPath, status, &src);
     if (in < 0) return status;
     std::string target;
-    status = impl_->paths.resolveCareful(toDosPath, target);
-    if (status == FsStatus::Ok) status = impl_->checkTarget(target);
+    if (const FsStatus resolved = impl_->paths.resolveCareful(toDosPath, target); resolved != FsStatus::Ok)
+        status = FsError(resolved, 0, "writing", target);
+    if (status.ok()) status = Impl::checkTarget(target);
     // A target that already holds the source's bytes, time and mode is what
     // the copy would make: left as it is, it costs no write and no flush.
-    if (status == FsStatus::Ok && holdsSameContent(in, src, target, copyMode(src))) {
+    if (status.ok() && holdsSameContent(in, src, target, copyMode(src))) {
         ::close(in);
-        return FsStatus::Ok;
+        return FsError();
     }
     auto temp = std::make_unique<TemporaryFile>();
-    if (status == FsStatus::Ok && !temp->create(Impl::dirOf(target), kPrivateFileMode)) status = statusFromErrno(errno);
-    if (status == FsStatus::Ok) {
+    if (status.ok()) status = temp->create(Impl::dirOf(target), kPrivateFileMode);
+    if (status.ok()) {
         std::string buf(kIoBufferSize, '\0');
         while (true) {
             const ssize_t n = readSome(in, buf.data(), buf.size());
-            if (n < 0) status = FsStatus::Failed;
-            if (n <= 0) break;
-            if (!temp->writeAll(buf.data(), static_cast<size_t>(n))) {
-                status = FsStatus::Failed;
-                break;
+            if (n < 0) {
+                const int err = errno;
+                status = FsError(FsStatus::Failed, err, "reading", hostPath(fromDosPath).value_or(""));
             }
+            if (n <= 0) break;
+            status = temp->writeAll(buf.data(), static_cast<size_t>(n));
+            if (!status.ok()) break;
         }
     }
     ::close(in);
-    if (status != FsStatus::Ok) return status;
+    if (!status.ok()) return status;
     return temp->commit(target, &src.st_mtim, copyMode(src));
 }
 
-FsStatus HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
-    FsStatus status = FsStatus::Ok;
+FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+    FsError status;
     struct stat src {};
     struct stat earlier {};
     const int in = impl_->openRegular(fromDosPath, status, &src);
@@ -279,10 +295,9 @@ FsStatus HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDo
     ::close(in);
     std::string target;
     std::string earlierHost;
-    if (same && impl_->paths.resolveCareful(toDosPath, target) == FsStatus::Ok &&
-        impl_->checkTarget(target) == FsStatus::Ok &&
+    if (same && impl_->paths.resolveCareful(toDosPath, target) == FsStatus::Ok && Impl::checkTarget(target).ok() &&
         impl_->paths.resolveCareful(earlierDosPath, earlierHost) == FsStatus::Ok) {
-        const FsStatus linked = linkInPlace(old, earlierHost, target);
+        FsError linked = linkInPlace(old, earlierHost, target);
         if (linked != FsStatus::NotFound) {
             ::close(old);
             return linked;
@@ -299,31 +314,32 @@ bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
            a.st_ino == b.st_ino;
 }
 
-FsStatus HostFileSystem::remove(const Bytes& dosPath) {
+FsError HostFileSystem::remove(const Bytes& dosPath) {
     std::string host;
     bool exists = false;
-    FsStatus status = impl_->paths.resolveCareful(dosPath, host, &exists);
-    if (status != FsStatus::Ok) return status;
-    if (!exists) return FsStatus::NotFound;
+    const FsStatus resolved = impl_->paths.resolveCareful(dosPath, host, &exists);
+    if (resolved != FsStatus::Ok) return FsError(resolved, 0, "removing", host);
+    if (!exists) return FsError(FsStatus::NotFound, 0, "removing", host);
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return statusFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return FsStatus::Failed;
-    if (readOnlyFile(st)) return FsStatus::ReadOnly;
-    if (::unlink(host.c_str()) != 0) return statusFromErrno(errno);
-    return FsStatus::Ok;
+    if (::stat(host.c_str(), &st) != 0) return errnoError(errno, "looking at", host);
+    if (!S_ISREG(st.st_mode)) return FsError(FsStatus::Failed, 0, "removing", host);
+    if (readOnlyFile(st)) return FsError(FsStatus::ReadOnly, 0, "removing", host);
+    if (::unlink(host.c_str()) != 0) return errnoError(errno, "removing", host);
+    return FsError();
 }
 
-FsStatus HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
-    FsStatus status = FsStatus::Ok;
+FsError HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+    FsError status;
     struct stat src {};
     const int in = impl_->openRegular(fromDosPath, status, &src);
     if (in < 0) return status;
     std::string from;
     std::string target;
-    status = impl_->paths.resolveCareful(fromDosPath, from);
-    if (status == FsStatus::Ok) status = impl_->paths.resolveCareful(toDosPath, target);
-    if (status == FsStatus::Ok) status = impl_->checkTarget(target);
-    if (status != FsStatus::Ok) {
+    FsStatus resolved = impl_->paths.resolveCareful(fromDosPath, from);
+    if (resolved == FsStatus::Ok) resolved = impl_->paths.resolveCareful(toDosPath, target);
+    if (resolved != FsStatus::Ok) status = FsError(resolved, 0, "renaming", target.empty() ? from : target);
+    if (status.ok()) status = Impl::checkTarget(target);
+    if (!status.ok()) {
         ::close(in);
         return status;
     }
@@ -339,65 +355,73 @@ FsStatus HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) 
         if (ready && ::rename(from.c_str(), target.c_str()) == 0)
             renamed = true;
         else if (ready && errno != EXDEV)
-            status = statusFromErrno(errno);
+            status = errnoError(errno, "renaming", from);
     }
     ::close(in);
-    if (status != FsStatus::Ok) return status;
+    if (!status.ok()) return status;
     if (!renamed) return FileSystem::move(fromDosPath, toDosPath);
-    const std::string targetDir = target.substr(0, target.rfind('/'));
-    const std::string fromDir = from.substr(0, from.rfind('/'));
-    return syncDirectory(targetDir) && (fromDir == targetDir || syncDirectory(fromDir)) ? FsStatus::Ok
-                                                                                        : FsStatus::Failed;
+    const std::string targetDir = Impl::dirOf(target);
+    const std::string fromDir = Impl::dirOf(from);
+    status = syncDirectory(targetDir);
+    if (status.ok() && fromDir != targetDir) status = syncDirectory(fromDir);
+    return status;
 }
 
-std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
-    FsStatus s = FsStatus::Ok;
-    int fd = impl_->openRegular(dosPath, s);
-    if (status) *status = s;
+std::unique_ptr<LineReader> HostFileSystem::openRead(const Bytes& dosPath, FsError* status) {
+    FsError s;
+    const int fd = impl_->openRegular(dosPath, s);
+    if (status) *status = std::move(s);
     if (fd < 0) return nullptr;
     return std::make_unique<HostLineReader>(fd);
 }
 
-std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsError* status) {
     std::string target;
-    FsStatus s = impl_->paths.resolveCareful(dosPath, target);
+    FsError s;
+    if (const FsStatus resolved = impl_->paths.resolveCareful(dosPath, target); resolved != FsStatus::Ok)
+        s = FsError(resolved, 0, "writing", target);
     std::optional<mode_t> mode;
-    if (s == FsStatus::Ok) s = impl_->checkTarget(target, &mode);
+    if (s.ok()) s = Impl::checkTarget(target, &mode);
     auto temp = std::make_unique<TemporaryFile>();
-    if (s == FsStatus::Ok && !temp->create(Impl::dirOf(target), mode ? kPrivateFileMode : kNewFileMode))
-        s = statusFromErrno(errno);
-    if (status) *status = s;
-    if (s != FsStatus::Ok) return nullptr;
+    if (s.ok()) s = temp->create(Impl::dirOf(target), mode ? kPrivateFileMode : kNewFileMode);
+    const bool opened = s.ok();
+    if (status) *status = std::move(s);
+    if (!opened) return nullptr;
     return durableLineWriter(std::move(temp), target, mode);
 }
 
-std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
-    FsStatus status = FsStatus::Ok;
+Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
+    FsError status;
     struct stat st {};
-    int fd = impl_->openRegular(dosPath, status, &st);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> out;
-    if (static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
-        std::string data;
-        // One allocation of the right size: a registry file is megabytes.
-        data.reserve(static_cast<size_t>(st.st_size));
-        char buf[kIoBufferSize];
-        while (true) {
-            const ssize_t n = readSome(fd, buf, sizeof buf);
-            if (n < 0) {
-                data.clear();
-                break;
-            }
-            if (n == 0) {
-                out = std::move(data);
-                break;
-            }
-            data.append(buf, static_cast<size_t>(n));
-            if (data.size() > maxBytes) break;
+    const int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return status;
+    const auto tooBig = [&] { return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or("")); };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return tooBig();
+    }
+    std::string data;
+    // One allocation of the right size: a registry file is megabytes.
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buf[kIoBufferSize];
+    while (true) {
+        const ssize_t n = readSome(fd, buf, sizeof buf);
+        if (n < 0) {
+            const int err = errno;
+            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(""));
+            break;
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+        // A file that grew since it was looked at.
+        if (data.size() > maxBytes) {
+            status = tooBig();
+            break;
         }
     }
     ::close(fd);
-    return out;
+    if (!status.ok()) return status;
+    return data;
 }
 
 std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { return impl_->listingFault; }

@@ -80,7 +80,7 @@ bool HostLineReader::nextLong(Bytes& line) {
     if (failed_) return false;
     // Offsets are 64-bit, as size_t is on every host we build for.
     const size_t length = tell() - lineStart;
-    if (length > line.max_size()) return fail();
+    if (length > line.max_size()) return fail(0);
     const size_t have = line.size();
     const size_t gap = bufStart_ - lineStart - have;
     line.resize(length);
@@ -88,10 +88,10 @@ bool HostLineReader::nextLong(Bytes& line) {
         const ssize_t n =
             ::pread(fd_, line.data() + have + done, gap - done, static_cast<off_t>(lineStart + have + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail();
+        if (n <= 0) return fail(n < 0 ? errno : 0);
         done += static_cast<size_t>(n);
     }
-    if (std::memchr(line.data() + have, '\n', gap)) return fail();
+    if (std::memchr(line.data() + have, '\n', gap)) return fail(0);
     std::memcpy(line.data() + have + gap, buf_.data(), pos_);
     if (ended) {
         ++pos_;
@@ -100,17 +100,23 @@ bool HostLineReader::nextLong(Bytes& line) {
     return true;
 }
 
-bool HostLineReader::fail() {
+bool HostLineReader::fail(int err) {
     failed_ = true;
+    error_ = err;
     return false;
+}
+
+FsError HostLineReader::failure() const {
+    if (!failed_) return FsError();
+    return FsError(FsStatus::Failed, error_, "reading", {});
 }
 
 bool HostLineReader::fill() {
     bufStart_ += len_;
     pos_ = len_ = 0;
     const ssize_t n = readSome(fd_, buf_.data(), buf_.size());
-    if (n < 0) failed_ = true;
-    if (n <= 0) return false;
+    if (n < 0) return fail(errno);
+    if (n == 0) return false;
     len_ = static_cast<size_t>(n);
     return true;
 }

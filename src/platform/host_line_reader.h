@@ -16,6 +16,7 @@ public:
 
     bool next(Bytes& line) override;
     bool failed() const override { return failed_; }
+    FsError failure() const override;
     std::uint64_t tell() const override { return bufStart_ + pos_; }
     bool seek(std::uint64_t offset) override;
     std::string_view peek() override;
@@ -23,7 +24,7 @@ public:
 
 private:
     bool nextLong(Bytes& line);
-    bool fail();
+    bool fail(int err);
     bool fill();
 
     int fd_;
@@ -31,6 +32,7 @@ private:
     std::uint64_t bufStart_ = 0;
     size_t pos_ = 0, len_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace torumek

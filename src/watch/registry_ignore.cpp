@@ -120,7 +120,7 @@ void leaveOutIgnored(std::vector<RegistryChange>& changes, std::string_view hive
 
 std::vector<RegistryIgnoreRule> registryIgnoreRules(FileSystem& fs, const Bytes& userList) {
     std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
-    const std::optional<std::string> text = fs.readBytes(userList, 1u << 20);
+    const Result<std::string> text = fs.readBytes(userList, 1u << 20);
     if (!text) return rules;
     size_t pos = 0;
     while (pos < text->size()) {

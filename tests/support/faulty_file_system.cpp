@@ -55,10 +55,11 @@ public:
         }
         return inner_->writeBytes(bytes);
     }
-    FsStatus commit() override {
+    FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
+    FsError commit() override {
         if (fs_.hit(FsOp::Commit) || failed_) {
             inner_.reset();  // dropped uncommitted: the target stays as it was
-            return failed_ ? FsStatus::Failed : fs_.failStatus();
+            return fs_.failStatus();
         }
         return inner_->commit();
     }
@@ -82,6 +83,7 @@ public:
         return inner_->next(line);
     }
     bool failed() const override { return failed_ || inner_->failed(); }
+    FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
     std::uint64_t tell() const override { return inner_->tell(); }
     bool seek(std::uint64_t offset) override { return inner_->seek(offset); }
     // Empty, as at the end of the file; failed() tells the two apart.
@@ -119,7 +121,7 @@ bool FaultyFileSystem::readsFail(const Bytes& dosPath) {
     return true;
 }
 
-std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsStatus* status) {
+std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsError* status) {
     if (hit(FsOp::List)) {
         if (status) *status = failStatus_;
         return {};
@@ -127,7 +129,7 @@ std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsStatus* sta
     return inner_.list(dosPattern, status);
 }
 
-std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes& dosPattern, FsStatus* status) {
+std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes& dosPattern, FsError* status) {
     if (hit(FsOp::List)) {
         if (status) *status = failStatus_;
         return {};
@@ -136,7 +138,7 @@ std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes&
 }
 
 bool FaultyFileSystem::forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
-                                       FsStatus* status) {
+                                       FsError* status) {
     if (hit(FsOp::List)) {
         if (status) *status = failStatus_;
         return false;
@@ -159,22 +161,23 @@ std::optional<Bytes> FaultyFileSystem::modificationText(const Bytes& dosPath) {
     return inner_.modificationText(dosPath);
 }
 
-std::optional<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
-    if (hit(FsOp::ReadBytes) || readsFail(dosPath)) return std::nullopt;
+Result<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
+    if (hit(FsOp::ReadBytes)) return failStatus_;
+    if (readsFail(dosPath)) return FsStatus::Failed;
     return inner_.readBytes(dosPath, maxBytes);
 }
 
-FsStatus FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+FsError FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
     return inner_.copy(fromDosPath, toDosPath);
 }
 
-FsStatus FaultyFileSystem::remove(const Bytes& dosPath) {
+FsError FaultyFileSystem::remove(const Bytes& dosPath) {
     if (hit(FsOp::Remove)) return failStatus_;
     return inner_.remove(dosPath);
 }
 
-std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsError* status) {
     if (readsFail(dosPath)) {
         if (status) *status = FsStatus::Failed;
         return nullptr;
@@ -184,7 +187,7 @@ std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsS
     return std::make_unique<FaultyReader>(*this, std::move(inner));
 }
 
-std::unique_ptr<LineWriter> FaultyFileSystem::openWrite(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineWriter> FaultyFileSystem::openWrite(const Bytes& dosPath, FsError* status) {
     if (hit(FsOp::OpenWrite)) {
         if (status) *status = failStatus_;
         return nullptr;

@@ -78,8 +78,19 @@ public:
         const IniFiles iniBefore = readIniFiles(windowsDir);
         std::map<const RegistryFile*, std::optional<std::string>> registryBefore;
         if (report_.winePrefix)
-            for (const RegistryFile& file : kRegistryFiles)
-                registryBefore[&file] = fs.readBytes(*liveRegistryPath(fs, file), kMaxRegistryBytes);
+            for (const RegistryFile& file : kRegistryFiles) {
+                const Bytes live = *liveRegistryPath(fs, file);
+                Result<std::string> read = fs.readBytes(live, kMaxRegistryBytes);
+                if (read) {
+                    registryBefore[&file] = std::move(*read);
+                    continue;
+                }
+                // Missing (or too big to compare) is no file to compare; a read error ends the run.
+                if (read.status() != FsStatus::NotFound && read.status() != FsStatus::TooBig)
+                    return endedEarly("reading the registry file", fs.hostPath(live).value_or(""),
+                                      fsStatusText(read.error()));
+                registryBefore[&file] = std::nullopt;
+            }
 
         std::map<std::string, std::string> env;
         if (report_.winePrefix) env["WINEPREFIX"] = *report_.winePrefix;
@@ -100,7 +111,7 @@ public:
         TraceRegistryComparison registry(registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile)));
         for (const auto& [file, text] : registryBefore) {
             const Bytes live = *liveRegistryPath(fs, *file);
-            FsStatus status = FsStatus::Ok;
+            FsError status = FsStatus::Ok;
             std::unique_ptr<LineReader> now = fs.openRead(live, &status);
             if (!now && status != FsStatus::NotFound)
                 return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), fsStatusText(status));
@@ -108,7 +119,8 @@ public:
             registry.compare(
                 text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
             if (now && now->failed())
-                return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), "read error");
+                return endedEarly("reading the registry file", fs.hostPath(live).value_or(""),
+                                  now->failure().error != 0 ? fsStatusText(now->failure()) : "read error");
         }
         report_.registry = registry.lines();
         report_.registryUndo = registry.undoLines();
@@ -146,7 +158,7 @@ private:
             break;
         }
         const Bytes path = paths.store(traceFileName(stamp, slot));
-        const FsStatus written = writeLines(platform.fs, path, traceReportLines(report_));
+        const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
         if (written != FsStatus::Ok)
             return endedEarly("writing the trace file", platform.fs.hostPath(path).value_or(""), fsStatusText(written));
         report_.reportFile = platform.fs.hostPath(path);
@@ -154,15 +166,15 @@ private:
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
-            const FsStatus removed = platform.fs.remove(undo);
+            const FsError removed = platform.fs.remove(undo);
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
                 return endedEarly("removing an earlier trace's undo file", platform.fs.hostPath(undo).value_or(""),
                                   fsStatusText(removed));
             return 0;
         }
-        FsStatus status = FsStatus::Ok;
+        FsError status = FsStatus::Ok;
         std::unique_ptr<LineWriter> out = platform.fs.openWrite(undo, &status);
-        if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : FsStatus::Failed;
+        if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : out->failure();
         if (status != FsStatus::Ok)
             return endedEarly("writing the registry undo file", platform.fs.hostPath(undo).value_or(""),
                               fsStatusText(status));
