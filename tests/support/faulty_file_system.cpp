@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 namespace torumek::testing {
@@ -37,7 +38,8 @@ namespace {
 
 class FaultyWriter final : public LineWriter {
 public:
-    FaultyWriter(FaultyFileSystem& fs, std::unique_ptr<LineWriter> inner) : fs_(fs), inner_(std::move(inner)) {}
+    FaultyWriter(FaultyFileSystem& fs, std::unique_ptr<LineWriter> inner, std::optional<FsError> doomed = {})
+        : fs_(fs), inner_(std::move(inner)), doomed_(std::move(doomed)) {}
 
     bool writeLine(const Bytes& line) override {
         if (failed_) return false;
@@ -57,6 +59,10 @@ public:
     }
     FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
     FsError commit() override {
+        if (doomed_) {
+            inner_.reset();
+            return *doomed_;
+        }
         if (fs_.hit(FsOp::Commit) || failed_) {
             inner_.reset();  // dropped uncommitted: the target stays as it was
             return fs_.failStatus();
@@ -67,6 +73,7 @@ public:
 private:
     FaultyFileSystem& fs_;
     std::unique_ptr<LineWriter> inner_;
+    std::optional<FsError> doomed_;
     bool failed_ = false;
 };
 
@@ -109,14 +116,25 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
+// The last component of a DOS path is `name`, without regard to case.
+bool named(const Bytes& dosPath, const Bytes& name) {
+    if (name.empty()) return false;
+    const std::size_t slash = dosPath.find_last_of('\\');
+    const std::string_view last =
+        slash == Bytes::npos ? std::string_view(dosPath) : std::string_view(dosPath).substr(slash + 1);
+    return sameNameIgnoringCase(last, name);
+}
+
 }  // namespace
 
 bool FaultyFileSystem::readsFail(const Bytes& dosPath) {
-    if (failName_.empty()) return false;
-    const std::size_t slash = dosPath.find_last_of('\\');
-    const std::string_view name =
-        slash == Bytes::npos ? std::string_view(dosPath) : std::string_view(dosPath).substr(slash + 1);
-    if (!sameNameIgnoringCase(name, failName_)) return false;
+    if (!named(dosPath, failName_)) return false;
+    fired_ = true;
+    return true;
+}
+
+bool FaultyFileSystem::writesFail(const Bytes& dosPath) {
+    if (!named(dosPath, failWriteName_)) return false;
     fired_ = true;
     return true;
 }
@@ -163,12 +181,13 @@ std::optional<Bytes> FaultyFileSystem::modificationText(const Bytes& dosPath) {
 
 Result<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
     if (hit(FsOp::ReadBytes)) return failStatus_;
-    if (readsFail(dosPath)) return FsStatus::Failed;
+    if (readsFail(dosPath)) return failNameError_;
     return inner_.readBytes(dosPath, maxBytes);
 }
 
 FsError FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
+    if (writesFail(toDosPath)) return failWriteError_;
     return inner_.copy(fromDosPath, toDosPath);
 }
 
@@ -179,7 +198,7 @@ FsError FaultyFileSystem::remove(const Bytes& dosPath) {
 
 std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsError* status) {
     if (readsFail(dosPath)) {
-        if (status) *status = FsStatus::Failed;
+        if (status) *status = failNameError_;
         return nullptr;
     }
     auto inner = inner_.openRead(dosPath, status);
@@ -194,6 +213,7 @@ std::unique_ptr<LineWriter> FaultyFileSystem::openWrite(const Bytes& dosPath, Fs
     }
     auto inner = inner_.openWrite(dosPath, status);
     if (!inner) return nullptr;
+    if (writesFail(dosPath)) return std::make_unique<FaultyWriter>(*this, std::move(inner), failWriteError_);
     return std::make_unique<FaultyWriter>(*this, std::move(inner));
 }
 

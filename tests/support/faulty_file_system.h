@@ -38,7 +38,17 @@ public:
     }
     // Every read of a file of this name (the last component, without regard
     // to case) fails as a read error: openRead() and readBytes().
-    void failReadsOf(Bytes name) { failName_ = std::move(name); }
+    void failReadsOf(Bytes name, FsError error = FsStatus::Failed) {
+        failName_ = std::move(name);
+        failNameError_ = std::move(error);
+    }
+    // Every write of a file of this name fails with `error` where a full
+    // disk fails it: a copy onto it, and the commit of a rewrite (whose
+    // lines go to the buffer and the temporary file first).
+    void failWritesOf(Bytes name, FsError error) {
+        failWriteName_ = std::move(name);
+        failWriteError_ = std::move(error);
+    }
     int count(FsOp op) const { return counts_[static_cast<std::size_t>(op)]; }
     bool fired() const { return fired_; }
 
@@ -66,6 +76,7 @@ public:
 
 private:
     bool readsFail(const Bytes& dosPath);
+    bool writesFail(const Bytes& dosPath);
 
     FileSystem& inner_;
     std::array<int, static_cast<std::size_t>(FsOp::Count)> counts_{};
@@ -74,6 +85,9 @@ private:
     FsError failStatus_ = FsStatus::Failed;
     bool fired_ = false;
     Bytes failName_;
+    FsError failNameError_ = FsStatus::Failed;
+    Bytes failWriteName_;
+    FsError failWriteError_;
 };
 
 // DOS attributes read as the system reads them, except that every read of
