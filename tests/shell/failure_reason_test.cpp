@@ -93,12 +93,11 @@ TEST_P(FullDisk, EndsTheRunAsBeforeNamingTheSystemsReason) {
     EXPECT_EQ(full.line, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, FullDisk,
-    ::testing::Values(FullDiskCase{"file list", "NEW.LST", "writing the file list"},
-                      FullDiskCase{"store copy", "WIN.INI", "copying WIN.INI into the store"},
-                      FullDiskCase{"date file", "date.dat", "rewriting the date file"}),
-    testing::rowLabel<FullDiskCase>);
+INSTANTIATE_TEST_SUITE_P(Writes, FullDisk,
+                         ::testing::Values(FullDiskCase{"file list", "NEW.LST", "writing the file list"},
+                                           FullDiskCase{"store copy", "WIN.INI", "copying WIN.INI into the store"},
+                                           FullDiskCase{"date file", "date.dat", "rewriting the date file"}),
+                         testing::rowLabel<FullDiskCase>);
 
 }  // namespace
 }  // namespace torumek
