@@ -11,10 +11,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_snapshot ROOT TEMPDIR\n");
         return 2;
     }
-    std::string error;
-    std::optional<torumek::SnapshotFile> file = torumek::SnapshotFile::create(argv[2], ".torumek-", error);
+    torumek::Result<torumek::SnapshotFile> file = torumek::SnapshotFile::create(argv[2], ".torumek-");
     if (!file) {
-        std::fprintf(stderr, "bench_snapshot: %s: %s\n", argv[2], error.c_str());
+        std::fprintf(stderr, "bench_snapshot: %s: %s\n", argv[2], std::strerror(file.error().error));
         return 2;
     }
     long entries = 0;

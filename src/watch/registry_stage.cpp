@@ -115,7 +115,13 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         return;
     }
 
-    const std::vector<RegistryIgnoreRule> rules = registryIgnoreRules(fs, run.paths.store(kRegistryIgnoreFile));
+    const Result<std::vector<RegistryIgnoreRule>> ruleList =
+        registryIgnoreRules(fs, run.paths.store(kRegistryIgnoreFile));
+    if (!ruleList) {
+        result.fail("reading the registry ignore list", run.paths.store(kRegistryIgnoreFile), ruleList.error());
+        return;
+    }
+    const std::vector<RegistryIgnoreRule>& rules = *ruleList;
     std::vector<size_t> leftOut(rules.size(), 0);
     std::vector<ChangedFile> changed;
     std::vector<Bytes> copies;

@@ -23,7 +23,7 @@ struct ReadBytesCase {
     const char* label;
     void (*prepare)(TempDrive& d);  // makes WINDOWS/FILE.TXT (or does not)
     FsStatus status;
-    int error;  // errno the failure carries, 0 for none
+    int error;          // errno the failure carries, 0 for none
     const char* bytes;  // what an Ok read gives
 };
 
@@ -55,17 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadBytesCase{"missing file", [](TempDrive&) {}, FsStatus::NotFound, ENOENT, ""},
         ReadBytesCase{"over the limit", [](TempDrive& d) { d.write("WINDOWS/FILE.TXT", "0123456789A"); },
                       FsStatus::TooBig, 0, ""},
-        ReadBytesCase{"fifo",
-                      [](TempDrive& d) { ASSERT_EQ(::mkfifo(d.host("WINDOWS/FILE.TXT").c_str(), 0644), 0); },
+        ReadBytesCase{"fifo", [](TempDrive& d) { ASSERT_EQ(::mkfifo(d.host("WINDOWS/FILE.TXT").c_str(), 0644), 0); },
                       FsStatus::NotRegular, 0, ""},
         ReadBytesCase{"folder", [](TempDrive& d) { d.mkdir("WINDOWS/FILE.TXT"); }, FsStatus::NotRegular, 0, ""},
         // A regular file whose every read fails in the kernel: address 0 of
         // our own memory is never mapped.
-        ReadBytesCase{"read error",
-                      [](TempDrive& d) {
-                          ASSERT_EQ(::symlink("/proc/self/mem", d.host("WINDOWS/FILE.TXT").c_str()), 0);
-                      },
-                      FsStatus::Failed, EIO, ""}),
+        ReadBytesCase{
+            "read error",
+            [](TempDrive& d) { ASSERT_EQ(::symlink("/proc/self/mem", d.host("WINDOWS/FILE.TXT").c_str()), 0); },
+            FsStatus::Failed, EIO, ""}),
     torumek::testing::rowLabel<ReadBytesCase>);
 
 }  // namespace

@@ -86,6 +86,29 @@ TEST_P(RegistryBaseReason, IsNamed) {
     EXPECT_EQ(line, "torumek: reading the registry base: " + p.host(storeDir + "RS261201.REG") + ": " + c.words + "\n");
 }
 
+// The user's ignore list that is there but cannot be read is no missing
+// list: the check ends, naming it, rather than report what it leaves out.
+TEST(RegistryIgnoreListFault, AnUnreadableListEndsTheCheckNamingIt) {
+    TempPrefix p;
+    const std::string storeDir = "drive_c/windows/torumek/";
+    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
+                                     std::pair{"userdef.reg", "RD261201.REG"}})
+        p.write(storeDir + base, p.read(live));
+    p.write(storeDir + "REGSKIP.TXT", "HKLM\\Software\\Vendor\r\n");
+    p.open();
+
+    FaultyFileSystem faulty(p.fs());
+    faulty.failReadsOf("REGSKIP.TXT", FsError(FsStatus::Failed, EIO, "reading", ""));
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    ASSERT_TRUE(faulty.fired());
+    EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_EQ(
+        failureLine(*failed.failure, p.fs(), LocaleText("UTF-8")),
+        "torumek: reading the registry ignore list: " + p.host(storeDir + "REGSKIP.TXT") + ": Input/output error\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Reasons, RegistryBaseReason,
                          ::testing::Values(BaseFaultCase{"read error", EIO, "Input/output error"},
                                            BaseFaultCase{"no memory", ENOMEM, "Cannot allocate memory"},

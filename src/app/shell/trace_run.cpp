@@ -65,8 +65,8 @@ public:
         if (!waitForWine())
             return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
                               "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
-        std::optional<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix, error);
-        if (!before) return endedEarly("making the snapshot file", store, error);
+        Result<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix);
+        if (!before) return endedEarly("making the snapshot file", store, fsStatusText(before.error()));
         SnapshotFailure failure;
         if (!takeSnapshot(
                 scope, [&](const SnapshotEntry& e) { return before->append(e); }, failure) &&
@@ -108,7 +108,11 @@ public:
             return endedEarly(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
                               failure.path.empty() ? store : failure.path, failure.reason);
         report_.ini = compareIniFiles(iniBefore, readIniFiles(windowsDir), windowsDir, dateStamp(clock_));
-        TraceRegistryComparison registry(registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile)));
+        Result<std::vector<RegistryIgnoreRule>> rules = registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile));
+        if (!rules)
+            return endedEarly("reading the registry ignore list",
+                              fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(""), fsStatusText(rules.error()));
+        TraceRegistryComparison registry(std::move(*rules));
         for (const auto& [file, text] : registryBefore) {
             const Bytes live = *liveRegistryPath(fs, *file);
             FsError status = FsStatus::Ok;
