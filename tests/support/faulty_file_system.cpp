@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <optional>
 #include <string_view>
 
 namespace torumek::testing {
@@ -38,7 +37,8 @@ namespace {
 
 class FaultyWriter final : public LineWriter {
 public:
-    FaultyWriter(FaultyFileSystem& fs, std::unique_ptr<LineWriter> inner, std::optional<FsError> doomed = {})
+    // `doomed`, unless Ok, is what the commit gives.
+    FaultyWriter(FaultyFileSystem& fs, std::unique_ptr<LineWriter> inner, FsError doomed = {})
         : fs_(fs), inner_(std::move(inner)), doomed_(std::move(doomed)) {}
 
     bool writeLine(const Bytes& line) override {
@@ -59,9 +59,9 @@ public:
     }
     FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
     FsError commit() override {
-        if (doomed_) {
+        if (!doomed_.ok()) {
             inner_.reset();
-            return *doomed_;
+            return doomed_;
         }
         if (fs_.hit(FsOp::Commit) || failed_) {
             inner_.reset();  // dropped uncommitted: the target stays as it was
@@ -73,7 +73,7 @@ public:
 private:
     FaultyFileSystem& fs_;
     std::unique_ptr<LineWriter> inner_;
-    std::optional<FsError> doomed_;
+    FsError doomed_;
     bool failed_ = false;
 };
 
