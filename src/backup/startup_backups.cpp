@@ -15,7 +15,7 @@ constexpr std::uint64_t kRegDatLengthTest = 1;
 // coming back must not hold up the start.
 constexpr int kRegDatAttempts = 3;
 
-bool ok(FsError s) { return s == FsStatus::Ok; }
+bool ok(const FsError& s) { return s == FsStatus::Ok; }
 
 void noteDatedCopy(RunResult& result, const Bytes& dated) {
     for (const Bytes& made : result.datedCopies)

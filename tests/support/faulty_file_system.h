@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
@@ -34,7 +35,7 @@ public:
     void failAt(FsOp op, int nth, FsError status = FsStatus::Failed) {
         failOp_ = op;
         failNth_ = nth;
-        failStatus_ = status;
+        failStatus_ = std::move(status);
     }
     // Every read of a file of this name (the last component, without regard
     // to case) fails as a read error: openRead() and readBytes().

@@ -290,7 +290,7 @@ public:
     FsError copy(const Bytes& from, const Bytes& to) override {
         const bool live = from == kLive && save_;
         if (live && read_) std::exchange(save_, nullptr)();
-        const FsError status = inner_.copy(from, to);
+        FsError status = inner_.copy(from, to);
         if (live && save_) std::exchange(save_, nullptr)();
         return status;
     }

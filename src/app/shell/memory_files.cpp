@@ -52,7 +52,7 @@ private:
     std::string text_;
 };
 
-void setStatus(FsError* status, FsError value) {
+void setStatus(FsError* status, const FsError& value) {
     if (status) *status = value;
 }
 
