@@ -67,3 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
     torumek::testing::rowLabel<ReadBytesCase>);
 
 }  // namespace
+
+namespace {
+
+// A line reader that meets a read error says so with the system's errno,
+// so that a comparison can name the reason.
+TEST(LineReaderFailure, CarriesTheSystemsReason) {
+    TempDrive d;
+    ASSERT_EQ(::symlink("/proc/self/mem", d.host("WINDOWS/FILE.TXT").c_str()), 0);
+    FsError opened;
+    const auto reader = d.fs().openRead("C:\\WINDOWS\\FILE.TXT", &opened);
+    ASSERT_TRUE(reader) << static_cast<int>(opened.status) << " " << opened.error;
+    Bytes line;
+    EXPECT_FALSE(reader->next(line));
+    EXPECT_TRUE(reader->failed());
+    EXPECT_EQ(reader->failure().status, FsStatus::Failed);
+    EXPECT_EQ(reader->failure().error, EIO);
+}
+
+}  // namespace
