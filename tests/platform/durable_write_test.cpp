@@ -36,7 +36,7 @@ mode_t currentUmask() {
 
 struct TemporaryModeCase {
     const char* label;
-    int replaced;  // mode of the file rewritten, -1 for a new file
+    int replaced;   // mode of the file rewritten, -1 for a new file
     bool private_;  // the temporary is 0600 (else 0666 less the umask)
 };
 
