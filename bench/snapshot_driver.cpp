@@ -8,13 +8,12 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_snapshot ROOT TEMPDIR\n");
+        (void)std::fprintf(stderr, "usage: bench_snapshot ROOT TEMPDIR\n");
         return 2;
     }
-    std::string error;
-    std::optional<torumek::SnapshotFile> file = torumek::SnapshotFile::create(argv[2], ".torumek-", error);
+    torumek::Result<torumek::SnapshotFile> file = torumek::SnapshotFile::create(argv[2], ".torumek-");
     if (!file) {
-        std::fprintf(stderr, "bench_snapshot: %s: %s\n", argv[2], error.c_str());
+        (void)std::fprintf(stderr, "bench_snapshot: %s: %s\n", argv[2], std::strerror(file.error().error));
         return 2;
     }
     long entries = 0;
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
         },
         failure);
     if (!ok || !file->finishWriting()) {
-        std::fprintf(stderr, "bench_snapshot: %s: %s\n", failure.path.c_str(), failure.reason.c_str());
+        (void)std::fprintf(stderr, "bench_snapshot: %s: %s\n", failure.path.c_str(), failure.reason.c_str());
         return 3;
     }
     std::printf("%ld\n", entries);

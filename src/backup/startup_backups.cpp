@@ -15,7 +15,7 @@ constexpr std::uint64_t kRegDatLengthTest = 1;
 // coming back must not hold up the start.
 constexpr int kRegDatAttempts = 3;
 
-bool ok(FsStatus s) { return s == FsStatus::Ok; }
+bool ok(const FsError& s) { return s == FsStatus::Ok; }
 
 void noteDatedCopy(RunResult& result, const Bytes& dated) {
     for (const Bytes& made : result.datedCopies)
@@ -28,7 +28,7 @@ void noteDatedCopy(RunResult& result, const Bytes& dated) {
 // never deleted first: a start that ends half-way leaves the old store copy,
 // so the next start sees the change again.
 bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy, RunResult& result) {
-    FsStatus status = fs.copy(live, dated);
+    FsError status = fs.copy(live, dated);
     if (!ok(status)) {
         result.failCopy("making the dated copy", live, dated, status);
         return false;
@@ -88,7 +88,7 @@ bool backUpDatabase(FileSystem& fs, const Database& db, RunResult& result) {
         const RegDatResult once = databaseOnce(fs, db, result, attempt);
         if (once == RegDatResult::Done) return true;
         if (once == RegDatResult::WriteFailed) break;
-        const FsStatus copied = fs.copy(db.live, db.storeCopy);
+        const FsError copied = fs.copy(db.live, db.storeCopy);
         if (!ok(copied)) {
             result.failCopy("making the store copy", db.live, db.storeCopy, copied);
             return false;
@@ -102,7 +102,7 @@ bool backUpDatabase(FileSystem& fs, const Database& db, RunResult& result) {
 // folder or a file we may not read in its place must not pass for that.
 bool liveDatabaseThere(FileSystem& fs, const Bytes& live, const char* name, RunResult& result) {
     if (fs.fileLength(live)) return true;
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     if (fs.openRead(live, &status) || status == FsStatus::NotFound) return status != FsStatus::NotFound;
     result.fail(std::string("reading ") + name, live, status);
     return false;
@@ -131,13 +131,13 @@ enum class StoreCopyState { There, Made, Missing, Unreadable };
 // file, which would hide the change it may hold from every start. It ends
 // only its own step and its own comparison: the other files are still kept.
 StoreCopyState firstStoreCopy(FileSystem& fs, const Bytes& live, const Bytes& storeCopy, RunResult& result) {
-    FsStatus there = FsStatus::Ok;
+    FsError there = FsStatus::Ok;
     if (fs.openRead(storeCopy, &there)) return StoreCopyState::There;
     if (there != FsStatus::NotFound) {
         result.fail("reading the store copy", storeCopy, there);
         return StoreCopyState::Unreadable;
     }
-    const FsStatus copied = fs.copy(live, storeCopy);
+    const FsError copied = fs.copy(live, storeCopy);
     if (ok(copied)) return StoreCopyState::Made;
     if (copied != FsStatus::NotFound) result.failCopy("making the store copy", live, storeCopy, copied);
     return StoreCopyState::Missing;

@@ -49,7 +49,7 @@ void Image2_DragDrop(Controls& ui, Platform& platform, ListId source) {
             showGone(ui);
             return;
         }
-        FsStatus status = platform.fs.remove(*file.firstPath);
+        FsError status = platform.fs.remove(*file.firstPath);
         if (status == FsStatus::NotFound && file.secondPath) status = platform.fs.remove(*file.secondPath);
         if (status == FsStatus::NotFound) {
             showGone(ui);

@@ -50,7 +50,7 @@ const OpenRow* findRow(const Bytes& extension) {
 // Only a file that is not there counts as missing; one that cannot be read
 // or started is a failure of its own.
 bool isMissing(FileSystem& fs, const Bytes& path) {
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     return !fs.openRead(path, &status) && status == FsStatus::NotFound;
 }
 

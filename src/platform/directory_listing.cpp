@@ -332,15 +332,16 @@ unsigned helperCount() {
 
 }  // namespace
 
-FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostNameFilter& wanted,
-                             const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cacheSettings,
-                             ListingFault* fault, const DosAttributeReader& readAttribute) {
+FsError forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostNameFilter& wanted,
+                            const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cacheSettings,
+                            ListingFault* fault, const DosAttributeReader& readAttribute) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return errno == ENOENT || errno == ENOTDIR ? FsStatus::NotFound : FsStatus::Failed;
+    if (dfd < 0) return errnoError(errno, "listing", dir);
     DIR* d = ::fdopendir(dfd);
     if (!d) {
+        const int err = errno;
         ::close(dfd);
-        return FsStatus::Failed;
+        return FsError(FsStatus::Failed, err, "listing", dir);
     }
     Prober prober(dir, withStatus, readAttribute);
     std::optional<ProbeCrew> crew;
@@ -348,7 +349,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
     const bool cacheable = cacheSettings && withStatus && !wanted;
     std::unique_ptr<ListingCache> cache;
     std::vector<Entry> batch;
-    FsStatus status = FsStatus::Ok;
+    FsError status;
     bool atEnd = false, stopped = false;
     while (!atEnd && !stopped && status == FsStatus::Ok) {
         std::size_t n = 0;
@@ -358,7 +359,7 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
             if (!e) {
                 // The end of the directory, or a read error that must not
                 // pass for it; the entries before it are still visited.
-                if (errno != 0) status = FsStatus::Failed;
+                if (errno != 0) status = FsError(FsStatus::Failed, errno, "listing", dir);
                 atEnd = true;
                 break;
             }
@@ -382,7 +383,8 @@ FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const Host
             for (Entry& e : batch) prober.probe(e, dfd);
         for (const Entry& e : batch) {
             if (e.verdict == Entry::Verdict::Failed) {
-                status = FsStatus::Failed;
+                status = FsError(FsStatus::Failed, e.error,
+                                 e.attributeRead ? "reading the DOS attributes of" : "looking at", dir + "/" + e.name);
                 if (fault)
                     *fault = {e.name, std::string(e.attributeRead ? "user.DOSATTRIB" : "status") + ": " +
                                           std::strerror(e.error)};

@@ -37,8 +37,8 @@ struct ListingFault {
 // system's own.
 using DosAttributeReader =
     std::function<ssize_t(int dirFd, const std::string& dir, const char* name, char* buf, std::size_t size)>;
-FsStatus forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostNameFilter& wanted,
-                             const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cache = nullptr,
-                             ListingFault* fault = nullptr, const DosAttributeReader& readAttribute = {});
+FsError forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostNameFilter& wanted,
+                            const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cache = nullptr,
+                            ListingFault* fault = nullptr, const DosAttributeReader& readAttribute = {});
 
 }  // namespace torumek

@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/fs_error.h"
 
 namespace torumek {
-
-// Outcome of a file operation. NotFound is told apart because several
-// handlers pass over a missing file or retry in a second directory.
-enum class FsStatus {
-    Ok,
-    NotFound,    // the file (or a directory on its path) does not exist
-    ReadOnly,    // the target has no owner write bit: delete and overwrite refuse
-    BadPath,     // the DOS path is malformed or names an unknown drive
-    NotRegular,  // a file to read is a FIFO, socket, device or folder: never opened for reading
-    Denied,      // a file to read that we may not read (or not reach)
-    Failed,      // anything else: I/O error, disk full, a target that is not a regular file
-};
 
 // Reads a text file line by line. A line ends at LF or CR LF; the item is the
 // text without them; a last line without an end still counts.
@@ -33,6 +22,8 @@ public:
     virtual bool next(Bytes& line) = 0;
     // True once a read error (not the end of the file) has been met.
     virtual bool failed() const = 0;
+    // That read error, with the system's reason where it has one.
+    virtual FsError failure() const { return failed() ? FsError(FsStatus::Failed) : FsError(); }
     // Byte offset of the next line, for seek().
     virtual std::uint64_t tell() const = 0;
     // Continue reading at an offset that tell() returned.
@@ -64,7 +55,10 @@ public:
     }
     // Bytes as they stand, no line end added: a file in another encoding.
     virtual bool writeBytes(std::string_view bytes) = 0;
-    virtual FsStatus commit() = 0;
+    // After a write that returned false: why it failed (commit() gives
+    // the same, and changes nothing).
+    virtual FsError failure() const { return FsStatus::Failed; }
+    virtual FsError commit() = 0;
 };
 
 // Files on DOS paths ("C:\WINDOWS\TORUMEK\DATE.DAT"), as CP932 bytes. Every
@@ -88,7 +82,7 @@ public:
     // order, as the host spells them. A missing directory lists nothing
     // (status NotFound); a read error gives Failed and what was read so far,
     // never a short list that looks whole.
-    virtual std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) = 0;
+    virtual std::vector<Bytes> list(const Bytes& dosPattern, FsError* status = nullptr) = 0;
 
     // The same files as list(), each with its modification text, in one
     // pass: a file list of thousands of files needs no lookup per name.
@@ -96,15 +90,15 @@ public:
         Bytes name;
         Bytes modified;  // as modificationText()
     };
-    virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) = 0;
+    virtual std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsError* status = nullptr) = 0;
     // The files of listWithTimes(), one at a time, in the same order, so
     // that a directory of any size costs no memory; stops when `visit`
     // returns false, and then returns false itself. A read error of the
     // directory also returns false, with `status` Failed.
     virtual bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
-                                 FsStatus* status = nullptr) {
-        FsStatus local = FsStatus::Ok;
-        FsStatus& listed = status ? *status : local;
+                                 FsError* status = nullptr) {
+        FsError local;
+        FsError& listed = status ? *status : local;
         for (const ListedFile& file : listWithTimes(dosPattern, &listed))
             if (!visit(file)) return false;
         return listed == FsStatus::Ok || listed == FsStatus::NotFound;
@@ -127,20 +121,20 @@ public:
 
     // Replaces the target and keeps the source's modification time and
     // permission bits (never more readable than the source).
-    virtual FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
+    virtual FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
     // copy(), except that when `earlierDosPath` holds the source's bytes the
     // target becomes another name of that file (a hard link), so a copy that
     // changed nothing costs no space; the target then has the earlier file's
     // time and mode. A plain copy where the store cannot hold links.
-    virtual FsStatus copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+    virtual FsError copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
         static_cast<void>(earlierDosPath);
         return copy(fromDosPath, toDosPath);
     }
-    virtual FsStatus remove(const Bytes& dosPath) = 0;
+    virtual FsError remove(const Bytes& dosPath) = 0;
     // copy() and then remove() of the source; a host file system renames a
     // file of its own instead, which writes no byte again.
-    virtual FsStatus move(const Bytes& fromDosPath, const Bytes& toDosPath) {
-        const FsStatus copied = copy(fromDosPath, toDosPath);
+    virtual FsError move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+        FsError copied = copy(fromDosPath, toDosPath);
         if (copied == FsStatus::Ok) static_cast<void>(remove(fromDosPath));
         return copied;
     }
@@ -152,11 +146,13 @@ public:
         return false;
     }
 
-    virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) = 0;
-    virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) = 0;
+    virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) = 0;
+    virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) = 0;
 
-    // The whole file, or nullopt when it cannot be read or exceeds maxBytes.
-    virtual std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) = 0;
+    // The whole file; else NotFound for a missing one, TooBig for one over
+    // maxBytes, and any other class with its errno for one that cannot be
+    // read: a read error is never a missing file.
+    virtual Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) = 0;
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.
@@ -164,6 +160,6 @@ public:
 };
 
 // Convenience over LineWriter: the whole file as these lines.
-FsStatus writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines);
+FsError writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines);
 
 }  // namespace torumek

@@ -17,21 +17,21 @@ public:
     Bytes currentDirectory() const override;
     std::optional<char> winePrefixDrive() const override;
     bool wineServerRunning() const override;
-    std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
-    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
+    std::vector<Bytes> list(const Bytes& dosPattern, FsError* status = nullptr) override;
+    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsError* status = nullptr) override;
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
-                         FsStatus* status = nullptr) override;
+                         FsError* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
-    FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
-    FsStatus copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
-    FsStatus remove(const Bytes& dosPath) override;
-    FsStatus move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    FsError copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
+    FsError remove(const Bytes& dosPath) override;
+    FsError move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
-    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
-    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
-    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
+    Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
     std::optional<FileFault> lastListingFault() const override;
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/durable_write.h"
+
 namespace torumek {
 
 namespace {

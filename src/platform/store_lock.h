@@ -53,8 +53,4 @@ inline constexpr std::chrono::seconds kStoreLockWait{30};
 // The file name of the lock in the store.
 inline constexpr const char* kStoreLockName = ".torumek.lock";
 
-// What the name of a temporary file of ours begins with: a write makes one
-// beside its target, this and six characters that mkstemp fills in.
-inline constexpr const char* kTemporaryPrefix = ".torumek-";
-
 }  // namespace torumek

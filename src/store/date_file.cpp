@@ -11,7 +11,7 @@ Bytes& lineOf(DateLines& lines, int number) { return lines[static_cast<size_t>(n
 template <class Change>
 PairRewrite rewrite(FileSystem& fs, const Bytes& path, Change change) {
     std::optional<DateLines> lines = readAllSix(fs, path);
-    if (!lines) return PairRewrite{true, FsStatus::Ok};
+    if (!lines) return PairRewrite{true, FsError()};
     change(*lines);
     return PairRewrite{false, writeAllSix(fs, path, *lines)};
 }
@@ -29,7 +29,7 @@ BasePair basePairOf(WatchedKind kind) {
 
 namespace {
 
-std::unique_ptr<LineReader> openDateFile(FileSystem& fs, const Bytes& path, FsStatus& s) {
+std::unique_ptr<LineReader> openDateFile(FileSystem& fs, const Bytes& path, FsError& s) {
     auto reader = fs.openRead(path, &s);
     // A name the date file cannot have is as good as no date file.
     if (!reader && s == FsStatus::BadPath) s = FsStatus::NotFound;
@@ -38,11 +38,11 @@ std::unique_ptr<LineReader> openDateFile(FileSystem& fs, const Bytes& path, FsSt
 
 // Reads on until `lines` holds `count` lines; a file that ends first is
 // NotFound, one that cannot be read Failed.
-bool readOn(LineReader& reader, std::vector<Bytes>& lines, int count, FsStatus& s) {
+bool readOn(LineReader& reader, std::vector<Bytes>& lines, int count, FsError& s) {
     Bytes line;
     while (static_cast<int>(lines.size()) < count) {
         if (!reader.next(line)) {
-            s = reader.failed() ? FsStatus::Failed : FsStatus::NotFound;
+            s = reader.failed() ? reader.failure() : FsError(FsStatus::NotFound);
             return false;
         }
         lines.push_back(line);
@@ -53,9 +53,9 @@ bool readOn(LineReader& reader, std::vector<Bytes>& lines, int count, FsStatus& 
 
 }  // namespace
 
-std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count, FsStatus* status) {
-    FsStatus local = FsStatus::Ok;
-    FsStatus& s = status ? *status : local;
+std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count, FsError* status) {
+    FsError local;
+    FsError& s = status ? *status : local;
     auto reader = openDateFile(fs, path, s);
     std::vector<Bytes> lines;
     if (!reader || !readOn(*reader, lines, count, s)) return std::nullopt;
@@ -70,10 +70,10 @@ std::optional<std::array<Bytes, 2>> readPair(FileSystem& fs, const Bytes& path, 
                                 (*lines)[static_cast<size_t>(pair.previous - 1)]};
 }
 
-std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today, FsStatus* status) {
+std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today, FsError* status) {
     const BasePair pair = basePairOf(kind);
-    FsStatus local = FsStatus::Ok;
-    FsStatus& s = status ? *status : local;
+    FsError local;
+    FsError& s = status ? *status : local;
     auto reader = openDateFile(fs, path, s);
     std::vector<Bytes> lines;
     if (!reader || !readOn(*reader, lines, pair.base, s)) return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind,
     return lines[static_cast<size_t>(pair.previous - 1)];
 }
 
-std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsStatus* status) {
+std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsError* status) {
     auto lines = readDateFileStart(fs, path, 6, status);
     if (!lines) return std::nullopt;
     DateLines out;
@@ -92,7 +92,7 @@ std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsStatus*
     return out;
 }
 
-FsStatus writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines) {
+FsError writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines) {
     return writeLines(fs, path, std::vector<Bytes>(lines.begin(), lines.end()));
 }
 
@@ -113,7 +113,7 @@ PairRewrite setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const B
     });
 }
 
-FsStatus setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp) {
+FsError setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp) {
     DateLines lines;
     lines.fill(stamp);
     return writeAllSix(fs, path, lines);

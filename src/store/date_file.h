@@ -24,7 +24,7 @@ BasePair basePairOf(WatchedKind kind);
 // the file is missing or shorter (`status` NotFound) or cannot be read
 // (`status` Failed: a read error is never taken for a missing file).
 std::optional<std::vector<Bytes>> readDateFileStart(FileSystem& fs, const Bytes& path, int count,
-                                                    FsStatus* status = nullptr);
+                                                    FsError* status = nullptr);
 
 // Both stamps of a kind's pair, read from the start as far as the pair's
 // second line.
@@ -33,18 +33,18 @@ std::optional<std::array<Bytes, 2>> readPair(FileSystem& fs, const Bytes& path, 
 // The base a comparison of this kind takes: the first line of its pair, or
 // the second when the first equals today's stamp.
 std::optional<Bytes> baseOf(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,
-                            FsStatus* status = nullptr);
+                            FsError* status = nullptr);
 
-std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsStatus* status = nullptr);
+std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsError* status = nullptr);
 
 // Writes the file anew (through a temporary file) as exactly six lines.
-FsStatus writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines);
+FsError writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines);
 
 // How the rewrite of a pair went: the six lines could not be read (and
 // nothing was written), or what writing them gave.
 struct PairRewrite {
     bool unreadable = false;
-    FsStatus written = FsStatus::Ok;
+    FsError written;
     bool ok() const { return !unreadable && written == FsStatus::Ok; }
 };
 
@@ -57,6 +57,6 @@ PairRewrite moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const 
 PairRewrite setBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& stamp);
 
 // Every base and every previous base becomes this stamp.
-FsStatus setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp);
+FsError setAllSix(FileSystem& fs, const Bytes& path, const Bytes& stamp);
 
 }  // namespace torumek

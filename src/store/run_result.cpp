@@ -1,5 +1,7 @@
 #include "store/run_result.h"
 
+#include <cstring>
+
 namespace torumek {
 
 RunResult::Outcome RunResult::outcome() const {
@@ -13,11 +15,11 @@ void RunResult::fail(std::string step, Bytes path, std::string reason) {
     failure = RunFailure{std::move(step), std::move(path), std::move(reason)};
 }
 
-void RunResult::fail(std::string step, Bytes path, FsStatus status) {
+void RunResult::fail(std::string step, Bytes path, const FsError& status) {
     fail(std::move(step), std::move(path), fsStatusText(status));
 }
 
-void RunResult::failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status) {
+void RunResult::failCopy(std::string step, const Bytes& from, const Bytes& to, const FsError& status) {
     const bool source = status == FsStatus::NotFound || status == FsStatus::NotRegular || status == FsStatus::Denied;
     fail(std::move(step), source ? from : to, status);
 }
@@ -43,9 +45,17 @@ std::string fsStatusText(FsStatus status) {
         case FsStatus::BadPath: return "not a valid path on the drive";
         case FsStatus::NotRegular: return "not a regular file";
         case FsStatus::Denied: return "permission denied";
+        case FsStatus::TooBig: return "over the size limit";
         case FsStatus::Failed: break;
     }
     return "cannot be read or written";
+}
+
+std::string fsStatusText(const FsError& error) {
+    // A missing file is told as before, whatever errno said so.
+    const bool ownWords = error.status == FsStatus::Failed || error.status == FsStatus::Denied;
+    if (ownWords && error.error != 0) return std::strerror(error.error);
+    return fsStatusText(error.status);
 }
 
 }  // namespace torumek

@@ -53,10 +53,10 @@ struct RunResult {
     // Records the early end; the first one is kept, since nothing runs after it.
     void fail(std::string step, Bytes path, std::string reason = {});
     // fail() with the reason a file operation gave.
-    void fail(std::string step, Bytes path, FsStatus status);
+    void fail(std::string step, Bytes path, const FsError& status);
     // A failed copy names the file it could not read (missing, no regular
     // file, not ours to read), or else the one it wrote.
-    void failCopy(std::string step, const Bytes& from, const Bytes& to, FsStatus status);
+    void failCopy(std::string step, const Bytes& from, const Bytes& to, const FsError& status);
 
     // What `later` did, after this: --startup runs the backups, then the check.
     void append(RunResult later);
@@ -64,5 +64,8 @@ struct RunResult {
 
 // Short English words for a failed file operation: "not found", "read-only"...
 std::string fsStatusText(FsStatus status);
+// The same, except that a failure the system gave a reason for (an errno)
+// says the system's words: "No space left on device".
+std::string fsStatusText(const FsError& error);
 
 }  // namespace torumek

@@ -139,7 +139,7 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
     constexpr const char* kReadingBase = "reading the comparison base";
     constexpr const char* kReadingCurrent = "reading the file to compare";
 
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
     if (!base && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
     if (!base) return fail("opening the comparison base", basePath, openFailureText(status));
@@ -151,12 +151,12 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
     Bytes line;
     std::size_t baseLines = 0;
     while (base->next(line)) ++baseLines;
-    if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, kReadErrorText);
+    if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
     const SeededHash hash;
     BaseLines table(baseLines, hash);
     while (base->next(line))
         if (!line.empty() && !table.insert(splitLine(line))) return fail(kReadingBase, basePath, kChangedWhileRead);
-    if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, kReadErrorText);
+    if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
 
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
     if (!out) return fail("writing the check file", checkPath, fsStatusText(status));
@@ -173,7 +173,7 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         written = out->writeLine(found == BaseLines::Found::SameName ? texts.updatedLine(line) : addedTag + line);
         ++reported;
     }
-    if (current->failed()) return fail(kReadingCurrent, currentPath, kReadErrorText);
+    if (current->failed()) return fail(kReadingCurrent, currentPath, readErrorText(*current));
     std::size_t index = 0;
     while (written && base->next(line)) {
         if (line.empty()) continue;
@@ -183,17 +183,17 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         written = out->writeLine(deletedTag + line);
         ++reported;
     }
-    if (base->failed()) return fail(kReadingBase, basePath, kReadErrorText);
+    if (base->failed()) return fail(kReadingBase, basePath, readErrorText(*base));
     if (written && index != table.lines()) return fail(kReadingBase, basePath, kChangedWhileRead);
-    if (!written) return fail("writing the check file", checkPath, fsStatusText(FsStatus::Failed));
+    if (!written) return fail("writing the check file", checkPath, fsStatusText(out->failure()));
 
     // Nothing to report and nothing moved: as the line comparison, no check
     // file. Lines that only moved still count as a change.
     if (reported == 0) {
-        if (!base->seek(0) || !current->seek(0)) return fail(kReadingBase, basePath, kReadErrorText);
+        if (!base->seek(0) || !current->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
         const bool same = sameSequence(*base, *current);
-        if (base->failed()) return fail(kReadingBase, basePath, kReadErrorText);
-        if (current->failed()) return fail(kReadingCurrent, currentPath, kReadErrorText);
+        if (base->failed()) return fail(kReadingBase, basePath, readErrorText(*base));
+        if (current->failed()) return fail(kReadingCurrent, currentPath, readErrorText(*current));
         if (same) return CompareOutcome::NoChange;
     }
     status = out->commit();

@@ -172,7 +172,7 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     {
         // Only a file that is not there sends the run to rebuild the bases;
         // one that is there but cannot be read is an error.
-        FsStatus status = FsStatus::Ok;
+        FsError status = FsStatus::Ok;
         std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
         if (!base && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
         if (!base) return abandoned("opening the comparison base", basePath, openFailureText(status));
@@ -181,8 +181,9 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
             return CompareOutcome::OpenFailed;
         if (!current) return abandoned("opening the file to compare", currentPath, openFailureText(status));
         if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) {
-            if (base->failed()) return abandoned("reading the comparison base", basePath, kReadErrorText);
-            if (current->failed()) return abandoned("reading the file to compare", currentPath, kReadErrorText);
+            if (base->failed()) return abandoned("reading the comparison base", basePath, readErrorText(*base));
+            if (current->failed())
+                return abandoned("reading the file to compare", currentPath, readErrorText(*current));
             return abandoned("comparing into the check file", checkPath, kCapacityText, true);
         }
     }
@@ -191,14 +192,14 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     // the first changed place hides whatever was added after it.
     if (added.at(1).empty() && deleted.at(1).empty()) return CompareOutcome::NoChange;
 
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
     if (!out) return abandoned("writing the check file", checkPath, fsStatusText(status));
     if (writeReport(*out, baseStamp, added, deleted, addedTag, deletedTag) == WriteResult::Abandoned) {
         // Only the moved marks can run out here; otherwise a line was not written.
         if (deleted.count() >= kMovedMarkCapacity)
             return abandoned("comparing into the check file", checkPath, kCapacityText, true);
-        return abandoned("writing the check file", checkPath, fsStatusText(FsStatus::Failed));
+        return abandoned("writing the check file", checkPath, fsStatusText(out->failure()));
     }
     status = out->commit();
     if (status != FsStatus::Ok) return abandoned("writing the check file", checkPath, fsStatusText(status));
@@ -206,8 +207,14 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     return CompareOutcome::Changed;
 }
 
-std::string openFailureText(FsStatus status) {
-    return status == FsStatus::Failed ? "not a regular file, or it cannot be read" : fsStatusText(status);
+std::string readErrorText(const LineReader& reader) {
+    const FsError why = reader.failure();
+    return why.error != 0 ? fsStatusText(why) : kReadErrorText;
+}
+
+std::string openFailureText(const FsError& status) {
+    if (status == FsStatus::Failed && status.error == 0) return "not a regular file, or it cannot be read";
+    return fsStatusText(status);
 }
 
 }  // namespace torumek

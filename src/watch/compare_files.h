@@ -31,10 +31,12 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
                             const Bytes& deletedTag, CompareFailure* failure = nullptr);
 
 // Why a file that is there cannot be opened, in a few words.
-std::string openFailureText(FsStatus status);
+std::string openFailureText(const FsError& status);
 
 inline constexpr const char* kCapacityText = "abandoned: more than 1499 added or 999 deleted lines";
 inline constexpr const char* kReadErrorText = "read error";
+// Why a reader failed: the system's words where it gave a reason, else kReadErrorText.
+std::string readErrorText(const LineReader& reader);
 
 // Capacities of the working lists. Each list needs one empty position after
 // its last entry, so at most 1499 added lines can be pending at once.

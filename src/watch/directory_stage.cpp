@@ -14,7 +14,7 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
-    FsStatus read = FsStatus::Ok;
+    FsError read = FsStatus::Ok;
     const std::optional<Bytes> base = baseOf(fs, run.dateFile, WatchedKind::FileList, run.today, &read);
     if (!base) {
         // No usable date file: the bases are made afresh for today. A date
@@ -57,7 +57,7 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
     // Today's list is whole before the date file names it.
     const Bytes todaysList = run.paths.store(fileListName(run.today));
     // An unchanged list shares the base's storage: an unchanged day costs no space.
-    const FsStatus kept = fs.copySharing(currentList, todaysList, baseList);
+    const FsError kept = fs.copySharing(currentList, todaysList, baseList);
     if (kept != FsStatus::Ok) {
         result.fail("keeping the file list as today's", todaysList, kept);
         return StageOutcome::EndRun;

@@ -34,7 +34,7 @@ Bytes backupText(const WatchedIni& ini, const Bytes& today) {
 bool copyToTodaysBackup(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
     const Bytes storeCopy = run.paths.store(watched(kind).name());
     const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
-    const FsStatus copied = platform.fs.copySharing(storeCopy, backup, storeCopy);
+    const FsError copied = platform.fs.copySharing(storeCopy, backup, storeCopy);
     if (copied == FsStatus::Ok) return true;
     result.failCopy("making the generation backup", storeCopy, backup, copied);
     return false;
@@ -44,7 +44,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
                         RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
-    FsStatus read = FsStatus::Ok;
+    FsError read = FsStatus::Ok;
     const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.kind, run.today, &read);
     if (!base) {
         result.fail("reading the date file", run.dateFile,
@@ -95,7 +95,7 @@ bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& r
     for (IniKind kind : kIniKinds) {
         const Bytes live = run.paths.windows(storeCopyName(kind));
         const Bytes storeCopy = run.paths.store(storeCopyName(kind));
-        const FsStatus copied = platform.fs.copy(live, storeCopy);
+        const FsError copied = platform.fs.copy(live, storeCopy);
         if (copied != FsStatus::Ok) {
             result.failCopy("copying " + storeCopyName(kind) + " into the store", live, storeCopy, copied);
             return false;
@@ -110,7 +110,7 @@ StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, R
     // The copies below replace the store copies whole, so none is deleted:
     // a run that ends half-way leaves the old copy, never none.
     for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
-        FsStatus status = FsStatus::Ok;
+        FsError status = FsStatus::Ok;
         const Bytes storeCopy = run.paths.store(ini->name());
         if (fs.openRead(storeCopy, &status)) continue;
         if (status == FsStatus::NotFound) return StageOutcome::Reinitialise;

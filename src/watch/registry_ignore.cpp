@@ -118,10 +118,11 @@ void leaveOutIgnored(std::vector<RegistryChange>& changes, std::string_view hive
     changes.resize(kept);
 }
 
-std::vector<RegistryIgnoreRule> registryIgnoreRules(FileSystem& fs, const Bytes& userList) {
+Result<std::vector<RegistryIgnoreRule>> registryIgnoreRules(FileSystem& fs, const Bytes& userList) {
     std::vector<RegistryIgnoreRule> rules = shippedRegistryIgnoreRules();
-    const std::optional<std::string> text = fs.readBytes(userList, 1u << 20);
-    if (!text) return rules;
+    const Result<std::string> text = fs.readBytes(userList, 1u << 20);
+    if (text.status() == FsStatus::NotFound) return rules;
+    if (!text) return text.error();
     size_t pos = 0;
     while (pos < text->size()) {
         size_t end = text->find('\n', pos);

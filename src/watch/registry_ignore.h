@@ -33,8 +33,9 @@ std::vector<RegistryIgnoreRule> shippedRegistryIgnoreRules();
 std::optional<RegistryIgnoreRule> parseRegistryIgnoreRule(std::string_view line);
 
 // The shipped rules, then the user's own from the CP932 text at DOS path
-// `userList` (REGSKIP.TXT in the store) when there is one.
-std::vector<RegistryIgnoreRule> registryIgnoreRules(FileSystem& fs, const Bytes& userList);
+// `userList` (REGSKIP.TXT in the store) when there is one. A list that is
+// there but cannot be read (or is over 1 MB) is an error, never no list.
+Result<std::vector<RegistryIgnoreRule>> registryIgnoreRules(FileSystem& fs, const Bytes& userList);
 
 // The report's line, UTF-8, for a rule that left out `count` changes:
 // "registry: 1 change left out by the rule ... (built in)", or the user's

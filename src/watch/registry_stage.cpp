@@ -74,12 +74,14 @@ struct ChangedFile {
 
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
                           std::vector<RegistryChange>& changes, RunResult& result) {
-    const std::optional<std::string> base = fs.readBytes(basePath, kMaxRegistryBytes);
+    const Result<std::string> base = fs.readBytes(basePath, kMaxRegistryBytes);
     if (!base) {
-        result.fail("reading the registry base", basePath, "unreadable or over the " + sizeLimitText() + " limit");
+        const FsError why = base.error();
+        result.fail("reading the registry base", basePath,
+                    why == FsStatus::TooBig ? "over the " + sizeLimitText() + " limit" : fsStatusText(why));
         return false;
     }
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
     if (!current) {
         result.fail("reading the registry file", currentPath, status);
@@ -88,7 +90,7 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
     compareRegistryChanges(
         *base, [&](std::string& line) { return current->next(line); }, changes);
     if (current->failed()) {
-        result.fail("reading the registry file", currentPath);
+        result.fail("reading the registry file", currentPath, current->failure());
         return false;
     }
     return true;
@@ -113,7 +115,13 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         return;
     }
 
-    const std::vector<RegistryIgnoreRule> rules = registryIgnoreRules(fs, run.paths.store(kRegistryIgnoreFile));
+    const Result<std::vector<RegistryIgnoreRule>> ruleList =
+        registryIgnoreRules(fs, run.paths.store(kRegistryIgnoreFile));
+    if (!ruleList) {
+        result.fail("reading the registry ignore list", run.paths.store(kRegistryIgnoreFile), ruleList.error());
+        return;
+    }
+    const std::vector<RegistryIgnoreRule>& rules = *ruleList;
     std::vector<size_t> leftOut(rules.size(), 0);
     std::vector<ChangedFile> changed;
     std::vector<Bytes> copies;
@@ -136,7 +144,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         // One copy serves the comparison and becomes the next base, so a
         // save by Wine while the run reads is never lost.
         const Bytes copy = run.paths.store(registryWorkCopyName(file));
-        const FsStatus copied = fs.copy(live, copy);
+        const FsError copied = fs.copy(live, copy);
         // A prefix may lack a file; one that is there but no file to read
         // (a FIFO, a folder) must not pass for a missing one.
         if (copied == FsStatus::NotFound && !fs.fileLength(live)) continue;
@@ -173,7 +181,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
             }
         }
         if (!stamp) {
-            const FsStatus made = fs.copy(copy, todaysBase);
+            const FsError made = fs.copy(copy, todaysBase);
             if (made != FsStatus::Ok) {
                 removeCopies();
                 result.failCopy("making the registry base", copy, todaysBase, made);
@@ -215,15 +223,15 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     const Bytes undoFile = run.paths.store(registryUndoFileName(run.today));
     auto writeLines = [&](const Bytes& path, const std::vector<Bytes>& header, const std::vector<Bytes>& a,
                           const std::vector<Bytes>& b) {
-        FsStatus status = FsStatus::Ok;
+        FsError status = FsStatus::Ok;
         std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
         if (!out) return status;
         bool written = true;
         for (const auto* lines : {&header, &a, &b})
             for (const Bytes& line : *lines) written = written && out->writeLine(line);
-        return written ? out->commit() : FsStatus::Failed;
+        return written ? out->commit() : out->failure();
     };
-    FsStatus status =
+    FsError status =
         writeLines(checkFile, {CheckFileTexts().headerLine(*earliestBase)}, report.addedOrUpdated, report.deleted);
     if (status != FsStatus::Ok) {
         removeCopies();
@@ -232,7 +240,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     }
     {
         std::unique_ptr<LineWriter> out = fs.openWrite(undoFile, &status);
-        if (out) status = out->writeBytes(utf16leFile(undo)) ? out->commit() : FsStatus::Failed;
+        if (out) status = out->writeBytes(utf16leFile(undo)) ? out->commit() : out->failure();
     }
     if (status != FsStatus::Ok) {
         removeCopies();
@@ -247,7 +255,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     // Only now that the report is whole do the changed files become the base.
     for (const ChangedFile& c : changed) {
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
-        const FsStatus copied = fs.move(c.copy, todaysBase);
+        const FsError copied = fs.move(c.copy, todaysBase);
         if (copied != FsStatus::Ok) {
             removeCopies();
             result.failCopy("making the registry base", c.copy, todaysBase, copied);

@@ -18,7 +18,7 @@ void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, 
 }
 
 void StartDateFileAfresh(Platform& platform, const RunContext& run, RunResult& result) {
-    const FsStatus written = setAllSix(platform.fs, run.dateFile, run.today);
+    const FsError written = setAllSix(platform.fs, run.dateFile, run.today);
     if (written != FsStatus::Ok) result.fail("writing a new date file", run.dateFile, written);
 }
 

@@ -24,17 +24,13 @@ struct Fixed {
 
 }  // namespace
 
-std::optional<SnapshotFile> SnapshotFile::create(const std::string& dir, const std::string& namePrefix,
-                                                 std::string& error) {
+Result<SnapshotFile> SnapshotFile::create(const std::string& dir, const std::string& namePrefix) {
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
         // A file system without unnamed files: a name that the store's clean-up knows, unlinked at once.
         std::string templ = dir + "/" + namePrefix + "XXXXXX";
         fd = ::mkostemp(templ.data(), O_CLOEXEC);
-        if (fd < 0) {
-            error = std::strerror(errno);
-            return std::nullopt;
-        }
+        if (fd < 0) return FsError(FsStatus::Failed, errno, "creating a file in", dir);
         ::unlink(templ.c_str());
     }
     return SnapshotFile(fd);

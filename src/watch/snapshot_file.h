@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs_error.h"
 #include "watch/snapshot_entry.h"
 
 namespace torumek {
@@ -12,9 +13,8 @@ namespace torumek {
 // process ends however it ends. Written once, then read once from its start.
 class SnapshotFile {
 public:
-    // nullopt with `error` (strerror) when no such file can be made in `dir`.
-    static std::optional<SnapshotFile> create(const std::string& dir, const std::string& namePrefix,
-                                              std::string& error);
+    // The error, with its errno, when no such file can be made in `dir`.
+    static Result<SnapshotFile> create(const std::string& dir, const std::string& namePrefix);
     SnapshotFile(SnapshotFile&& other) noexcept;
     SnapshotFile& operator=(SnapshotFile&&) = delete;
     SnapshotFile(const SnapshotFile&) = delete;

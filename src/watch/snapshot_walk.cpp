@@ -314,7 +314,7 @@ bool folderFiles(const SnapshotScope& scope, const std::function<bool(const Snap
     std::vector<SnapshotEntry> entries;
     for (const std::string& folder : scope.folders) {
         const std::string host = scope.root + "/" + folder;
-        const FsStatus status = forEachOrdinaryFile(host, true, {}, [&](std::string_view name, const struct stat& st) {
+        const FsError status = forEachOrdinaryFile(host, true, {}, [&](std::string_view name, const struct stat& st) {
             entries.push_back(entryOf(folder + "/" + std::string(name), st));
             return true;
         });

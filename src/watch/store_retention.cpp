@@ -79,7 +79,7 @@ void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, Ru
     const std::optional<long> today = dayOf(run.today, todayYear);
     if (!today) return;
 
-    FsStatus listed = FsStatus::Ok;
+    FsError listed = FsStatus::Ok;
     const std::vector<Bytes> names = fs.list(run.paths.store("*.*"), &listed);
     if (listed != FsStatus::Ok) return;
 
@@ -102,7 +102,7 @@ void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, Ru
         const std::optional<long> day = dayOf(aged->stamp, todayYear);
         if (!day || *today - *day <= days) continue;
         const Bytes path = run.paths.store(name);
-        const FsStatus removed = fs.remove(path);
+        const FsError removed = fs.remove(path);
         if (removed == FsStatus::Ok)
             result.removedFiles.push_back(path);
         else if (removed != FsStatus::ReadOnly && removed != FsStatus::NotFound)

@@ -21,7 +21,7 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
                     RunResult* result) {
     Bytes line;
     bool written = true;
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     const bool whole = fs.forEachWithTime(
         pattern,
         [&](const FileSystem::ListedFile& file) {
@@ -34,7 +34,7 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
         },
         &status);
     if (!written) {
-        if (result) result->fail("writing the file list", listPath, FsStatus::Failed);
+        if (result) result->fail("writing the file list", listPath, out.failure());
         return false;
     }
     if (!whole || (status != FsStatus::Ok && status != FsStatus::NotFound)) {
@@ -57,7 +57,7 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResul
     FileSystem& fs = platform.fs;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes listPath = paths.store(name);
-    FsStatus status = FsStatus::Ok;
+    FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(listPath, &status);
     if (!out) {
         if (result) result->fail("writing the file list", listPath, status);

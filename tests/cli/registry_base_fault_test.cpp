@@ -3,6 +3,8 @@
 // value of the registry as added.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "app/cli/locale_text.h"
 #include "app/cli/run_report.h"
 #include "support/faulty_file_system.h"
+#include "support/table_rows.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
 
@@ -50,6 +53,67 @@ TEST(RegistryBaseFault, AnUnreadableBaseEndsTheCheckNamingItAndTheNextCheckRepor
     EXPECT_EQ(exitStatusFor(next), kExitChanged);
     EXPECT_NE(p.readStore("R261220.CHK").find("\"Path\"=\"x\""), std::string::npos);
 }
+
+// The line names why the base could not be read, in the system's words.
+// (A base over the size limit never gets this far: the next one is taken.)
+struct BaseFaultCase {
+    const char* label;
+    int error;          // errno of the injected read error
+    const char* words;  // the line's end
+};
+
+void PrintTo(const BaseFaultCase& c, std::ostream* os) { *os << c.label; }
+
+class RegistryBaseReason : public ::testing::TestWithParam<BaseFaultCase> {};
+
+TEST_P(RegistryBaseReason, IsNamed) {
+    const BaseFaultCase& c = GetParam();
+    TempPrefix p;
+    const std::string storeDir = "drive_c/windows/torumek/";
+    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
+                                     std::pair{"userdef.reg", "RD261201.REG"}})
+        p.write(storeDir + base, p.read(live));
+    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+    p.open();
+
+    FaultyFileSystem faulty(p.fs());
+    faulty.failReadsOf("RS261201.REG", FsError(FsStatus::Failed, c.error, "reading", ""));
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
+    ASSERT_TRUE(failed.failure);
+    const std::string line = failureLine(*failed.failure, p.fs(), LocaleText("UTF-8"));
+    EXPECT_EQ(line, "torumek: reading the registry base: " + p.host(storeDir + "RS261201.REG") + ": " + c.words + "\n");
+}
+
+// The user's ignore list that is there but cannot be read is no missing
+// list: the check ends, naming it, rather than report what it leaves out.
+TEST(RegistryIgnoreListFault, AnUnreadableListEndsTheCheckNamingIt) {
+    TempPrefix p;
+    const std::string storeDir = "drive_c/windows/torumek/";
+    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
+                                     std::pair{"userdef.reg", "RD261201.REG"}})
+        p.write(storeDir + base, p.read(live));
+    p.write(storeDir + "REGSKIP.TXT", "HKLM\\Software\\Vendor\r\n");
+    p.open();
+
+    FaultyFileSystem faulty(p.fs());
+    faulty.failReadsOf("REGSKIP.TXT", FsError(FsStatus::Failed, EIO, "reading", ""));
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    ASSERT_TRUE(faulty.fired());
+    EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_EQ(
+        failureLine(*failed.failure, p.fs(), LocaleText("UTF-8")),
+        "torumek: reading the registry ignore list: " + p.host(storeDir + "REGSKIP.TXT") + ": Input/output error\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, RegistryBaseReason,
+                         ::testing::Values(BaseFaultCase{"read error", EIO, "Input/output error"},
+                                           BaseFaultCase{"no memory", ENOMEM, "Cannot allocate memory"},
+                                           BaseFaultCase{"denied", EACCES, "Permission denied"}),
+                         testing::rowLabel<BaseFaultCase>);
 
 }  // namespace
 }  // namespace torumek

@@ -90,9 +90,9 @@ std::vector<Listed> expectedListing(const std::string& dir) {
 }
 
 std::vector<Listed> listing(const std::string& dir, const AttributeCacheSettings* cache = nullptr,
-                            FsStatus* status = nullptr) {
+                            FsError* status = nullptr) {
     std::vector<Listed> out;
-    const FsStatus s = forEachOrdinaryFile(
+    const FsError s = forEachOrdinaryFile(
         dir, true, {},
         [&](std::string_view name, const struct stat& st) {
             out.push_back({std::string(name), st.st_mtim});
@@ -123,7 +123,7 @@ TEST(DirectoryListing, BigDirectoryGivesWhatOneLookUpAfterAnotherGives) {
 
     const std::vector<Listed> expected = expectedListing(d);
     ASSERT_EQ(expected.size(), attributes ? 4999u : 5001u);
-    FsStatus status = FsStatus::Failed;
+    FsError status = FsStatus::Failed;
     EXPECT_EQ(listing(d, nullptr, &status), expected);
     EXPECT_EQ(status, FsStatus::Ok);
 
@@ -173,7 +173,7 @@ TEST_P(ListingAffinity, HelperThreadsFollowTheCpusTheRunMayUse) {
     for (int i = 0; i < 3000; ++i) touch(dir.path() + "/F" + std::to_string(i) + ".EXE");
     const std::size_t before = threadsOfThisProcess();
     std::size_t most = 0;
-    const FsStatus status = forEachOrdinaryFile(
+    const FsError status = forEachOrdinaryFile(
         dir.path(), true, nullptr,
         [&](std::string_view, const struct stat&) {
             most = std::max(most, threadsOfThisProcess());
@@ -195,11 +195,10 @@ TEST(DirectoryListing, StoppingTheWalkGivesTheFilesBeforeInOrder) {
     for (int i = 0; i < 3000; ++i) touch(dir.path() + "/F" + std::to_string(i));
     const std::vector<Listed> expected = expectedListing(dir.path());
     std::vector<Listed> seen;
-    const FsStatus status =
-        forEachOrdinaryFile(dir.path(), true, {}, [&](std::string_view name, const struct stat& st) {
-            seen.push_back({std::string(name), st.st_mtim});
-            return seen.size() < 2500;
-        });
+    const FsError status = forEachOrdinaryFile(dir.path(), true, {}, [&](std::string_view name, const struct stat& st) {
+        seen.push_back({std::string(name), st.st_mtim});
+        return seen.size() < 2500;
+    });
     EXPECT_EQ(status, FsStatus::Ok);
     EXPECT_EQ(seen, std::vector<Listed>(expected.begin(), expected.begin() + 2500));
 }
@@ -320,7 +319,7 @@ TEST_P(FailedAttributeRead, FailsTheListingNamesTheFileAndIsNotCached) {
     ASSERT_TRUE(setDosAttributes(file("F5"), "0x2"));
     std::atomic<int> failures{0};
     ListingFault fault;
-    const FsStatus status = forEachOrdinaryFile(
+    const FsError status = forEachOrdinaryFile(
         dir_.path(), true, {}, [](std::string_view, const struct stat&) { return true; }, &cache_, &fault,
         testing::failingAttributeRead("F5", error, &failures));
     ASSERT_GT(failures.load(), 0);
@@ -329,7 +328,7 @@ TEST_P(FailedAttributeRead, FailsTheListingNamesTheFileAndIsNotCached) {
     EXPECT_EQ(fault.reason, std::string("user.DOSATTRIB: ") + std::strerror(error));
     EXPECT_FALSE(stdfs::exists(cachePath()));
 
-    FsStatus again = FsStatus::Failed;
+    FsError again = FsStatus::Failed;
     const std::vector<Listed> files = listing(dir_.path(), &cache_, &again);
     EXPECT_EQ(again, FsStatus::Ok);
     EXPECT_FALSE(listed(files, "F5"));

@@ -241,7 +241,7 @@ TEST(HostFileSystem, StoreThatIsAFileOrMissingFailsCleanly) {
     TempDrive d;
     d.remove("WINDOWS/TORUMEK");
     d.write("WINDOWS/TORUMEK", "not a directory");
-    FsStatus s = FsStatus::Ok;
+    FsError s = FsStatus::Ok;
     EXPECT_FALSE(d.fs().openWrite("C:\\WINDOWS\\TORUMEK\\DATE.DAT", &s));
     EXPECT_NE(s, FsStatus::Ok);
     d.write("WINDOWS/WIN.INI", "[windows]\r\n");
@@ -291,8 +291,8 @@ TEST(HostFileSystem, ExactNameWinsOverAnotherCase) {
     // A lookup in a third case makes the directory's listing known.
     EXPECT_TRUE(d.fs().canOpen("C:\\WINDOWS\\TORUMEK\\A.txt"));
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\a.txt", 100), std::optional<std::string>("lower"));
-        EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\A.TXT", 100), std::optional<std::string>("upper"));
+        EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\a.txt", 100), std::string("lower"));
+        EXPECT_EQ(d.fs().readBytes("C:\\WINDOWS\\TORUMEK\\A.TXT", 100), std::string("upper"));
     }
 }
 

@@ -37,7 +37,9 @@ namespace {
 
 class FaultyWriter final : public LineWriter {
 public:
-    FaultyWriter(FaultyFileSystem& fs, std::unique_ptr<LineWriter> inner) : fs_(fs), inner_(std::move(inner)) {}
+    // `doomed`, unless Ok, is what the commit gives.
+    FaultyWriter(FaultyFileSystem& fs, std::unique_ptr<LineWriter> inner, FsError doomed = {})
+        : fs_(fs), inner_(std::move(inner)), doomed_(std::move(doomed)) {}
 
     bool writeLine(const Bytes& line) override {
         if (failed_) return false;
@@ -55,10 +57,15 @@ public:
         }
         return inner_->writeBytes(bytes);
     }
-    FsStatus commit() override {
+    FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
+    FsError commit() override {
+        if (!doomed_.ok()) {
+            inner_.reset();
+            return doomed_;
+        }
         if (fs_.hit(FsOp::Commit) || failed_) {
             inner_.reset();  // dropped uncommitted: the target stays as it was
-            return failed_ ? FsStatus::Failed : fs_.failStatus();
+            return fs_.failStatus();
         }
         return inner_->commit();
     }
@@ -66,6 +73,7 @@ public:
 private:
     FaultyFileSystem& fs_;
     std::unique_ptr<LineWriter> inner_;
+    FsError doomed_;
     bool failed_ = false;
 };
 
@@ -82,6 +90,7 @@ public:
         return inner_->next(line);
     }
     bool failed() const override { return failed_ || inner_->failed(); }
+    FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
     std::uint64_t tell() const override { return inner_->tell(); }
     bool seek(std::uint64_t offset) override { return inner_->seek(offset); }
     // Empty, as at the end of the file; failed() tells the two apart.
@@ -107,19 +116,30 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
+// The last component of a DOS path is `name`, without regard to case.
+bool named(const Bytes& dosPath, const Bytes& name) {
+    if (name.empty()) return false;
+    const std::size_t slash = dosPath.find_last_of('\\');
+    const std::string_view last =
+        slash == Bytes::npos ? std::string_view(dosPath) : std::string_view(dosPath).substr(slash + 1);
+    return sameNameIgnoringCase(last, name);
+}
+
 }  // namespace
 
 bool FaultyFileSystem::readsFail(const Bytes& dosPath) {
-    if (failName_.empty()) return false;
-    const std::size_t slash = dosPath.find_last_of('\\');
-    const std::string_view name =
-        slash == Bytes::npos ? std::string_view(dosPath) : std::string_view(dosPath).substr(slash + 1);
-    if (!sameNameIgnoringCase(name, failName_)) return false;
+    if (!named(dosPath, failName_)) return false;
     fired_ = true;
     return true;
 }
 
-std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsStatus* status) {
+bool FaultyFileSystem::writesFail(const Bytes& dosPath) {
+    if (!named(dosPath, failWriteName_)) return false;
+    fired_ = true;
+    return true;
+}
+
+std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsError* status) {
     if (hit(FsOp::List)) {
         if (status) *status = failStatus_;
         return {};
@@ -127,7 +147,7 @@ std::vector<Bytes> FaultyFileSystem::list(const Bytes& dosPattern, FsStatus* sta
     return inner_.list(dosPattern, status);
 }
 
-std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes& dosPattern, FsStatus* status) {
+std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes& dosPattern, FsError* status) {
     if (hit(FsOp::List)) {
         if (status) *status = failStatus_;
         return {};
@@ -136,7 +156,7 @@ std::vector<FileSystem::ListedFile> FaultyFileSystem::listWithTimes(const Bytes&
 }
 
 bool FaultyFileSystem::forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
-                                       FsStatus* status) {
+                                       FsError* status) {
     if (hit(FsOp::List)) {
         if (status) *status = failStatus_;
         return false;
@@ -159,24 +179,26 @@ std::optional<Bytes> FaultyFileSystem::modificationText(const Bytes& dosPath) {
     return inner_.modificationText(dosPath);
 }
 
-std::optional<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
-    if (hit(FsOp::ReadBytes) || readsFail(dosPath)) return std::nullopt;
+Result<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
+    if (hit(FsOp::ReadBytes)) return failStatus_;
+    if (readsFail(dosPath)) return failNameError_;
     return inner_.readBytes(dosPath, maxBytes);
 }
 
-FsStatus FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+FsError FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
+    if (writesFail(toDosPath)) return failWriteError_;
     return inner_.copy(fromDosPath, toDosPath);
 }
 
-FsStatus FaultyFileSystem::remove(const Bytes& dosPath) {
+FsError FaultyFileSystem::remove(const Bytes& dosPath) {
     if (hit(FsOp::Remove)) return failStatus_;
     return inner_.remove(dosPath);
 }
 
-std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsError* status) {
     if (readsFail(dosPath)) {
-        if (status) *status = FsStatus::Failed;
+        if (status) *status = failNameError_;
         return nullptr;
     }
     auto inner = inner_.openRead(dosPath, status);
@@ -184,13 +206,14 @@ std::unique_ptr<LineReader> FaultyFileSystem::openRead(const Bytes& dosPath, FsS
     return std::make_unique<FaultyReader>(*this, std::move(inner));
 }
 
-std::unique_ptr<LineWriter> FaultyFileSystem::openWrite(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineWriter> FaultyFileSystem::openWrite(const Bytes& dosPath, FsError* status) {
     if (hit(FsOp::OpenWrite)) {
         if (status) *status = failStatus_;
         return nullptr;
     }
     auto inner = inner_.openWrite(dosPath, status);
     if (!inner) return nullptr;
+    if (writesFail(dosPath)) return std::make_unique<FaultyWriter>(*this, std::move(inner), failWriteError_);
     return std::make_unique<FaultyWriter>(*this, std::move(inner));
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
@@ -31,49 +32,63 @@ public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
     // The nth (from 1) operation of `op` fails; 0 fails nothing.
-    void failAt(FsOp op, int nth, FsStatus status = FsStatus::Failed) {
+    void failAt(FsOp op, int nth, FsError status = FsStatus::Failed) {
         failOp_ = op;
         failNth_ = nth;
-        failStatus_ = status;
+        failStatus_ = std::move(status);
     }
     // Every read of a file of this name (the last component, without regard
     // to case) fails as a read error: openRead() and readBytes().
-    void failReadsOf(Bytes name) { failName_ = std::move(name); }
+    void failReadsOf(Bytes name, FsError error = FsStatus::Failed) {
+        failName_ = std::move(name);
+        failNameError_ = std::move(error);
+    }
+    // Every write of a file of this name fails with `error` where a full
+    // disk fails it: a copy onto it, and the commit of a rewrite (whose
+    // lines go to the buffer and the temporary file first).
+    void failWritesOf(Bytes name, FsError error) {
+        failWriteName_ = std::move(name);
+        failWriteError_ = std::move(error);
+    }
     int count(FsOp op) const { return counts_[static_cast<std::size_t>(op)]; }
     bool fired() const { return fired_; }
 
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
     bool wineServerRunning() const override { return inner_.wineServerRunning(); }
-    std::vector<Bytes> list(const Bytes& dosPattern, FsStatus* status = nullptr) override;
-    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsStatus* status = nullptr) override;
+    std::vector<Bytes> list(const Bytes& dosPattern, FsError* status = nullptr) override;
+    std::vector<ListedFile> listWithTimes(const Bytes& dosPattern, FsError* status = nullptr) override;
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
-                         FsStatus* status = nullptr) override;
+                         FsError* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes& dosPath) override;
-    FsStatus copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
-    FsStatus remove(const Bytes& dosPath) override;
-    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status = nullptr) override;
-    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
-    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    FsError remove(const Bytes& dosPath) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
+    Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
 
     // True when this operation is the one chosen to fail; counts it.
     bool hit(FsOp op);
-    FsStatus failStatus() const { return failStatus_; }
+    const FsError& failStatus() const { return failStatus_; }
 
 private:
     bool readsFail(const Bytes& dosPath);
+    bool writesFail(const Bytes& dosPath);
 
     FileSystem& inner_;
     std::array<int, static_cast<std::size_t>(FsOp::Count)> counts_{};
     FsOp failOp_ = FsOp::Count;
     int failNth_ = 0;
-    FsStatus failStatus_ = FsStatus::Failed;
+    FsError failStatus_ = FsStatus::Failed;
     bool fired_ = false;
     Bytes failName_;
+    FsError failNameError_ = FsStatus::Failed;
+    Bytes failWriteName_;
+    FsError failWriteError_;
 };
 
 // DOS attributes read as the system reads them, except that every read of

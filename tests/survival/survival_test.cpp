@@ -262,6 +262,8 @@ TEST(Survival, FullDiskAtEveryLevel) {
                     const std::string errors = full.errors();
                     EXPECT_EQ(errors.rfind("torumek: ", 0), 0u) << errors;
                     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+                    // The system's reason, not a word of our own.
+                    EXPECT_NE(errors.find(": No space left on device\n"), std::string::npos) << errors;
                 }
             }
             expectSoundStore(d);

@@ -30,26 +30,24 @@ class NoListWrites final : public FileSystem {
 public:
     explicit NoListWrites(FileSystem& host) : host_(host) {}
     Bytes currentDirectory() const override { return host_.currentDirectory(); }
-    std::vector<Bytes> list(const Bytes& p, FsStatus* status) override { return host_.list(p, status); }
-    std::vector<ListedFile> listWithTimes(const Bytes& p, FsStatus* status) override {
+    std::vector<Bytes> list(const Bytes& p, FsError* status) override { return host_.list(p, status); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p, FsError* status) override {
         return host_.listWithTimes(p, status);
     }
     bool canOpen(const Bytes& p) override { return host_.canOpen(p); }
     std::optional<std::uint64_t> fileLength(const Bytes& p) override { return host_.fileLength(p); }
     std::optional<Bytes> modificationText(const Bytes& p) override { return host_.modificationText(p); }
-    FsStatus copy(const Bytes& from, const Bytes& to) override { return host_.copy(from, to); }
-    FsStatus remove(const Bytes& p) override { return host_.remove(p); }
-    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* status) override {
-        return host_.openRead(p, status);
-    }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* status) override {
+    FsError copy(const Bytes& from, const Bytes& to) override { return host_.copy(from, to); }
+    FsError remove(const Bytes& p) override { return host_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* status) override { return host_.openRead(p, status); }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* status) override {
         if (p.size() >= 4 && p.compare(p.size() - 4, 4, ".LST") == 0) {
             if (status) *status = FsStatus::Failed;
             return nullptr;
         }
         return host_.openWrite(p, status);
     }
-    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return host_.readBytes(p, max); }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return host_.readBytes(p, max); }
     std::optional<std::string> hostPath(const Bytes& p) override { return host_.hostPath(p); }
 
 private:

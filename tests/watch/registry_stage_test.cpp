@@ -282,25 +282,25 @@ public:
     SavesAfterTheCopy(FileSystem& inner, std::function<void()> save) : inner_(inner), save_(std::move(save)) {}
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
-    std::vector<Bytes> list(const Bytes& p, FsStatus* s) override { return inner_.list(p, s); }
-    std::vector<ListedFile> listWithTimes(const Bytes& p, FsStatus* s) override { return inner_.listWithTimes(p, s); }
+    std::vector<Bytes> list(const Bytes& p, FsError* s) override { return inner_.list(p, s); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p, FsError* s) override { return inner_.listWithTimes(p, s); }
     bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
     std::optional<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
     std::optional<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
-    FsStatus copy(const Bytes& from, const Bytes& to) override {
+    FsError copy(const Bytes& from, const Bytes& to) override {
         const bool live = from == kLive && save_;
         if (live && read_) std::exchange(save_, nullptr)();
-        const FsStatus status = inner_.copy(from, to);
+        FsError status = inner_.copy(from, to);
         if (live && save_) std::exchange(save_, nullptr)();
         return status;
     }
-    FsStatus remove(const Bytes& p) override { return inner_.remove(p); }
-    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* s) override {
+    FsError remove(const Bytes& p) override { return inner_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override {
         read_ = read_ || p == kLive;
         return inner_.openRead(p, s);
     }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* s) override { return inner_.openWrite(p, s); }
-    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
         read_ = read_ || p == kLive;
         return inner_.readBytes(p, max);
     }

@@ -124,9 +124,8 @@ TEST_P(SnapshotChanges, AreTheDifferencesOfTheTwoSnapshots) {
     drive.setMtime("WINDOWS/WIN.INI", 1000000000);
     const SnapshotScope scope{drive.root(), true, {drive.host("WINDOWS/TORUMEK")}, {}};
 
-    std::string error;
-    std::optional<SnapshotFile> before = SnapshotFile::create(drive.host("WINDOWS/TORUMEK"), ".torumek-", error);
-    ASSERT_TRUE(before) << error;
+    Result<SnapshotFile> before = SnapshotFile::create(drive.host("WINDOWS/TORUMEK"), ".torumek-");
+    ASSERT_TRUE(before) << before.error().error;
     // The first snapshot has no name a run's clean-up could remove meanwhile.
     EXPECT_EQ(storeEntries(drive.host("WINDOWS/TORUMEK")), std::vector<std::string>{});
     SnapshotFailure failure;

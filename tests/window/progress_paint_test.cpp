@@ -30,27 +30,23 @@ public:
 
     Bytes currentDirectory() const override { return touch(), inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
-    std::vector<Bytes> list(const Bytes& p, FsStatus* s) override { return touch(), inner_.list(p, s); }
-    std::vector<ListedFile> listWithTimes(const Bytes& p, FsStatus* s) override {
+    std::vector<Bytes> list(const Bytes& p, FsError* s) override { return touch(), inner_.list(p, s); }
+    std::vector<ListedFile> listWithTimes(const Bytes& p, FsError* s) override {
         return touch(), inner_.listWithTimes(p, s);
     }
-    bool forEachWithTime(const Bytes& p, const std::function<bool(const ListedFile&)>& visit, FsStatus* s) override {
+    bool forEachWithTime(const Bytes& p, const std::function<bool(const ListedFile&)>& visit, FsError* s) override {
         return touch(), inner_.forEachWithTime(p, visit, s);
     }
     bool canOpen(const Bytes& p) override { return touch(), inner_.canOpen(p); }
     std::optional<std::uint64_t> fileLength(const Bytes& p) override { return touch(), inner_.fileLength(p); }
     std::optional<Bytes> modificationText(const Bytes& p) override { return touch(), inner_.modificationText(p); }
-    FsStatus copy(const Bytes& a, const Bytes& b) override { return touch(), inner_.copy(a, b); }
-    FsStatus remove(const Bytes& p) override { return touch(), inner_.remove(p); }
-    std::unique_ptr<LineReader> openRead(const Bytes& p, FsStatus* s) override {
-        return touch(), inner_.openRead(p, s);
-    }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsStatus* s) override {
+    FsError copy(const Bytes& a, const Bytes& b) override { return touch(), inner_.copy(a, b); }
+    FsError remove(const Bytes& p) override { return touch(), inner_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override { return touch(), inner_.openRead(p, s); }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override {
         return touch(), inner_.openWrite(p, s);
     }
-    std::optional<std::string> readBytes(const Bytes& p, std::uint64_t m) override {
-        return touch(), inner_.readBytes(p, m);
-    }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t m) override { return touch(), inner_.readBytes(p, m); }
     std::optional<std::string> hostPath(const Bytes& p) override { return touch(), inner_.hostPath(p); }
 
 private:

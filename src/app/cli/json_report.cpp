@@ -209,7 +209,7 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
     std::string registry = "[]";
     for (const WrittenCheckFile& check : result.checkFiles) {
         written.push_back(writtenJson(hostOf(check.path), "check file"));
-        const std::optional<std::string> bytes = fs.readBytes(check.path, kMaxReportedFile);
+        const Result<std::string> bytes = fs.readBytes(check.path, kMaxReportedFile);
         if (!bytes) continue;
         const std::vector<Bytes> lines = splitFileLines(*bytes);
         const char first = upperAscii(fileNameOf(check.path)).front();
@@ -224,7 +224,7 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
         auto read = [&](const Bytes& dos, const FilesBefore& kept) -> std::optional<std::vector<Bytes>> {
             const auto k = kept.find(dos);
             if (k != kept.end()) return splitFileLines(k->second);
-            const std::optional<std::string> b = fs.readBytes(dos, kMaxReportedFile);
+            const Result<std::string> b = fs.readBytes(dos, kMaxReportedFile);
             if (!b) return std::nullopt;
             return splitFileLines(*b);
         };

@@ -42,7 +42,7 @@ public:
         text_ += bytes;
         return true;
     }
-    FsStatus commit() override {
+    FsError commit() override {
         target_ = std::move(text_);
         return FsStatus::Ok;
     }
@@ -52,18 +52,18 @@ private:
     std::string text_;
 };
 
-void setStatus(FsStatus* status, FsStatus value) {
+void setStatus(FsError* status, const FsError& value) {
     if (status) *status = value;
 }
 
 }  // namespace
 
-std::vector<Bytes> MemoryFiles::list(const Bytes&, FsStatus* status) {
+std::vector<Bytes> MemoryFiles::list(const Bytes&, FsError* status) {
     setStatus(status, FsStatus::NotFound);
     return {};
 }
 
-std::vector<FileSystem::ListedFile> MemoryFiles::listWithTimes(const Bytes&, FsStatus* status) {
+std::vector<FileSystem::ListedFile> MemoryFiles::listWithTimes(const Bytes&, FsError* status) {
     setStatus(status, FsStatus::NotFound);
     return {};
 }
@@ -74,9 +74,9 @@ std::optional<std::uint64_t> MemoryFiles::fileLength(const Bytes& dosPath) {
     return it->second.size();
 }
 
-FsStatus MemoryFiles::remove(const Bytes& dosPath) { return files.erase(dosPath) ? FsStatus::Ok : FsStatus::NotFound; }
+FsError MemoryFiles::remove(const Bytes& dosPath) { return files.erase(dosPath) ? FsStatus::Ok : FsStatus::NotFound; }
 
-std::unique_ptr<LineReader> MemoryFiles::openRead(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineReader> MemoryFiles::openRead(const Bytes& dosPath, FsError* status) {
     const auto it = files.find(dosPath);
     if (it == files.end()) {
         setStatus(status, FsStatus::NotFound);
@@ -86,14 +86,15 @@ std::unique_ptr<LineReader> MemoryFiles::openRead(const Bytes& dosPath, FsStatus
     return std::make_unique<MemoryReader>(it->second);
 }
 
-std::unique_ptr<LineWriter> MemoryFiles::openWrite(const Bytes& dosPath, FsStatus* status) {
+std::unique_ptr<LineWriter> MemoryFiles::openWrite(const Bytes& dosPath, FsError* status) {
     setStatus(status, FsStatus::Ok);
     return std::make_unique<MemoryWriter>(files[dosPath]);
 }
 
-std::optional<std::string> MemoryFiles::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
+Result<std::string> MemoryFiles::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
     const auto it = files.find(dosPath);
-    if (it == files.end() || it->second.size() > maxBytes) return std::nullopt;
+    if (it == files.end()) return FsStatus::NotFound;
+    if (it->second.size() > maxBytes) return FsStatus::TooBig;
     return it->second;
 }
 

@@ -13,16 +13,16 @@ public:
     std::map<Bytes, std::string> files;
 
     Bytes currentDirectory() const override { return "C:\\"; }
-    std::vector<Bytes> list(const Bytes&, FsStatus* status) override;
-    std::vector<ListedFile> listWithTimes(const Bytes&, FsStatus* status) override;
+    std::vector<Bytes> list(const Bytes&, FsError* status) override;
+    std::vector<ListedFile> listWithTimes(const Bytes&, FsError* status) override;
     bool canOpen(const Bytes& dosPath) override { return files.count(dosPath) != 0; }
     std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
     std::optional<Bytes> modificationText(const Bytes&) override { return std::nullopt; }
-    FsStatus copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
-    FsStatus remove(const Bytes& dosPath) override;
-    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsStatus* status) override;
-    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status) override;
-    std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    FsError copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
+    FsError remove(const Bytes& dosPath) override;
+    std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status) override;
+    std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status) override;
+    Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<std::string> hostPath(const Bytes&) override { return std::nullopt; }
 };
 

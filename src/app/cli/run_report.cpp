@@ -26,7 +26,7 @@ std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText&
 std::optional<std::vector<Bytes>> fileLines(FileSystem& fs, const Bytes& dosPath, const FilesBefore& before = {}) {
     const auto kept = before.find(dosPath);
     if (kept != before.end()) return splitFileLines(kept->second);
-    const std::optional<std::string> bytes = fs.readBytes(dosPath, kMaxSectionedFile);
+    const Result<std::string> bytes = fs.readBytes(dosPath, kMaxSectionedFile);
     if (!bytes) return std::nullopt;
     return splitFileLines(*bytes);
 }

@@ -14,6 +14,7 @@
 #include "app/shell/drive_choice.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
+#include "platform/durable_write.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
 #include "platform/store_lock.h"
@@ -67,8 +68,8 @@ public:
         if (!waitForWine())
             return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
                               "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
-        std::optional<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix, error);
-        if (!before) return endedEarly("making the snapshot file", store, error);
+        Result<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix);
+        if (!before) return endedEarly("making the snapshot file", store, fsStatusText(before.error()));
         SnapshotFailure failure;
         if (!takeSnapshot(
                 scope, [&](const SnapshotEntry& e) { return before->append(e); }, failure) &&
@@ -80,8 +81,19 @@ public:
         const IniFiles iniBefore = readIniFiles(windowsDir);
         std::map<const RegistryFile*, std::optional<std::string>> registryBefore;
         if (report_.winePrefix)
-            for (const RegistryFile& file : kRegistryFiles)
-                registryBefore[&file] = fs.readBytes(*liveRegistryPath(fs, file), kMaxRegistryBytes);
+            for (const RegistryFile& file : kRegistryFiles) {
+                const Bytes live = *liveRegistryPath(fs, file);
+                Result<std::string> read = fs.readBytes(live, kMaxRegistryBytes);
+                if (read) {
+                    registryBefore[&file] = std::move(*read);
+                    continue;
+                }
+                // Missing (or too big to compare) is no file to compare; a read error ends the run.
+                if (read.status() != FsStatus::NotFound && read.status() != FsStatus::TooBig)
+                    return endedEarly("reading the registry file", fs.hostPath(live).value_or(""),
+                                      fsStatusText(read.error()));
+                registryBefore[&file] = std::nullopt;
+            }
 
         std::map<std::string, std::string> env;
         if (report_.winePrefix) env["WINEPREFIX"] = *report_.winePrefix;
@@ -99,10 +111,14 @@ public:
             return endedEarly(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
                               failure.path.empty() ? store : failure.path, failure.reason);
         report_.ini = compareIniFiles(iniBefore, readIniFiles(windowsDir), windowsDir, dateStamp(clock_));
-        TraceRegistryComparison registry(registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile)));
+        Result<std::vector<RegistryIgnoreRule>> rules = registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile));
+        if (!rules)
+            return endedEarly("reading the registry ignore list",
+                              fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(""), fsStatusText(rules.error()));
+        TraceRegistryComparison registry(std::move(*rules));
         for (const auto& [file, text] : registryBefore) {
             const Bytes live = *liveRegistryPath(fs, *file);
-            FsStatus status = FsStatus::Ok;
+            FsError status = FsStatus::Ok;
             std::unique_ptr<LineReader> now = fs.openRead(live, &status);
             if (!now && status != FsStatus::NotFound)
                 return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), fsStatusText(status));
@@ -110,7 +126,8 @@ public:
             registry.compare(
                 text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
             if (now && now->failed())
-                return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), "read error");
+                return endedEarly("reading the registry file", fs.hostPath(live).value_or(""),
+                                  now->failure().error != 0 ? fsStatusText(now->failure()) : "read error");
         }
         report_.registry = registry.lines();
         report_.registryUndo = registry.undoLines();
@@ -148,7 +165,7 @@ private:
             break;
         }
         const Bytes path = paths.store(traceFileName(stamp, slot));
-        const FsStatus written = writeLines(platform.fs, path, traceReportLines(report_));
+        const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
         if (written != FsStatus::Ok)
             return endedEarly("writing the trace file", platform.fs.hostPath(path).value_or(""), fsStatusText(written));
         report_.reportFile = platform.fs.hostPath(path);
@@ -156,15 +173,15 @@ private:
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
-            const FsStatus removed = platform.fs.remove(undo);
+            const FsError removed = platform.fs.remove(undo);
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
                 return endedEarly("removing an earlier trace's undo file", platform.fs.hostPath(undo).value_or(""),
                                   fsStatusText(removed));
             return 0;
         }
-        FsStatus status = FsStatus::Ok;
+        FsError status = FsStatus::Ok;
         std::unique_ptr<LineWriter> out = platform.fs.openWrite(undo, &status);
-        if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : FsStatus::Failed;
+        if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : out->failure();
         if (status != FsStatus::Ok)
             return endedEarly("writing the registry undo file", platform.fs.hostPath(undo).value_or(""),
                               fsStatusText(status));

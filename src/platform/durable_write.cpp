@@ -1,0 +1,186 @@
+#include "platform/durable_write.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/fd_io.h"
+
+namespace torumek {
+
+namespace {
+
+// Six letters or digits, as the store lock's clean-up expects after the
+// prefix.
+std::string randomSuffix() {
+    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char raw[6] = {};
+    size_t got = 0;
+    while (got < sizeof raw) {
+        const ssize_t n = ::getrandom(raw + got, sizeof raw - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        // Without random bytes the clock still varies the name; O_EXCL and
+        // the retries keep it safe.
+        if (n <= 0) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            for (size_t i = got; i < sizeof raw; ++i)
+                raw[i] = static_cast<unsigned char>(static_cast<unsigned long>(now.tv_nsec) >> (i * 5));
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    std::string suffix;
+    for (unsigned char c : raw) suffix += kLetters[c % kLetters.size()];
+    return suffix;
+}
+
+class DurableLineWriter final : public LineWriter {
+public:
+    DurableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target, std::optional<mode_t> mode)
+        : temp_(std::move(temp)), target_(std::move(target)), mode_(mode) {
+        buf_.reserve(kIoBufferSize);
+    }
+
+    bool writeLine(const Bytes& line) override { return writeLineParts({line}); }
+
+    bool writeLineParts(std::initializer_list<std::string_view> parts) override {
+        for (std::string_view part : parts) {
+            if (failed()) return false;
+            // A part as large as the buffer goes out as it stands.
+            if (part.size() >= kIoBufferSize) {
+                flush();
+                if (!failed()) failure_ = temp_->writeAll(part.data(), part.size());
+                continue;
+            }
+            buf_ += part;
+            if (buf_.size() >= kIoBufferSize) flush();
+        }
+        if (failed()) return false;
+        buf_ += "\r\n";
+        if (buf_.size() >= kIoBufferSize) flush();
+        return !failed();
+    }
+
+    bool writeBytes(std::string_view bytes) override {
+        if (failed()) return false;
+        buf_ += bytes;
+        if (buf_.size() >= kIoBufferSize) flush();
+        return !failed();
+    }
+
+    FsError failure() const override { return failed() ? failure_ : FsError(FsStatus::Failed); }
+
+    FsError commit() override {
+        flush();
+        if (failed()) return failure_;
+        if (committed_) return FsStatus::Failed;
+        committed_ = true;
+        return temp_->commit(target_, nullptr, mode_);
+    }
+
+private:
+    bool failed() const { return !failure_.ok(); }
+
+    void flush() {
+        if (!failed() && !buf_.empty()) failure_ = temp_->writeAll(buf_.data(), buf_.size());
+        buf_.clear();
+    }
+
+    std::unique_ptr<TemporaryFile> temp_;
+    std::string target_;
+    std::optional<mode_t> mode_;
+    std::string buf_;
+    FsError failure_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+FsError syncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FsError(FsStatus::Failed, errno, "flushing", dir);
+    FsError status;
+    if (::fsync(fd) != 0) status = FsError(FsStatus::Failed, errno, "flushing", dir);
+    ::close(fd);
+    return status;
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+FsError TemporaryFile::create(const std::string& dir, mode_t mode) {
+    constexpr int kAttempts = 100;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < kAttempts && err == EEXIST; ++attempt) {
+        std::string path = dir + "/" + kTemporaryPrefix + randomSuffix();
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            path_ = std::move(path);
+            return FsError();
+        }
+        err = errno;
+    }
+    return errnoError(err, "creating a file in", dir);
+}
+
+FsError TemporaryFile::writeAll(const char* data, size_t n) {
+    errno = 0;
+    if (torumek::writeAll(fd_, data, n)) return FsError();
+    return FsError(FsStatus::Failed, errno, "writing", path_);
+}
+
+FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode) {
+    const auto failed = [this](const char* operation) { return FsError(FsStatus::Failed, errno, operation, path_); };
+    if (mode && ::fchmod(fd_, *mode) != 0) return failed("setting the mode of");
+    if (mtime) {
+        timespec times[2] = {*mtime, *mtime};
+        if (::futimens(fd_, times) != 0) return failed("setting the time of");
+    }
+    if (::fsync(fd_) != 0) return failed("flushing");
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return failed("writing");
+    if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", target);
+    path_.clear();
+    return syncDirectory(target.substr(0, target.rfind('/')));
+}
+
+std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target,
+                                              std::optional<mode_t> mode) {
+    return std::make_unique<DurableLineWriter>(std::move(temp), std::move(target), mode);
+}
+
+FsError linkInPlace(int fd, const std::string& host, const std::string& target) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return FsError(FsStatus::Failed, errno, "looking at", host);
+    struct stat now {};
+    if (::lstat(target.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+        return FsError();
+    const std::string dir = target.substr(0, target.rfind('/'));
+    std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX";
+    const int reserved = ::mkstemp(temp.data());
+    if (reserved < 0) return errnoError(errno, "creating a file in", dir);
+    ::close(reserved);
+    ::unlink(temp.c_str());
+    if (::link(host.c_str(), temp.c_str()) != 0) return FsStatus::NotFound;
+    struct stat linked {};
+    if (::lstat(temp.c_str(), &linked) != 0 || linked.st_dev != opened.st_dev || linked.st_ino != opened.st_ino) {
+        ::unlink(temp.c_str());
+        return FsStatus::NotFound;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        // A link that vanished before the rename is no missing target.
+        return err == ENOENT ? FsError(FsStatus::Failed, err, "renaming", target) : errnoError(err, "renaming", target);
+    }
+    return syncDirectory(dir);
+}
+
+}  // namespace torumek

@@ -1,0 +1,71 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace torumek {
+
+// The class of a file operation's outcome. NotFound is told apart because
+// several handlers pass over a missing file or retry in a second directory.
+enum class FsStatus {
+    Ok,
+    NotFound,    // the file (or a directory on its path) does not exist
+    ReadOnly,    // the target has no owner write bit: delete and overwrite refuse
+    BadPath,     // the DOS path is malformed or names an unknown drive
+    NotRegular,  // a file to read is a FIFO, socket, device or folder: never opened for reading
+    Denied,      // a file to read that we may not read (or not reach)
+    TooBig,      // a file to read whole is over the size its reader allows
+    Failed,      // anything else: I/O error, disk full, a target that is not a regular file
+};
+
+// Why a file operation failed: its class, the errno of the system call that
+// failed (0 when no call did: a read-only file, a bad path), what was being
+// done ("writing", "renaming"...) and the host path it was done to. It
+// compares equal to its class, so `error == FsStatus::NotFound` reads as
+// before.
+struct FsError {
+    FsStatus status = FsStatus::Ok;
+    int error = 0;
+    std::string operation;
+    std::string hostPath;
+
+    FsError() = default;
+    FsError(FsStatus s) : status(s) {}  // NOLINT(google-explicit-constructor): a bare class is an error too
+    FsError(FsStatus s, int err, std::string op, std::string path)
+        : status(s), error(err), operation(std::move(op)), hostPath(std::move(path)) {}
+
+    bool ok() const { return status == FsStatus::Ok; }
+    friend bool operator==(const FsError& e, FsStatus s) { return e.status == s; }
+};
+
+// The error of a host call that failed with `err`: a missing file (or a
+// file on its path that is no directory) is NotFound, anything else Failed.
+FsError errnoError(int err, std::string operation, std::string hostPath);
+
+// A value or the reason there is none.
+template <class T>
+class Result {
+public:
+    Result(T value) : held_(std::move(value)) {}       // NOLINT(google-explicit-constructor)
+    Result(FsError error) : held_(std::move(error)) {  // NOLINT(google-explicit-constructor)
+        if (std::get<FsError>(held_).ok()) std::get<FsError>(held_).status = FsStatus::Failed;
+    }
+    Result(FsStatus status) : Result(FsError(status)) {}  // NOLINT(google-explicit-constructor)
+
+    bool ok() const { return std::holds_alternative<T>(held_); }
+    explicit operator bool() const { return ok(); }
+    T& operator*() { return std::get<T>(held_); }
+    const T& operator*() const { return std::get<T>(held_); }
+    T* operator->() { return &std::get<T>(held_); }
+    const T* operator->() const { return &std::get<T>(held_); }
+    // Ok when there is a value.
+    FsError error() const { return ok() ? FsError() : std::get<FsError>(held_); }
+    FsStatus status() const { return ok() ? FsStatus::Ok : std::get<FsError>(held_).status; }
+
+    friend bool operator==(const Result& r, const T& value) { return r.ok() && *r == value; }
+
+private:
+    std::variant<T, FsError> held_;
+};
+
+}  // namespace torumek
