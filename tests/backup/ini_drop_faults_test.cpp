@@ -11,9 +11,9 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::FsOp;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::FsOp;
+using fixtures::TempDrive;
 
 const std::string kSix = crlf({"261201", "261202", "261203", "261204", "261205", "261206"});
 
@@ -38,15 +38,15 @@ class IniDropFault : public ::testing::TestWithParam<DropFault> {};
 TEST_P(IniDropFault, SaysSoAndLeavesTheStoreAsItWas) {
     const DropFault& row = GetParam();
     std::map<std::string, std::string> before;
-    testing::forEachFailingStep(
+    fixtures::forEachFailingStep(
         row.op,
         [&](TempDrive& d) {
             storeWithSelected(d, row.selected);
-            before = testing::storeSnapshot(d);
+            before = fixtures::storeSnapshot(d);
         },
         [&](TempDrive& d, Platform& p) { row.drop(d.ui(), p); },
         [&](TempDrive& d) {
-            EXPECT_EQ(testing::storeSnapshot(d), before);
+            EXPECT_EQ(fixtures::storeSnapshot(d), before);
             ASSERT_FALSE(d.ui().messages().empty());
             EXPECT_EQ(d.ui().messages().back(), (RecordedMessage{sj(row.message), BoxStyle::Stop, "Torumek"}));
             EXPECT_EQ(d.ui().count(ListId::List1), 1);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropFault{"SetBaseOpen", "W261215.INI", FsOp::OpenWrite, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseLine", "W261215.INI", FsOp::WriteLine, Image3_DragDrop, "設定出来ません。"},
                       DropFault{"SetBaseCommit", "W261215.INI", FsOp::Commit, Image3_DragDrop, "設定出来ません。"}),
-    torumek::testing::rowName);
+    torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -6,8 +6,8 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::crlf;
-using torumek::testing::TempDrive;
+using torumek::fixtures::crlf;
+using torumek::fixtures::TempDrive;
 
 namespace {
 
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Items, BackUpNowRejects,
                          ::testing::Values(RejectedItem{"GenerationBackup", "W261201.INI"},
                                            RejectedItem{"LowerCaseStoreCopy", "win.ini"},
                                            RejectedItem{"FileList", "NEW.LST"}, RejectedItem{"NoSelection", ""}),
-                         torumek::testing::rowLabel<RejectedItem>);
+                         torumek::fixtures::rowLabel<RejectedItem>);
 
 TEST(BackUpNow, FailedCopyAddsNoEntryAndTellsTheUser) {
     DropDrive d;
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetBaseCase{"LowerCaseWinIni", "win.ini", ""}, SetBaseCase{"LowerCaseSystemIni", "system.ini", ""},
         SetBaseCase{"CheckFile", "L261201.chk", ""}, SetBaseCase{"DatedAutoexec", "261201.AUT", ""},
         SetBaseCase{"DateFile", "DATE.DAT", ""}, SetBaseCase{"NoSelection", "", ""}),
-    torumek::testing::rowLabel<SetBaseCase>);
+    torumek::fixtures::rowLabel<SetBaseCase>);
 
 TEST(SetBaseDateFile, ShortOrMissingDateFileIsLeftAsItWas) {
     DropDrive d;

@@ -8,7 +8,7 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
+using torumek::fixtures::TempDrive;
 
 namespace {
 
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"261220.CON"}},
         ChangeCase{"REG.DAT time", [](StartupDrive& d) { d.setMtime("WINDOWS/reg.dat", kT0 + 60); }, {"261220.reg"}},
         ChangeCase{"REG.DAT emptied", [](StartupDrive& d) { d.write("WINDOWS/reg.dat", ""); }, {"261220.reg"}}),
-    torumek::testing::rowLabel<ChangeCase>);
+    torumek::fixtures::rowLabel<ChangeCase>);
 
 TEST(StartupBackups, SameLengthConfigEditKeepsTheOldStoreCopy) {
     StartupDrive d;

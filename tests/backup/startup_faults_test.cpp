@@ -9,8 +9,8 @@
 namespace torumek {
 namespace {
 
-using testing::FsOp;
-using testing::TempDrive;
+using fixtures::FsOp;
+using fixtures::TempDrive;
 
 constexpr std::time_t kT0 = 1796000000;
 
@@ -36,19 +36,19 @@ TEST(StartupBackupFaults, NextStartMakesTheDatedCopiesAllTheSame) {
         TempDrive clean;
         changedSinceLastStart(clean);
         EXPECT_FALSE(runStartupBackups(clean.platform()).failure);
-        expected = testing::storeSnapshot(clean);
+        expected = fixtures::storeSnapshot(clean);
         ASSERT_TRUE(expected.count("261220.reg") && expected.count("261220.AUT") && expected.count("261220.CON"));
     }
     RunResult failed;
-    testing::forEachFailingStep(
+    fixtures::forEachFailingStep(
         FsOp::Copy, changedSinceLastStart, [&](TempDrive&, Platform& p) { failed = runStartupBackups(p); },
         [&](TempDrive& d) {
             // The run says which copy failed, for the command line.
             ASSERT_TRUE(failed.failure.has_value());
             EXPECT_EQ(failed.failure->path.rfind("C:\\WINDOWS\\TORUMEK\\", 0), 0u) << failed.failure->path;
-            EXPECT_EQ(testing::leftTemporaryFiles(d), std::vector<std::string>{});
+            EXPECT_EQ(fixtures::leftTemporaryFiles(d), std::vector<std::string>{});
             EXPECT_FALSE(runStartupBackups(d.platform()).failure);
-            EXPECT_EQ(testing::storeSnapshot(d), expected);
+            EXPECT_EQ(fixtures::storeSnapshot(d), expected);
         });
 }
 

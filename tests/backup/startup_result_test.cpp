@@ -8,7 +8,7 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
+using torumek::fixtures::TempDrive;
 
 namespace {
 
@@ -103,4 +103,4 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCopyCase{"CONFIG.SYS",
                                          "CONFIG.SYS",
                                          {"C:\\WINDOWS\\TORUMEK\\261220.reg", "C:\\WINDOWS\\TORUMEK\\261220.AUT"}}),
-    torumek::testing::rowLabel<UnreadableCopyCase>);
+    torumek::fixtures::rowLabel<UnreadableCopyCase>);

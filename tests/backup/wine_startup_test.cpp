@@ -8,7 +8,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempPrefix;
+using fixtures::TempPrefix;
 
 constexpr std::time_t kT0 = 1796000000;
 constexpr std::time_t kLater = kT0 + 3600;

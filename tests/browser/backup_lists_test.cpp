@@ -13,7 +13,7 @@
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 using Handler = void (*)(Controls&, Platform&);
@@ -167,4 +167,4 @@ TEST(BackupLists, DatefileListsDateDatEvenWithoutTheFile) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

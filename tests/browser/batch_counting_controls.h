@@ -4,7 +4,7 @@
 
 #include "platform/headless_controls.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // Headless controls that also note the largest batch handed to addItems and
 // refuse single adds to List2, so a test sees how a long file reaches the list.
@@ -62,4 +62,4 @@ private:
     HeadlessControls& inner_;
 };
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

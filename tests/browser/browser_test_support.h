@@ -5,7 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // Fills a list and selects one item (-1: none), as the user would have.
 inline void fillList(HeadlessControls& ui, ListId id, const std::vector<Bytes>& items, int selected) {
@@ -26,4 +26,4 @@ inline Bytes checkLine(const char* tag, const std::string& name) {
     return sj(tag) + name + "          2026/12/01 10:00:00";
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -9,7 +9,7 @@
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 TEST(ContentView, ShowsEveryLineAsItStands) {
@@ -35,7 +35,7 @@ TEST(ContentView, ARegistryCheckFileOnAPrefixShowsHowAPersonReadsIt) {
     const std::string file = sj("261201～の編集内容") + "\r\n" + updated + sj("　") + "\r\n" + sj("追加 =") +
                              "[HKEY_CURRENT_USER\\\\Software\\\\A] \"\\x65e5\\x0101\"=dword:00000010\r\n" +
                              sj("削除 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win7\"\r\n";
-    testing::TempPrefix p;
+    fixtures::TempPrefix p;
     p.open();
     p.write("drive_c/windows/torumek/R261220.CHK", file);
     fillList(p.ui(), ListId::List1, {"R261220.CHK"}, 0);
@@ -153,4 +153,4 @@ TEST(ContentView, MegabyteLineIsOneItem) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -7,7 +7,7 @@
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 const RecordedMessage kKept{sj("このファイルはDATA.DATで定義されています。"), BoxStyle::Stop, sj("ファイル削除")};
@@ -255,4 +255,4 @@ TEST(DeleteByDrop, LinesWithoutANameDoNothing) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

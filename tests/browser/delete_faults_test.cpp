@@ -8,7 +8,7 @@
 #include "support/fault_steps.h"
 #include "support/store_checks.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 const RecordedMessage kKept{sj("このファイルはDATA.DATで定義されています。"), BoxStyle::Stop, sj("ファイル削除")};
@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, DeleteFault, ::testing::Values(FsOp::Remove,
                          [](const auto& row) { return std::string(fsOpName(row.param)); });
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -7,7 +7,7 @@
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 struct DragCase {
@@ -107,4 +107,4 @@ TEST(DragStart, List1PressSetsTheTitleAndDragsOnlyASelectedItem) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -6,7 +6,7 @@
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 struct LineNameCase {
@@ -113,4 +113,4 @@ TEST(DroppedFile, NothingSelectedOrNoNameIsNoDrop) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -8,7 +8,7 @@
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 const RecordedMessage kCannotOpen{sj("ファイルが開けません"), BoxStyle::Stop, "Torumek"};
@@ -278,4 +278,4 @@ TEST(OpenByDrop, LinesWithoutANameDoNothing) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

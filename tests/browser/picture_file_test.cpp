@@ -5,7 +5,7 @@
 #include "picture_fixtures.h"
 #include "support/table_rows.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 constexpr std::uint32_t opaque(std::uint32_t rgb) { return 0xFF000000u | rgb; }
@@ -248,4 +248,4 @@ TEST(PictureFile, DamagedBytesNeverCrash) {
 }
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

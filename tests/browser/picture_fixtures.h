@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // Small Windows 3.x bitmaps and icons built byte by byte.
 
@@ -146,4 +146,4 @@ inline DibSpec smallColourSpec() {
     return s;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -12,7 +12,7 @@
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 namespace {
 
 const RecordedMessage kGone{sj("このファイルは無いか、削除されました。"), BoxStyle::Exclamation, sj("ファイル削除")};
@@ -101,4 +101,4 @@ TEST_P(RefusedNames, DeleteTouchesNothingOutside) {
 INSTANTIATE_TEST_SUITE_P(Items, RefusedNames, ::testing::ValuesIn(kEscapes), rowLabel<EscapeCase>);
 
 }  // namespace
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

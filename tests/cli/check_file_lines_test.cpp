@@ -59,7 +59,7 @@ const SectionCase kSectionCases[] = {
      sjLines({"追加 =; new comment", "削除 =; comment", "削除 =gone"})},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, CheckFileSections, ::testing::ValuesIn(kSectionCases), torumek::testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Lines, CheckFileSections, ::testing::ValuesIn(kSectionCases), torumek::fixtures::rowName);
 
 TEST(CheckFileLines, FileListLinesGetNoSectionWhenNoFilesAreGiven) {
     const Bytes listed = padToNextPrintZone("SYSTEM\\[X].DRV") + "2026/12/20 10:00:00";

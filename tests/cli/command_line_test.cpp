@@ -19,11 +19,11 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::outputLines;
-using testing::ProgramRun;
-using testing::runTorumek;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::outputLines;
+using fixtures::ProgramRun;
+using fixtures::runTorumek;
+using fixtures::TempDrive;
 
 const std::vector<std::string> kPlainEnv{"PATH=/usr/bin:/bin", "TZ=UTC"};
 
@@ -330,7 +330,7 @@ const CliCase kRuns[] = {
      "torumek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns), torumek::testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns), torumek::fixtures::rowName);
 
 // A DISPLAY that names no server: one line and status 2, as for no display,
 // never Qt's own lines and an abort.
@@ -409,7 +409,7 @@ TEST_P(RetentionSetting, TheSettingsFileLineTurnsItOn) {
     CliDrive d;
     d.makeBases();
     d.writeStore("010102.LST", "x\r\n");
-    testing::TempDir configDir;
+    fixtures::TempDir configDir;
     const std::string config = configDir.path().string();
     std::filesystem::create_directories(config + "/torumek");
     std::ofstream(config + "/torumek/torumek.conf") << c.settings;
@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   2,
                                   false,
                                   "keep-days needs a number of days from 0 to 36500, not 'many'"}),
-    torumek::testing::rowName);
+    torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

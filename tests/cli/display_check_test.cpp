@@ -78,7 +78,7 @@ class NoDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(NoDisplay, IsToldInOneLineBeforeQtStarts) {
     const DisplayCase& c = GetParam();
-    testing::TempDir run;
+    fixtures::TempDir run;
     const ListeningSocket compositor((run.path() / "wayland-torumek").string());
     const std::string x = freeXDisplay();
     std::map<std::string, std::string> set;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"a Qt platform of the user's choice",
                     {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", "{x}"}},
                     std::nullopt}),
-    testing::rowLabel<DisplayCase>);
+    fixtures::rowLabel<DisplayCase>);
 
 }  // namespace
 }  // namespace torumek

@@ -20,9 +20,9 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::FaultyFileSystem;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::FaultyFileSystem;
+using fixtures::TempDrive;
 
 constexpr std::time_t kOldTime = 1793000000;  // November 2026
 constexpr std::time_t kNewTime = 1797500000;  // December 2026
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, FullDisk,
                          ::testing::Values(FullDiskCase{"file list", "NEW.LST", "writing the file list"},
                                            FullDiskCase{"store copy", "WIN.INI", "copying WIN.INI into the store"},
                                            FullDiskCase{"date file", "date.dat", "rewriting the date file"}),
-                         testing::rowLabel<FullDiskCase>);
+                         fixtures::rowLabel<FullDiskCase>);
 
 }  // namespace
 }  // namespace torumek

@@ -12,11 +12,11 @@
 namespace torumek {
 namespace {
 
-using testing::ProgramRun;
-using testing::runProgram;
-using testing::runTorumek;
-using testing::TempDrive;
-using testing::TempPrefix;
+using fixtures::ProgramRun;
+using fixtures::runProgram;
+using fixtures::runTorumek;
+using fixtures::TempDrive;
+using fixtures::TempPrefix;
 
 const std::vector<std::string> kEnv{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
 
@@ -27,7 +27,7 @@ protected:
     // Every report of the test, each one document, checked at the end against the schema.
     void keep(const std::string& name, const ProgramRun& r) {
         const std::string path = dir_.host(name + ".json");
-        testing::writeHostFile(path, r.out);
+        fixtures::writeHostFile(path, r.out);
         reports_.push_back(path);
     }
 

@@ -16,11 +16,11 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::ProgramRun;
-using testing::runProgram;
-using testing::runTorumek;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::ProgramRun;
+using fixtures::runProgram;
+using fixtures::runTorumek;
+using fixtures::TempDrive;
 
 // UTF-8 to `charset` by iconv directly, as the expectation.
 std::string convert(const std::string& utf8, const char* charset) {

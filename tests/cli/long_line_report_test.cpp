@@ -12,10 +12,10 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::ProgramRun;
-using testing::runTorumek;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::ProgramRun;
+using fixtures::runTorumek;
+using fixtures::TempDrive;
 
 constexpr std::size_t kShown = 64u << 10;
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Command, LongLineReport,
                                           "i=" + repeated(sj("表"), 3u << 20), "[windows] "},
                              LongLineCase{"line longer than any INI file read whole", "x=" + std::string(5u << 20, 'y'),
                                           ""}),
-                         testing::rowLabel<LongLineCase>);
+                         fixtures::rowLabel<LongLineCase>);
 
 }  // namespace
 }  // namespace torumek

@@ -18,7 +18,7 @@
 
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 namespace {
 
@@ -170,4 +170,4 @@ std::vector<std::string> outputLines(const std::string& text) {
     return lines;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 struct ProgramRun {
     int status = -1;  // exit status; -1 when killed by a signal
@@ -35,4 +35,4 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
 // The lines of a program's output, without their "\n".
 std::vector<std::string> outputLines(const std::string& text);
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -19,9 +19,9 @@
 namespace torumek {
 namespace {
 
-using testing::FaultyFileSystem;
-using testing::TempPrefix;
-using testing::wineRegistry;
+using fixtures::FaultyFileSystem;
+using fixtures::TempPrefix;
+using fixtures::wineRegistry;
 
 TEST(RegistryBaseFault, AnUnreadableBaseEndsTheCheckNamingItAndTheNextCheckReportsTheChange) {
     TempPrefix p;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, RegistryBaseReason,
                          ::testing::Values(BaseFaultCase{"read error", EIO, "Input/output error"},
                                            BaseFaultCase{"no memory", ENOMEM, "Cannot allocate memory"},
                                            BaseFaultCase{"denied", EACCES, "Permission denied"}),
-                         testing::rowLabel<BaseFaultCase>);
+                         fixtures::rowLabel<BaseFaultCase>);
 
 }  // namespace
 }  // namespace torumek

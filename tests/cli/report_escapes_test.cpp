@@ -21,9 +21,9 @@
 namespace torumek {
 namespace {
 
-using testing::ProgramRun;
-using testing::readHostFile;
-using testing::writeHostFile;
+using fixtures::ProgramRun;
+using fixtures::readHostFile;
+using fixtures::writeHostFile;
 using namespace std::string_literals;
 
 struct EscapeCase {
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"C1 in a single-byte charset", "ISO-8859-1", "\xc2\x9b[2J\xc3\xa9", "\\x9b[2J\xe9"},
                       EscapeCase{"C1 in a double-byte charset", "EUC-JP", "\xc2\x9b\x1b", "\\x9b\\x1b"},
                       EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85", "\\x1b\\x85"}),
-    testing::rowLabel<EscapeCase>);
+    fixtures::rowLabel<EscapeCase>);
 
 TEST(LocaleText, Cp932TextIsEscapedAfterDecoding) {
     // 9B leads a double-byte character in CP932; alone it is no character.
@@ -92,13 +92,13 @@ const std::string kHostileShown = "a\\x1b]0;owned\\x07b\\x08c\\x0dd\\x7fe";
 class HostilePrefix {
 public:
     HostilePrefix() : prefix_(dir_.path().string() + "/p\x1b[2J\xc2\x9bq") {
-        write("system.reg", testing::wineRegistry("REGISTRY\\\\Machine",
-                                                  "[Software\\\\Wine] 1797740845\n"
-                                                  "\"Version\"=\"8.0\"\n"));
+        write("system.reg", fixtures::wineRegistry("REGISTRY\\\\Machine",
+                                                   "[Software\\\\Wine] 1797740845\n"
+                                                   "\"Version\"=\"8.0\"\n"));
         write("user.reg", userReg(""));
-        write("userdef.reg", testing::wineRegistry("REGISTRY\\\\User\\\\.Default",
-                                                   "[Environment] 1797740845\n"
-                                                   "\"TEMP\"=\"C:\\\\temp\"\n"));
+        write("userdef.reg", fixtures::wineRegistry("REGISTRY\\\\User\\\\.Default",
+                                                    "[Environment] 1797740845\n"
+                                                    "\"TEMP\"=\"C:\\\\temp\"\n"));
         write("drive_c/windows/win.ini", "[windows]\r\n");
         write("drive_c/windows/system.ini", "[boot]\r\n");
         write("drive_c/windows/system32/kernel32.dll", "MZ");
@@ -106,8 +106,8 @@ public:
     }
 
     static std::string userReg(const std::string& extra) {
-        return testing::wineRegistry("REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000",
-                                     "[Control Panel\\\\Desktop] 1797740845\n\"Wallpaper\"=\"\"\n" + extra);
+        return fixtures::wineRegistry("REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000",
+                                      "[Control Panel\\\\Desktop] 1797740845\n\"Wallpaper\"=\"\"\n" + extra);
     }
 
     const std::string& prefix() const { return prefix_; }
@@ -124,7 +124,7 @@ public:
     }
 
 private:
-    testing::TempDir dir_;
+    fixtures::TempDir dir_;
     std::string prefix_;
 };
 
@@ -141,7 +141,7 @@ void PrintTo(const Transport& t, std::ostream* os) { *os << t.name; }
 class EscapedReport : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
-        if (GetParam().terminal && !testing::pseudoTerminalsAvailable())
+        if (GetParam().terminal && !fixtures::pseudoTerminalsAvailable())
             GTEST_SKIP() << "this host gives no pseudo-terminal";
     }
 };
@@ -170,7 +170,7 @@ TEST_P(EscapedReport, DriveTextIsEscapedAndCheckFilesKeepTheirBytes) {
 }
 
 TEST_P(EscapedReport, ErrorLinesAreEscaped) {
-    testing::TempDir dir;
+    fixtures::TempDir dir;
     const ProgramRun run = GetParam().run({"--root", dir.path().string() + "/gone\x1b[8m\xc2\x9b", "--check"});
     ASSERT_EQ(run.status, 2) << run.out << run.err;
     const std::string out = run.out + run.err;
@@ -181,13 +181,13 @@ TEST_P(EscapedReport, ErrorLinesAreEscaped) {
 INSTANTIATE_TEST_SUITE_P(Command, EscapedReport,
                          ::testing::Values(Transport{"Pipe", false,
                                                      [](const std::vector<std::string>& args) {
-                                                         return testing::runTorumek(args, kEnv);
+                                                         return fixtures::runTorumek(args, kEnv);
                                                      }},
                                            Transport{"Terminal", true,
                                                      [](const std::vector<std::string>& args) {
-                                                         return testing::runTorumekOnTerminal(args, kEnv);
+                                                         return fixtures::runTorumekOnTerminal(args, kEnv);
                                                      }}),
-                         testing::rowName);
+                         fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -14,9 +14,9 @@
 namespace torumek {
 namespace {
 
-using testing::ProgramRun;
-using testing::runTorumek;
-using testing::TempPrefix;
+using fixtures::ProgramRun;
+using fixtures::runTorumek;
+using fixtures::TempPrefix;
 
 const std::vector<std::string> kEnv{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
 
@@ -39,11 +39,11 @@ std::string asciiOfUtf16le(const std::string& bytes) {
 class TraceRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        prefix_.write("system.reg", testing::wineRegistry("REGISTRY\\\\Machine",
-                                                          "[" + kDisplayClass +
-                                                              "] 1797740845\n\"DriverDateData\"=hex:01,02\n\n"
-                                                              "[Software\\\\Wine] 1797740845\n\"Noise\"=\"1\"\n"
-                                                              "\"Version\"=\"8.0\"\n"));
+        prefix_.write("system.reg", fixtures::wineRegistry("REGISTRY\\\\Machine",
+                                                           "[" + kDisplayClass +
+                                                               "] 1797740845\n\"DriverDateData\"=hex:01,02\n\n"
+                                                               "[Software\\\\Wine] 1797740845\n\"Noise\"=\"1\"\n"
+                                                               "\"Version\"=\"8.0\"\n"));
         prefix_.write("drive_c/windows/torumek/REGSKIP.TXT",
                       "my own\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Noise\"\r\n");
     }

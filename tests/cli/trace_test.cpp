@@ -17,9 +17,9 @@
 namespace torumek {
 namespace {
 
-using testing::ProgramRun;
-using testing::runTorumek;
-using testing::TempDrive;
+using fixtures::ProgramRun;
+using fixtures::runTorumek;
+using fixtures::TempDrive;
 
 const std::vector<std::string> kEnv{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
 
@@ -112,7 +112,7 @@ TEST_F(TraceRun, LeavesTheStoreFreeWhileTheCommandRuns) {
     const std::string check = std::string(TORUMEK_PROGRAM) + " --root " + drive_.root() + " --check --quiet";
     const ProgramRun r = trace({}, check + "; echo $? > ../check-status; echo n > WINDOWS/SYSTEM/N.DRV");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(testing::readHostFile(drive_.root() + "/../check-status"), "0\n");
+    EXPECT_EQ(fixtures::readHostFile(drive_.root() + "/../check-status"), "0\n");
     EXPECT_TRUE(has(r.out, "追加 =" + drive_.host("WINDOWS/SYSTEM/N.DRV"))) << r.out;
     std::filesystem::remove(drive_.root() + "/../check-status");
 }
@@ -122,7 +122,7 @@ TEST_F(TraceRun, ANameWithALineEndStaysOnItsLineInTheReportFile) {
     EXPECT_EQ(r.status, 1) << r.err;
     std::string kept;
     for (const auto& e : std::filesystem::directory_iterator(drive_.host("WINDOWS/TORUMEK")))
-        if (e.path().filename().string()[0] == 'T') kept = testing::readHostFile(e.path().string());
+        if (e.path().filename().string()[0] == 'T') kept = fixtures::readHostFile(e.path().string());
     EXPECT_NE(kept.find("/WINDOWS/A/0A"), std::string::npos) << kept;
     // No line of the file begins with the deleted tag ("削除 =" in CP932) a drag could act on.
     EXPECT_EQ(kept.find("\n\x8d\xed\x8f\x9c ="), std::string::npos) << kept;
@@ -130,7 +130,7 @@ TEST_F(TraceRun, ANameWithALineEndStaysOnItsLineInTheReportFile) {
 
 TEST_F(TraceRun, ReadsNoIniFileThroughALinkAndWaitsOnNoFifo) {
     const std::string outside = drive_.root() + "-outside.ini";
-    testing::writeHostFile(outside, "[secret]\r\npassword=old\r\n");
+    fixtures::writeHostFile(outside, "[secret]\r\npassword=old\r\n");
     ASSERT_EQ(::symlink(outside.c_str(), drive_.host("WINDOWS/LINK.INI").c_str()), 0);
     ASSERT_EQ(::mkfifo(drive_.host("WINDOWS/PIPE.INI").c_str(), 0600), 0);
     const ProgramRun r =
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--whole-drive and --watched cannot be combined"},
         StatusRow{"scope without trace", {"--check", "--watched"}, 2, "torumek: --watched goes with --trace"},
         StatusRow{"trace and check", {"--check", "--trace", "true"}, 2, "--check and --trace cannot be combined"}),
-    testing::rowLabel<StatusRow>);
+    fixtures::rowLabel<StatusRow>);
 
 TEST(TraceOptions, EverythingFromCommandOnIsTheCommands) {
     TempDrive drive;

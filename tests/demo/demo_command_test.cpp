@@ -8,7 +8,7 @@
 #include "support/table_rows.h"
 
 using namespace torumek;
-using torumek::testing::GeneratedDrive;
+using torumek::fixtures::GeneratedDrive;
 
 namespace {
 
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(DemoDriveFolder, ForeignFolder,
                          ::testing::Values(ForeignCase{"notes in the folder", "demo/notes.txt"},
                                            ForeignCase{"a real drive", "demo/WINDOWS/WIN.INI"},
                                            ForeignCase{"a file in place of the folder", "demo"}),
-                         torumek::testing::rowLabel<ForeignCase>);
+                         torumek::fixtures::rowLabel<ForeignCase>);
 
 TEST(DemoDriveCommand, ArgumentsAndExitCodes) {
     GeneratedDrive drive;
@@ -125,7 +125,7 @@ TEST_P(InstallTime, IsJustBeforeTheRunOnTheSameDay) {
 INSTANTIATE_TEST_SUITE_P(DemoDriveCommand, InstallTime,
                          ::testing::Values(InstallTimeCase{"afternoon", 15, 30, 15, 20},
                                            InstallTimeCase{"just after midnight", 0, 4, 0, 0}),
-                         torumek::testing::rowLabel<InstallTimeCase>);
+                         torumek::fixtures::rowLabel<InstallTimeCase>);
 
 TEST(DemoDriveCommand, TheBasesOfARunInJanuaryAreOfDecember) {
     const auto days = demo::demoDaysFor(demo::localTime({2027, 1, 3}, 9, 0, 0));

@@ -10,8 +10,8 @@
 #include "store/date_file.h"
 
 using namespace torumek;
-using torumek::testing::GeneratedDrive;
-using torumek::testing::sameDay;
+using torumek::fixtures::GeneratedDrive;
+using torumek::fixtures::sameDay;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "watch/change_check.h"
 
 using namespace torumek;
-using torumek::testing::GeneratedDrive;
+using torumek::fixtures::GeneratedDrive;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/host_file_system.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // A demo drive generated into "demo/" of a temp directory for an
 // installation on 2026-12-20 at 10:00, so the bases are of 2026-12-06.
@@ -42,4 +42,4 @@ struct GeneratedDrive : TempDrive {
 
 inline bool sameDay(LocalDate a, LocalDate b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

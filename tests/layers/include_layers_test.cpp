@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"QtInTheCommandProgram", "app/cli/main.cpp", "QCoreApplication", false, false},
         IncludeCase{"FileOutsideEveryLayer", "misc/helper.cpp", "platform/bytes.h", true, false},
         IncludeCase{"FileLeftInTheAppFolder", "app/main.cpp", "app/shell/store_guard.h", true, false}),
-    torumek::testing::rowName);
+    torumek::fixtures::rowName);
 
 TEST(IncludeLine, ReadsBothFormsAndNothingElse) {
     EXPECT_EQ(includeOn("#include \"store/date_file.h\"")->header, "store/date_file.h");

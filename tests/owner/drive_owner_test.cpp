@@ -29,11 +29,11 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
-using testing::outputLines;
-using testing::ProgramRun;
-using testing::readHostFile;
-using testing::runTorumek;
-using testing::writeHostFile;
+using fixtures::outputLines;
+using fixtures::ProgramRun;
+using fixtures::readHostFile;
+using fixtures::runTorumek;
+using fixtures::writeHostFile;
 
 // What only root may read holds this, in its text and in its file names.
 constexpr const char* kSecret = "ROOTONLY-5e1f";
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"SystemLinkedToAClosedFolder",
                               {"--check"},
                               [](const OwnedDrive& d) { d.link("c/WINDOWS/SYSTEM", "secret"); }}),
-    testing::rowName);
+    fixtures::rowName);
 
 // An ordinary drive of the user's: the run goes to its end as that user,
 // with the user's caches, not root's.

@@ -88,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(DosPath, ListableName,
                                            ListableCase{"colon", "C:APP.EXE", "C/3AAPP.EXE"},
                                            ListableCase{"double byte", kSoftTxt, kSoftTxt},
                                            ListableCase{"lead byte before LF", "\x81\n", "\x81/0A"}),
-                         torumek::testing::rowLabel<ListableCase>);
+                         torumek::fixtures::rowLabel<ListableCase>);
 
 TEST(DriveTable, RootFromWineDriveFolderOrNearestWindows) {
-    torumek::testing::TempDrive d;
+    torumek::fixtures::TempDrive d;
     EXPECT_EQ(driveLetterForRoot("/home/u/.wine/drive_d"), 'D');
     EXPECT_EQ(driveLetterForRoot("/home/u/.wine/drive_c/"), 'C');
     EXPECT_EQ(driveLetterForRoot("/srv/dosbox/c_drive"), 'C');

@@ -49,7 +49,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    testing::TempDir dir_;
+    fixtures::TempDir dir_;
     std::string path_ = dir_.path().string();
 };
 
@@ -188,7 +188,7 @@ TEST_P(ListingAffinity, HelperThreadsFollowTheCpusTheRunMayUse) {
 INSTANTIATE_TEST_SUITE_P(DirectoryListing, ListingAffinity,
                          ::testing::Values(AffinityCase{"one cpu", 1}, AffinityCase{"two cpus", 2},
                                            AffinityCase{"eight cpus", 8}),
-                         torumek::testing::rowLabel<AffinityCase>);
+                         torumek::fixtures::rowLabel<AffinityCase>);
 
 TEST(DirectoryListing, StoppingTheWalkGivesTheFilesBeforeInOrder) {
     TempFolder dir;
@@ -321,7 +321,7 @@ TEST_P(FailedAttributeRead, FailsTheListingNamesTheFileAndIsNotCached) {
     ListingFault fault;
     const FsError status = forEachOrdinaryFile(
         dir_.path(), true, {}, [](std::string_view, const struct stat&) { return true; }, &cache_, &fault,
-        testing::failingAttributeRead("F5", error, &failures));
+        fixtures::failingAttributeRead("F5", error, &failures));
     ASSERT_GT(failures.load(), 0);
     EXPECT_EQ(status, FsStatus::Failed);
     EXPECT_EQ(fault.hostName, "F5");

@@ -14,7 +14,7 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
+using torumek::fixtures::TempDrive;
 
 namespace {
 
@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Rewrites, TemporaryMode,
                                            TemporaryModeCase{"private file", 0600, true},
                                            TemporaryModeCase{"group readable file", 0640, true},
                                            TemporaryModeCase{"world readable file", 0644, true}),
-                         torumek::testing::rowLabel<TemporaryModeCase>);
+                         torumek::fixtures::rowLabel<TemporaryModeCase>);
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::crlf;
-using torumek::testing::TempDrive;
+using torumek::fixtures::crlf;
+using torumek::fixtures::TempDrive;
 
 namespace {
 
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(HostFileSystem, Wildcards,
                                            WildcardCase{"plain name", "README", {"README"}, false},
                                            WildcardCase{"question mark", "?IN.INI", {"WIN.INI"}, false},
                                            WildcardCase{"star dot", "*.", {"README"}, false}),
-                         torumek::testing::rowLabel<WildcardCase>);
+                         torumek::fixtures::rowLabel<WildcardCase>);
 
 TEST(HostFileSystem, AMissingFolderListsNothing) {
     TempDrive d;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(HostFileSystem, BadPaths,
                                            BadPathCase{"no drive", "WINDOWS\\WIN.INI"},
                                            BadPathCase{"unknown drive", "Q:\\WINDOWS\\WIN.INI"},
                                            BadPathCase{"slash after the drive", "C:/outside.txt"}),
-                         torumek::testing::rowLabel<BadPathCase>);
+                         torumek::fixtures::rowLabel<BadPathCase>);
 
 TEST(HostFileSystem, APathWithANulByteNeverResolves) {
     TempDrive d;
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineEndCase{"empty line between", "a\r\n\r\nb\r\n", {"a", "", "b"}},
                       LineEndCase{"lone CR inside", "x\ry\r\n", {"x\ry"}},
                       LineEndCase{"NUL inside", std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}}),
-    torumek::testing::rowLabel<LineEndCase>);
+    torumek::fixtures::rowLabel<LineEndCase>);
 
 TEST(HostFileSystem, LinesLongerThanTheBufferAndSeekBack) {
     TempDrive d;
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(HostFileSystem, CopyMode,
                                            CopyModeCase{"world readable", 0644, 0644},
                                            CopyModeCase{"read only", 0400, 0600},
                                            CopyModeCase{"executable", 0755, 0755}),
-                         torumek::testing::rowLabel<CopyModeCase>);
+                         torumek::fixtures::rowLabel<CopyModeCase>);
 
 // A rewrite keeps the mode of the file it replaces.
 TEST(HostFileSystem, RewritesKeepTheReplacedFilesMode) {
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           ASSERT_EQ(::symlink(d.host("EQUAL.INI").c_str(), copy.c_str()), 0);
                                       },
                                       false}),
-    torumek::testing::rowLabel<SameContentCase>);
+    torumek::fixtures::rowLabel<SameContentCase>);
 
 // A move ends as a copy and a removal would: the target with the source's
 // bytes, time and mode, the source gone. Only a file of ours with one name
@@ -478,4 +478,4 @@ INSTANTIATE_TEST_SUITE_P(
                  FsStatus::Ok, false},
         MoveCase{"a read-only target", [](TempDrive& d) { d.setReadOnly("WINDOWS/TORUMEK/RS261220.REG"); },
                  FsStatus::ReadOnly, false}),
-    torumek::testing::rowLabel<MoveCase>);
+    torumek::fixtures::rowLabel<MoveCase>);

@@ -23,10 +23,10 @@ namespace torumek {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProgramsFixture;
-using testing::readHostFile;
-using testing::splitNul;
-using testing::writeHostFile;
+using fixtures::ProgramsFixture;
+using fixtures::readHostFile;
+using fixtures::splitNul;
+using fixtures::writeHostFile;
 
 bool readable(int fd, int timeoutMs) {
     if (fd < 0) return false;
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(HostPrograms, WinePrefixOfRoot,
                                            PrefixCase{"no wine files", "bare/drive_c", std::nullopt},
                                            PrefixCase{"no drive folder", "other/c", std::nullopt},
                                            PrefixCase{"system.reg a folder", "fake/drive_c", std::nullopt}),
-                         testing::rowLabel<PrefixCase>);
+                         fixtures::rowLabel<PrefixCase>);
 
 // "{w}" stands for the path of a witness file that no shell may create.
 struct WineCommandCase {
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(HostPrograms, WineCommandLine,
                                                            "x.EXE",
                                                            "c | touch {w} > {w} \\\" *",
                                                            {"x.EXE", "c | touch {w} > {w} \\\" *"}}),
-                         testing::rowLabel<WineCommandCase>);
+                         fixtures::rowLabel<WineCommandCase>);
 
 TEST(HostPrograms, UnderWineAFileOfTheSystemDirectoryIsNamedThroughThePrefixsOwn) {
     ProgramsFixture f(true);
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WineProgramCase{"missing", "", "", "C:\\WINDOWS\\GONE.EXE", false},
                       WineProgramCase{"batch file", "RUN.BAT", "@echo off\r\n", "C:\\WINDOWS\\RUN.BAT", true},
                       WineProgramCase{"bare name", "", "", "REGEDIT.EXE", true}),
-    testing::rowLabel<WineProgramCase>);
+    fixtures::rowLabel<WineProgramCase>);
 
 // Files below the drive's root; "{w}" as above.
 struct OpenerCase {
@@ -375,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
             OpenerCase{"shell in the program", "Notepad;touch {w}", "C:\\WINDOWS\\TORUMEK\\W261220.INI", std::nullopt},
             OpenerCase{"shell in the file", "Notepad", "C:\\WINDOWS\\TORUMEK\\W261220.INI;touch {w}", std::nullopt})),
     [](const ::testing::TestParamInfo<std::tuple<bool, OpenerCase>>& row) {
-        return testing::testNameOf(std::string(std::get<0>(row.param) ? "prefix without wine " : "plain drive ") +
-                                   std::get<1>(row.param).label);
+        return fixtures::testNameOf(std::string(std::get<0>(row.param) ? "prefix without wine " : "plain drive ") +
+                                    std::get<1>(row.param).label);
     });
 
 TEST(HostPrograms, UnderWineTheHelpViewerNeedsItsFile) {
@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(HostPrograms, TheManual,
                                            ManualCase{"no opener", true, true, false, false},
                                            ManualCase{"not installed", false, true, true, false},
                                            ManualCase{"never named", true, false, true, false}),
-                         testing::rowLabel<ManualCase>);
+                         fixtures::rowLabel<ManualCase>);
 
 TEST(HostPrograms, NothingStartsWithoutTheOpener) {
     ProgramsFixture f(false);

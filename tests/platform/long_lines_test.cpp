@@ -13,7 +13,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
@@ -86,7 +86,7 @@ TEST_P(LongLines, ComeOutByteForByteWithTheirOffsets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HostFileSystem, LongLines, ::testing::ValuesIn(longLineCases()),
-                         testing::rowLabel<LongLineCase>);
+                         fixtures::rowLabel<LongLineCase>);
 
 TEST(HostFileSystem, LongPartsOfALineAreWrittenWhole) {
     TempDrive d;

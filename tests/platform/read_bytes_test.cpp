@@ -13,7 +13,7 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::TempDrive;
+using torumek::fixtures::TempDrive;
 
 namespace {
 
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
             "read error",
             [](TempDrive& d) { ASSERT_EQ(::symlink("/proc/self/mem", d.host("WINDOWS/FILE.TXT").c_str()), 0); },
             FsStatus::Failed, EIO, ""}),
-    torumek::testing::rowLabel<ReadBytesCase>);
+    torumek::fixtures::rowLabel<ReadBytesCase>);
 
 }  // namespace
 

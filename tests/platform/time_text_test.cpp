@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Times, ModificationTimeText,
                                            TimeCase{"single_digit_fields", 1767315661},
                                            TimeCase{"year_999", -30610224000 - 86400L * 400},
                                            TimeCase{"year_10000", 253402300800 + 86400L * 40}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -12,7 +12,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempPrefix;
+using fixtures::TempPrefix;
 
 std::vector<Bytes> sorted(std::vector<Bytes> v) {
     std::sort(v.begin(), v.end());
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"a_system_folder_wins", {"system/vbrun300.dll", "syswow64/kernel32.dll"}, {"vbrun300.dll"}},
         {"a_system_folder_in_upper_case_wins", {"SYSTEM/CTL3D.DLL"}, {"CTL3D.DLL"}},
     }),
-    torumek::testing::rowName);
+    torumek::fixtures::rowName);
 
 TEST(WinePrefixDrive, OpensAndDeletesInTheSystemDirectoryAndReadsTheRegistry) {
     TempPrefix p;
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultWineDriveTest,
                              {"unset_variable_uses_home", false, false, true, "home"},
                              {"neither", true, false, false, ""},
                          }),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

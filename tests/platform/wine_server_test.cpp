@@ -36,7 +36,7 @@ protected:
                             static_cast<unsigned long long>(st.st_ino));
         serverDir_ = "/tmp/" + folder_ + "/" + server;
         fs::create_directories(serverDir_);
-        testing::writeHostFile(serverDir_ + "/lock", "");
+        fixtures::writeHostFile(serverDir_ + "/lock", "");
     }
     void TearDown() override {
         if (holder_ > 0) {
@@ -66,13 +66,13 @@ protected:
         ::close(ready[1]);
     }
 
-    testing::TempDir dir_;
+    fixtures::TempDir dir_;
     std::string prefix_, folder_, serverDir_;
     pid_t holder_ = -1;
 };
 
 TEST_F(WineServerTest, RunsOnlyWhileTheLockOfTheNamedFolderIsHeld) {
-    testing::writeHostFile(prefix_ + "/wineserver", folder_ + "\n");
+    fixtures::writeHostFile(prefix_ + "/wineserver", folder_ + "\n");
     EXPECT_FALSE(wineServerRunning(prefix_));
     holdLock();
     EXPECT_TRUE(wineServerRunning(prefix_));
@@ -84,7 +84,7 @@ TEST_F(WineServerTest, ANameThatLeadsElsewhereIsNoServer) {
     holdLock();
     for (const std::string& name :
          {"../tmp/" + folder_, std::string("/tmp/") + folder_, std::string(".."), std::string(2000, 'a')}) {
-        testing::writeHostFile(prefix_ + "/wineserver", name);
+        fixtures::writeHostFile(prefix_ + "/wineserver", name);
         EXPECT_FALSE(wineServerRunning(prefix_)) << name;
     }
     fs::remove(prefix_ + "/wineserver");

@@ -16,7 +16,7 @@ namespace torumek {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using fixtures::TempDir;
 
 enum class Root { None, Drive, PrefixFolder, File, Missing };
 enum class Current { InDrive, Elsewhere };
@@ -45,8 +45,8 @@ protected:
         for (const char* drive : {"work/WINDOWS/SYSTEM", "rootdrive/WINDOWS", "kept/windows", "chosen/Windows",
                                   "prefix/drive_c/windows", "elsewhere", "home"})
             fs::create_directories(dir_.path() / drive);
-        testing::writeHostFile((dir_.path() / "prefix/system.reg").string(), "WINE REGISTRY Version 2\n");
-        testing::writeHostFile((dir_.path() / "plain-file").string(), "not a folder");
+        fixtures::writeHostFile((dir_.path() / "prefix/system.reg").string(), "WINE REGISTRY Version 2\n");
+        fixtures::writeHostFile((dir_.path() / "plain-file").string(), "not a folder");
         save("WINEPREFIX");
         save("HOME");
         ::setenv("HOME", (dir_.path() / "home").c_str(), 1);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Chooser::Answers, DriveSource::Chooser, "chosen", "", true, true},
         ChoiceCase{"WindowChooserCancelledSaysNothing", Root::None, Current::Elsewhere, Remembered::Gone, kNoPrefix,
                    Chooser::Cancels, std::nullopt, "", "", true, true}),
-    testing::rowName);
+    fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

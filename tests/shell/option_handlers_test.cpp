@@ -6,7 +6,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 void setMenu(Controls& ui, MenuId id, bool checked, bool enabled) {
     ui.setChecked(id, checked);

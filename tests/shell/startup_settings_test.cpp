@@ -13,7 +13,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 // How a flag file is laid down before the start.
 struct Flag {
@@ -165,7 +165,7 @@ TEST_P(FlagFiles, SetTheMenusChecksAndMinimising) {
     EXPECT_TRUE(d.ui().messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(StartupSettings, FlagFiles, ::testing::ValuesIn(kStartCases), testing::rowLabel<StartCase>);
+INSTANTIATE_TEST_SUITE_P(StartupSettings, FlagFiles, ::testing::ValuesIn(kStartCases), fixtures::rowLabel<StartCase>);
 
 TEST(StartupSettings, SetsCaptionsDateAndNormalPointer) {
     TempDrive d;

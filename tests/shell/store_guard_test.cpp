@@ -15,7 +15,7 @@ namespace torumek {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 TEST(StoreLock, SecondRunWaitsThenNamesTheHolder) {
     TempDrive d;

@@ -20,7 +20,7 @@ namespace torumek {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using fixtures::TempDir;
 
 int entriesNamedWindows(const fs::path& dir) {
     int n = 0;
@@ -67,11 +67,11 @@ TEST_P(StoreCreation, GoesInsideTheDrivesOwnWindowsFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoreCreation,
                          ::testing::Values(StoreCase{"Dos", "WINDOWS"}, StoreCase{"Wine", "windows"},
                                            StoreCase{"Mixed", "Windows"}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 TEST(StoreCreation, AFileInTheWayIsNamed) {
     TempDir dir;
-    testing::writeHostFile((dir.path() / "WINDOWS").string(), "not a folder");
+    fixtures::writeHostFile((dir.path() / "WINDOWS").string(), "not a folder");
     std::string error;
     EXPECT_FALSE(createStore(driveTableForRoot(dir.path().string()), error));
     EXPECT_NE(error.find((dir.path() / "WINDOWS").string()), std::string::npos) << error;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreHostPath,
                                            StorePathCase{"DosCase", 'C', "WINDOWS", "WINDOWS/TORUMEK"},
                                            StorePathCase{"NoWindowsYet", 'C', nullptr, "WINDOWS/TORUMEK"},
                                            StorePathCase{"DriveWithoutRoot", 'D', "windows", nullptr}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 // Folders below a temp dir: "dos" a DOS-style drive, "prefix" a Wine prefix.
 struct ChoiceCase {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(StoreSetup, DriveRootOfChoice,
                                            ChoiceCase{"system folder", "dos/WINDOWS/SYSTEM", std::nullopt},
                                            ChoiceCase{"empty folder", "empty", std::nullopt},
                                            ChoiceCase{"missing folder", "missing", std::nullopt}),
-                         testing::rowLabel<ChoiceCase>);
+                         fixtures::rowLabel<ChoiceCase>);
 
 }  // namespace
 }  // namespace torumek

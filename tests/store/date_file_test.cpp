@@ -6,8 +6,8 @@
 #include "support/temp_drive.h"
 
 using namespace torumek;
-using torumek::testing::crlf;
-using torumek::testing::TempDrive;
+using torumek::fixtures::crlf;
+using torumek::fixtures::TempDrive;
 
 namespace {
 const Bytes kDate = "C:\\windows\\torumek\\date.dat";
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(StorePaths, DateStamp,
                          ::testing::Values(StampCase{"this year", {2026, 12, 20}, "261220"},
                                            StampCase{"year 2000", {2000, 1, 2}, "000102"},
                                            StampCase{"before 2000", {1993, 3, 9}, "930309"}),
-                         torumek::testing::rowLabel<StampCase>);
+                         torumek::fixtures::rowLabel<StampCase>);
 
 TEST(StorePaths, GenerationAndCheckFileNames) {
     EXPECT_EQ(generationBackupName(WatchedKind::WinIni, "261220"), "W261220.INI");
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortReadCase{"seven lines", crlf({"261201", "261202", "261203", "261204", "261205", "261206", "261207"}), true,
                       "261205"},
         ShortReadCase{"empty", "", false, std::nullopt}),
-    torumek::testing::rowLabel<ShortReadCase>);
+    torumek::fixtures::rowLabel<ShortReadCase>);
 
 TEST(DateFile, AFileRemovedSinceGivesNoLinesAndNoBase) {
     TempDrive d;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "261201 261111 261203 261111 261205 261206", "261202 261204"},
                       PairCase{"FileList", WatchedKind::FileList, "261201 261202 261203 261204 261220 261130",
                                "261201 261202 261203 261204 261111 261111", "261205 261206"}),
-    torumek::testing::rowName);
+    torumek::fixtures::rowName);
 
 TEST(DateFile, ReadingAPairNeedsOnlyTheLinesUpToIt) {
     TempDrive d;

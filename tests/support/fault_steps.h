@@ -6,7 +6,7 @@
 #include "support/faulty_file_system.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // Counts the steps of kind `op` that `act` takes on a drive made by
 // `prepare`, then, on a fresh drive each time, makes each of those steps
@@ -37,4 +37,4 @@ void forEachFailingStep(FsOp op, Prepare prepare, Act act, Check check, FsError 
     }
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 const char* fsOpName(FsOp op) {
     switch (op) {
@@ -229,4 +229,4 @@ DosAttributeReader failingAttributeRead(std::string hostName, int error, std::at
     };
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -9,7 +9,7 @@
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // The operations a FaultyFileSystem counts and can make fail. Peek is a
 // reader's block read on the comparison's fast path; Stat is canOpen,
@@ -98,4 +98,4 @@ private:
 // HostFileSystem::setDosAttributeReader and forEachOrdinaryFile.
 DosAttributeReader failingAttributeRead(std::string hostName, int error, std::atomic<int>* failures = nullptr);
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

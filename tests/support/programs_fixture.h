@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 inline std::vector<std::string> splitNul(const std::string& s) {
     std::vector<std::string> out;
@@ -124,4 +124,4 @@ private:
     std::unique_ptr<HostFileSystem> fsys_;
 };
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

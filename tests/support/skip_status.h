@@ -1,7 +1,7 @@
 #pragma once
 // The exit status that tells ctest a test program skipped (its
 // SKIP_RETURN_CODE, set in CMakeLists.txt for every test program).
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 inline constexpr int kSkippedStatus = 77;
 
@@ -11,4 +11,4 @@ inline int skipAwareStatus(bool failed, bool skipped) {
     return skipped ? kSkippedStatus : 0;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::string> leftTemporaryFiles(const TempDrive& drive) {
     return names;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

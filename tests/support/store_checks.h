@@ -5,7 +5,7 @@
 
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // The lines of a text whose lines end in CR LF; a last line without an end
 // counts as well, an end after the last line adds no empty one.
@@ -26,4 +26,4 @@ std::vector<std::string> dateFileLines(const TempDrive& drive);
 // Store names ending in ".torumek-" temporary files.
 std::vector<std::string> leftTemporaryFiles(const TempDrive& drive);
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // "two equal added lines, one deleted" -> "TwoEqualAddedLinesOneDeleted".
 inline std::string testNameOf(std::string_view words) {
@@ -41,4 +41,4 @@ std::string rowLabel(const ::testing::TestParamInfo<Row>& info) {
     return testNameOf(info.param.label);
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 std::string makeTempDir(const std::string& stem) {
     const char* base = std::getenv("TMPDIR");
@@ -21,4 +21,4 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // A fresh directory named `stem` and a random tail, below $TMPDIR (/tmp
 // without it); throws when none can be made.
@@ -22,4 +22,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 std::optional<ProcessHandle> RecordingPrograms::start(const CommandLine& command, int windowStyle) {
     attempted.push_back(command);
@@ -90,4 +90,4 @@ std::string crlf(std::initializer_list<std::string> lines) {
     return out;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

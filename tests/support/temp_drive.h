@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/programs.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // Records what would have been started; starts nothing.
 class RecordingPrograms final : public Programs {
@@ -86,4 +86,4 @@ void writeHostFile(const std::string& path, const std::string& bytes);
 // Lines joined with CR LF, each ended by it.
 std::string crlf(std::initializer_list<std::string> lines);
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

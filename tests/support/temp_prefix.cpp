@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 TempPrefix::TempPrefix() : prefix_(makeTempDir("torumek-prefix")), clock_(LocalDate{2026, 12, 20}) {
     write("system.reg", wineRegistry("REGISTRY\\\\Machine",
@@ -49,4 +49,4 @@ std::string wineRegistry(const std::string& relativeTo, const std::string& body)
     return "WINE REGISTRY Version 2\n;; All keys relative to " + relativeTo + "\n\n#arch=win64\n\n" + body;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

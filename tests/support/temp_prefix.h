@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // A Wine prefix as wineboot leaves it, in a fresh temp directory: system.reg,
 // user.reg and userdef.reg beside drive_c, drive_c/windows with system32
@@ -54,4 +54,4 @@ private:
 // A registry file as Wine writes it, with these lines after its header.
 std::string wineRegistry(const std::string& relativeTo, const std::string& body);
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -17,8 +17,8 @@
 namespace torumek {
 namespace {
 
-using testing::splitCrlf;
-using testing::TempDrive;
+using fixtures::splitCrlf;
+using fixtures::TempDrive;
 
 struct HostileName {
     const char* name;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(FileList, HostileNames,
                                            HostileName{"ControlByte", "D\x01.EXE"},
                                            HostileName{"ColonLikeADrive", "C:APP.EXE"},
                                            HostileName{"DoubleByteThenLineFeed", "\xE8\xA1\xA8\n.EXE"}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

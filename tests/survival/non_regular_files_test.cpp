@@ -24,10 +24,10 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
-using testing::outputLines;
-using testing::ProgramRun;
-using testing::readHostFile;
-using testing::runTorumek;
+using fixtures::outputLines;
+using fixtures::ProgramRun;
+using fixtures::readHostFile;
+using fixtures::runTorumek;
 
 constexpr std::chrono::seconds kLimit{60};
 
@@ -70,8 +70,8 @@ class NonRegularFiles : public ::testing::TestWithParam<NonRegularFile> {};
 
 TEST_P(NonRegularFiles, EndTheRunWithOneLineNamingThem) {
     const NonRegularFile& row = GetParam();
-    testing::TempDrive drive;
-    testing::TempPrefix prefix;
+    fixtures::TempDrive drive;
+    fixtures::TempPrefix prefix;
     std::string base = drive.root(), root = drive.root();
     if (row.prefix) {
         base = prefix.prefix();
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(OnTheDrive, NonRegularFiles,
                                                               makeFifo(b + "/user.reg");
                                                               return b + "/user.reg";
                                                           }}),
-                         testing::rowName);
+                         fixtures::rowName);
 
 // Everything in the store, with its bytes and its inode.
 std::map<std::string, std::pair<ino_t, std::string>> storeFiles(const std::string& store) {
@@ -157,7 +157,7 @@ class PlantedLocks : public ::testing::TestWithParam<PlantedLock> {};
 
 TEST_P(PlantedLocks, AreRefusedAndTheStoreIsLeftAsItWas) {
     const PlantedLock& row = GetParam();
-    testing::TempDrive d;
+    fixtures::TempDrive d;
     d.write("WINDOWS/WIN.INI", "[windows]\r\n");
     d.write("WINDOWS/SYSTEM.INI", "[boot]\r\n");
     const ProgramRun first = runOn(d.root(), "--check");
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedLock{
             "SecondNameOfAnotherFile", "a file with more than one name",
             [](const std::string& lock, const std::string& outside) { stdfs::create_hard_link(outside, lock); }}),
-    testing::rowName);
+    fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -32,8 +32,8 @@ extern char** environ;
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::TempDrive;
 using namespace std::chrono_literals;
 
 // Where the runs' output goes: not on a drive, whose disk may be full.
@@ -82,7 +82,7 @@ public:
         }
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
     }
-    std::string errors() const { return testing::readHostFile(err_); }
+    std::string errors() const { return fixtures::readHostFile(err_); }
 
 private:
     static std::string name(const TempDrive& d, int n, const char* what) {
@@ -128,7 +128,7 @@ void agedDriveWithChanges(TempDrive& d, int files, std::chrono::steady_clock::du
 
 // What any run, killed or failed, must leave.
 void expectSoundStore(const TempDrive& d) {
-    EXPECT_EQ(testing::dateFileFaults(d), std::vector<std::string>{});
+    EXPECT_EQ(fixtures::dateFileFaults(d), std::vector<std::string>{});
     EXPECT_TRUE(d.storeHas("WIN.INI"));
     EXPECT_TRUE(d.storeHas("SYSTEM.INI"));
 }
@@ -143,7 +143,7 @@ void expectChangesReported(const TempDrive& d) {
     // SYSTEM.INI did not change: a backup of it today means the bases were
     // made afresh and the changes lost.
     EXPECT_FALSE(d.storeHas("S" + kToday + ".INI"));
-    EXPECT_EQ(testing::leftTemporaryFiles(d), std::vector<std::string>{});
+    EXPECT_EQ(fixtures::leftTemporaryFiles(d), std::vector<std::string>{});
 }
 
 TEST(Survival, KilledAtAnyMomentThenACleanRun) {

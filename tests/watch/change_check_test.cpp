@@ -18,9 +18,9 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::splitCrlf;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::splitCrlf;
+using fixtures::TempDrive;
 using namespace std::string_literals;
 
 constexpr std::time_t kOldTime = 1793000000;  // November 2026
@@ -265,7 +265,7 @@ TEST_P(UnreadableDateFileInModeTwo, EndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableDateFileInModeTwo,
                          ::testing::Values(UnreadableDateCase{"missing", "", false},
                                            UnreadableDateCase{"one line", "261201\r\n", true}),
-                         testing::rowLabel<UnreadableDateCase>);
+                         fixtures::rowLabel<UnreadableDateCase>);
 
 TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
     baseOnFirst();
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, BaseDeletedByHand,
                          ::testing::Values(DeletedBaseCase{"file list", "261201.LST", "ﾘｽﾄ作成中"},
                                            DeletedBaseCase{"SYSTEM.INI base", "S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
                                            DeletedBaseCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"}),
-                         testing::rowLabel<DeletedBaseCase>);
+                         fixtures::rowLabel<DeletedBaseCase>);
 
 // A base or a store copy that is there but cannot be read (here a folder)
 // ends the run: nothing is made afresh, the date file keeps its bases, and
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableStoreFile,
                                            UnreadableStoreFileCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"},
                                            UnreadableStoreFileCase{"SYSTEM.INI store copy", "SYSTEM.INI", "ﾘｽﾄ作成中"},
                                            UnreadableStoreFileCase{"WIN.INI store copy", "WIN.INI", "ﾘｽﾄ作成中"}),
-                         testing::rowLabel<UnreadableStoreFileCase>);
+                         fixtures::rowLabel<UnreadableStoreFileCase>);
 
 TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
     baseOnFirst();
@@ -467,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, SharedList,
                          ::testing::Values(SharedListCase{"unchanged", false, false, true},
                                            SharedListCase{"changed", true, false, false},
                                            SharedListCase{"read only base", false, true, false}),
-                         testing::rowLabel<SharedListCase>);
+                         fixtures::rowLabel<SharedListCase>);
 
 TEST_F(ChangeCheckTest, IniBytesAreComparedAndCopiedAsRead) {
     baseOnFirst();

@@ -18,7 +18,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 struct ListFile {
     std::string name;  // "F00012.DLL" or "SYSTEM\F00012.DRV"
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ByNameAgainstLines,
                          ::testing::Values(ListShape{"few_files_few_edits", 12, 4, 400, false},
                                            ListShape{"some_files_many_edits", 80, 40, 200, false},
                                            ListShape{"thousands_of_files", 4000, 12, 12, true}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 struct RoutineCase {
     const char* name;
@@ -185,7 +185,7 @@ TEST_P(FailingBase, NamesTheBaseAndItsReason) {
 INSTANTIATE_TEST_SUITE_P(Routines, FailingBase,
                          ::testing::Values(RoutineCase{"lines", CompareFiles},
                                            RoutineCase{"by_name", CompareFileListsByName}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -19,7 +19,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 struct ModelResult {
     CompareOutcome outcome;
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CompareFilesModel,
                                            Shape{"identical_large", 40000, 5000, 0, 0, 3},
                                            Shape{"few_edits_large", 40000, 1000000, 5, 0, 6, false, true},
                                            Shape{"over_capacity", 3000, 50, 2, 0, 6, true}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -12,8 +12,8 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::TempDrive;
 using namespace std::string_literals;
 
 const std::string kStamp = "261101";
@@ -174,7 +174,7 @@ TEST_P(CompareTable, OutcomeAndReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CompareFiles, CompareTable, ::testing::ValuesIn(compareCases()),
-                         testing::rowLabel<CompareCase>);
+                         fixtures::rowLabel<CompareCase>);
 
 struct EarlierCheckFileCase {
     const char* label;
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
     CompareFiles, EarlierCheckFile,
     ::testing::Values(EarlierCheckFileCase{"no change", crlf({"A"}), crlf({"A"}), CompareOutcome::NoChange},
                       EarlierCheckFileCase{"abandoned", numbered("d", 1, 1000), "", CompareOutcome::Abandoned}),
-    testing::rowLabel<EarlierCheckFileCase>);
+    fixtures::rowLabel<EarlierCheckFileCase>);
 
 TEST(CompareFiles, ChangedReplacesAnEarlierCheckFileAndUsesTheCallersTags) {
     TempDrive drive;
@@ -254,7 +254,7 @@ TEST_P(ExistsButCannotBeOpened, GivesAbandoned) {
 
 INSTANTIATE_TEST_SUITE_P(CompareFiles, ExistsButCannotBeOpened,
                          ::testing::Values(UnopenableCase{"base", "BASE.TXT"}, UnopenableCase{"current", "CUR.TXT"}),
-                         testing::rowLabel<UnopenableCase>);
+                         fixtures::rowLabel<UnopenableCase>);
 
 struct MissingFileCase {
     const char* label;
@@ -280,7 +280,7 @@ TEST_P(MissingFile, GivesOpenFailed) {
 INSTANTIATE_TEST_SUITE_P(CompareFiles, MissingFile,
                          ::testing::Values(MissingFileCase{"base missing", false, true},
                                            MissingFileCase{"current missing", true, false}),
-                         testing::rowLabel<MissingFileCase>);
+                         fixtures::rowLabel<MissingFileCase>);
 
 }  // namespace
 }  // namespace torumek

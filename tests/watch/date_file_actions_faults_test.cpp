@@ -10,9 +10,9 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::FsOp;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::FsOp;
+using fixtures::TempDrive;
 
 const std::string kOld = crlf({"261201", "261201", "261201", "261201", "261201", "261201"});
 const std::string kToday = crlf({"261220", "261220", "261220", "261220", "261220", "261220"});
@@ -32,12 +32,12 @@ void initialise(TempDrive& d, Platform& p) { ONEWDATE_Click(d.ui(), p); }
 class InitialiseFault : public ::testing::TestWithParam<FsOp> {};
 
 TEST_P(InitialiseFault, StopsWithoutAMessageAndKeepsTheDateFileSound) {
-    testing::forEachFailingStep(GetParam(), storeOfTheFirst, initialise, [](TempDrive& d) {
+    fixtures::forEachFailingStep(GetParam(), storeOfTheFirst, initialise, [](TempDrive& d) {
         EXPECT_TRUE(d.ui().messages().empty());
         EXPECT_EQ(d.ui().caption(LabelId::Label9), sj("初期化中"));
         EXPECT_FALSE(d.ui().busyPointer());
-        EXPECT_EQ(testing::dateFileFaults(d), std::vector<std::string>{});
-        EXPECT_EQ(testing::leftTemporaryFiles(d), std::vector<std::string>{});
+        EXPECT_EQ(fixtures::dateFileFaults(d), std::vector<std::string>{});
+        EXPECT_EQ(fixtures::leftTemporaryFiles(d), std::vector<std::string>{});
         const std::string date = d.readStore("DATE.DAT");
         EXPECT_TRUE(date == kOld || date == kToday);
         // The undo is there whenever the reset happened.
@@ -50,7 +50,7 @@ TEST_P(InitialiseFault, StopsWithoutAMessageAndKeepsTheDateFileSound) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, InitialiseFault,
                          ::testing::Values(FsOp::Copy, FsOp::Remove, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit,
                                            FsOp::List),
-                         [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
+                         [](const auto& row) { return std::string(fixtures::fsOpName(row.param)); });
 
 void initialised(TempDrive& d) {
     storeOfTheFirst(d);
@@ -63,7 +63,7 @@ void initialised(TempDrive& d) {
 class RestoreFault : public ::testing::TestWithParam<FsOp> {};
 
 TEST_P(RestoreFault, SaysItCouldNotAndKeepsTheUndo) {
-    testing::forEachFailingStep(
+    fixtures::forEachFailingStep(
         GetParam(), initialised, [](TempDrive& d, Platform& p) { odateback_Click(d.ui(), p); },
         [](TempDrive& d) {
             ASSERT_EQ(d.ui().messages().size(), 1u);
@@ -71,12 +71,12 @@ TEST_P(RestoreFault, SaysItCouldNotAndKeepsTheUndo) {
             EXPECT_TRUE(d.ui().menuEnabled(MenuId::odateback));
             const std::string date = d.readStore("DATE.DAT");
             EXPECT_TRUE(date == kOld || date == kToday);
-            EXPECT_EQ(testing::dateFileFaults(d), std::vector<std::string>{});
+            EXPECT_EQ(fixtures::dateFileFaults(d), std::vector<std::string>{});
         });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, RestoreFault, ::testing::Values(FsOp::Copy, FsOp::Remove),
-                         [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
+                         [](const auto& row) { return std::string(fixtures::fsOpName(row.param)); });
 
 }  // namespace
 }  // namespace torumek

@@ -5,8 +5,8 @@
 #include "watch/date_file_actions.h"
 
 using namespace torumek;
-using torumek::testing::crlf;
-using torumek::testing::TempDrive;
+using torumek::fixtures::crlf;
+using torumek::fixtures::TempDrive;
 
 namespace {
 

@@ -214,7 +214,7 @@ TEST_P(RegistryCompareTest, ReportsTheSameFromLines) {
     EXPECT_EQ(report.deleted, c.deleted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryCompareTest, ::testing::ValuesIn(registryCases()), torumek::testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryCompareTest, ::testing::ValuesIn(registryCases()), torumek::fixtures::rowName);
 
 TEST(RegistryCompare, LargeRewriteReportsEveryValue) {
     // No capacity limit: every one of many changed values is reported.
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WineEscapesTest,
                              {"escaped_backslash_before_x", "\\\\x65e5", "\\\\x65e5"},
                              {"lone_backslash_at_end", "a\\", "a\\"},
                          }),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 }  // namespace
 }  // namespace torumek

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryDataTest,
                              // A report line stays one line.
                              {"control_characters_escaped", "\"a\\nb\\tc\\x1b\"", "REG_SZ \"a\\nb\\tc\\x1b\""},
                          }),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 Bytes updated(const std::string& line) {
     Bytes text = sj("更新 =") + line;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryUndoTest,
                               kKey,
                               {"[HKEY_USERS\\.Default\\Software\\Foo]", "; not written back: #class", ""}},
                          }),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 struct WildcardCase {
     std::string name;
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryWildcardTest,
                              {"longer_text", "A\\B", "A\\BC", false},
                              {"star_backtracks", "*ab*ab", "xabyab", true},
                          }),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 // The shipped rules take out what a Wine start writes and nothing beside.
 TEST(RegistryIgnore, ShippedRulesLeaveOutWinesRewritesOnly) {

@@ -19,9 +19,9 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
-using testing::TempPrefix;
-using testing::wineRegistry;
+using fixtures::TempDrive;
+using fixtures::TempPrefix;
+using fixtures::wineRegistry;
 
 const std::string kMachine = "REGISTRY\\\\Machine";
 
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryForeignFileTest,
                               "not Wine's registry format: its first line is not \"WINE REGISTRY Version 2\""},
                              {"empty", "", "not Wine's registry format"},
                          }),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 TEST_F(RegistryStageTest, AFileOverTheSizeLimitEndsOneCheckAndNeverBlocksTheNext) {
     p.open();

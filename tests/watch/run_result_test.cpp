@@ -16,8 +16,8 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::TempDrive;
 
 struct RunCase {
     const char* name;
@@ -172,7 +172,7 @@ const RunCase kCases[] = {
     {"AttributeReadFailsWithEio",
      [](TempDrive& d) {
          d.write("WINDOWS/SYSTEM/HIDDEN.DRV", "MZ");
-         d.fs().setDosAttributeReader(testing::failingAttributeRead("HIDDEN.DRV", EIO));
+         d.fs().setDosAttributeReader(fixtures::failingAttributeRead("HIDDEN.DRV", EIO));
      },
      CheckMode::OnDemand,
      RunResult::Outcome::EndedEarly,
@@ -183,7 +183,7 @@ const RunCase kCases[] = {
     {"AttributeReadFailsWithErange",
      [](TempDrive& d) {
          d.write("WINDOWS/HIDDEN.EXE", "MZ");
-         d.fs().setDosAttributeReader(testing::failingAttributeRead("HIDDEN.EXE", ERANGE));
+         d.fs().setDosAttributeReader(fixtures::failingAttributeRead("HIDDEN.EXE", ERANGE));
      },
      CheckMode::OnDemand,
      RunResult::Outcome::EndedEarly,
@@ -201,7 +201,7 @@ const RunCase kCases[] = {
      "C:\\windows\\torumek\\date.dat"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunResultTest, ::testing::ValuesIn(kCases), torumek::testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Runs, RunResultTest, ::testing::ValuesIn(kCases), torumek::fixtures::rowName);
 
 TEST(RunResultCheckFiles, NameTheFilesTheyCompare) {
     TempDrive d;

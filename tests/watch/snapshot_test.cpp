@@ -18,7 +18,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 struct PathOrderRow {
     const char* label;
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Snapshot, PathOrder,
                                            PathOrderRow{"byte order", "A", "a", -1},
                                            PathOrderRow{"high bytes after ascii", "z", "\xe3\x81\x82", -1},
                                            PathOrderRow{"same", "x/y", "x/y", 0}),
-                         testing::rowLabel<PathOrderRow>);
+                         fixtures::rowLabel<PathOrderRow>);
 
 std::vector<std::string> walked(const SnapshotScope& scope) {
     std::vector<std::string> paths;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ::rmdir(d.host("Program Files/App/data").c_str());
                   },
                   {"-Program Files/App/data/keep.dat"}}),
-    testing::rowLabel<ChangeRow>);
+    fixtures::rowLabel<ChangeRow>);
 
 }  // namespace
 }  // namespace torumek

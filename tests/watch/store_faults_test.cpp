@@ -15,13 +15,13 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::dateFileFaults;
-using testing::dateFileLines;
-using testing::FaultyFileSystem;
-using testing::FsOp;
-using testing::leftTemporaryFiles;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::dateFileFaults;
+using fixtures::dateFileLines;
+using fixtures::FaultyFileSystem;
+using fixtures::FsOp;
+using fixtures::leftTemporaryFiles;
+using fixtures::TempDrive;
 
 constexpr std::time_t kOldTime = 1793000000;  // November 2026
 constexpr std::time_t kNewTime = 1797500000;  // December 2026
@@ -78,9 +78,9 @@ void expectSoundStore(const TempDrive& d) {
 // ends early and the next run still reports both changes.
 void expectEachFailureLeavesTheChangeToTheNextRun(FsOp op) {
     const int steps = stepsOf(op, changedSinceTheFirst);
-    ASSERT_GT(steps, 0) << "no " << testing::fsOpName(op) << " step to fail";
+    ASSERT_GT(steps, 0) << "no " << fixtures::fsOpName(op) << " step to fail";
     for (int nth = 1; nth <= steps; ++nth) {
-        SCOPED_TRACE(std::string(testing::fsOpName(op)) + " #" + std::to_string(nth));
+        SCOPED_TRACE(std::string(fixtures::fsOpName(op)) + " #" + std::to_string(nth));
         TempDrive d;
         changedSinceTheFirst(d);
         const RunResult failed = faultedRun(d, op, nth);
@@ -128,7 +128,7 @@ TEST_P(ChangeCheckFault, FailedFirstRunLeavesNoDateFileNamingMissingBases) {
     const FsOp op = GetParam();
     const int steps = stepsOf(op, firstRun);
     for (int nth = 1; nth <= steps; ++nth) {
-        SCOPED_TRACE(std::string(testing::fsOpName(op)) + " #" + std::to_string(nth));
+        SCOPED_TRACE(std::string(fixtures::fsOpName(op)) + " #" + std::to_string(nth));
         TempDrive d;
         firstRun(d);
         EXPECT_TRUE(faultedRun(d, op, nth).failure.has_value());
@@ -148,20 +148,20 @@ TEST_P(ChangeCheckFault, FailedFirstRunLeavesNoDateFileNamingMissingBases) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, ChangeCheckFault,
                          ::testing::Values(FsOp::Copy, FsOp::OpenWrite, FsOp::WriteLine, FsOp::Commit, FsOp::ReadLine,
                                            FsOp::List),
-                         [](const auto& row) { return std::string(testing::fsOpName(row.param)); });
+                         [](const auto& row) { return std::string(fixtures::fsOpName(row.param)); });
 
 // A read error is not a missing or short date file: the run ends and the
 // store stays exactly as it was, where it used to start every base afresh.
 TEST(ChangeCheckReadErrors, UnreadableDateFileOrDirectoryChangesNothing) {
     for (FsOp op : {FsOp::ReadLine, FsOp::List}) {
-        SCOPED_TRACE(testing::fsOpName(op));
+        SCOPED_TRACE(fixtures::fsOpName(op));
         TempDrive d;
         changedSinceTheFirst(d);
-        const auto before = testing::storeSnapshot(d);
+        const auto before = fixtures::storeSnapshot(d);
         const RunResult result = faultedRun(d, op, 1);
         ASSERT_TRUE(result.failure.has_value());
         EXPECT_EQ(result.failure->path, op == FsOp::ReadLine ? "C:\\windows\\torumek\\date.dat" : "C:\\WINDOWS\\");
-        EXPECT_EQ(testing::storeSnapshot(d), before);
+        EXPECT_EQ(fixtures::storeSnapshot(d), before);
         EXPECT_EQ(d.ui().caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
     }
 }

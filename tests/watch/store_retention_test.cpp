@@ -13,8 +13,8 @@
 namespace torumek {
 namespace {
 
-using testing::crlf;
-using testing::TempDrive;
+using fixtures::crlf;
+using fixtures::TempDrive;
 
 // A store on 2026-12-20 whose date file names 261101 (the file list and
 // SYSTEM.INI bases) and 261110 (WIN.INI), and files of every kind around
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"five lines", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n", 10, 0},
                       GuardCase{"setting off", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n261101\r\n", 0, 0},
                       GuardCase{"one day kept", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n261101\r\n", 1, 12}),
-    testing::rowLabel<GuardCase>);
+    fixtures::rowLabel<GuardCase>);
 
 TEST_F(StoreRetention, AReadOnlyFileStaysWithoutEndingTheRun) {
     drive.setReadOnly("WINDOWS/TORUMEK/261105.LST");

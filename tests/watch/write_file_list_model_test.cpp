@@ -24,7 +24,7 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 bool hiddenOrSystem(const std::string& path) {
     char buf[64];

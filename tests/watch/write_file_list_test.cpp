@@ -11,8 +11,8 @@
 namespace torumek {
 namespace {
 
-using testing::splitCrlf;
-using testing::TempDrive;
+using fixtures::splitCrlf;
+using fixtures::TempDrive;
 
 constexpr std::size_t kTimeLength = 19;  // "YYYY/MM/DD HH:MM:SS"
 

@@ -30,7 +30,7 @@
 #include "watch/date_file_actions.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 namespace {
 

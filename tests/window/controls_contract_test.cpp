@@ -13,7 +13,7 @@
 #include "window_harness.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "support/skip_status.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 inline bool& anythingSkipped() {
     static bool skipped = false;
@@ -16,10 +16,10 @@ inline bool& anythingSkipped() {
 // when nothing failed and something skipped.
 inline int countedSkipStatus(int failures) { return skipAwareStatus(failures != 0, anythingSkipped()); }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures
 
-#define TORUMEK_QSKIP(reason)                         \
-    do {                                              \
-        ::torumek::testing::anythingSkipped() = true; \
-        QSKIP(reason);                                \
+#define TORUMEK_QSKIP(reason)                          \
+    do {                                               \
+        ::torumek::fixtures::anythingSkipped() = true; \
+        QSKIP(reason);                                 \
     } while (false)

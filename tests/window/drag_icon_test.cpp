@@ -17,7 +17,7 @@
 #include "pointer_image.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 namespace {
 

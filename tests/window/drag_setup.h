@@ -8,7 +8,7 @@
 #include "app/window/form1.h"
 #include "window_harness.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 // A press on List1 drags its selection with Label3's icon; every activation
 // of the window is counted in `activations`.
@@ -48,4 +48,4 @@ inline QPoint firstRowOfList1(Form1& form) {
     return list1->viewport()->mapTo(&form, list1->visualRect(list1->model()->index(0, 0)).center());
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 
 using namespace torumek;
-using torumek::testing::TempDir;
+using torumek::fixtures::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

@@ -26,7 +26,7 @@
 #include "window_harness.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 namespace {
 
@@ -58,7 +58,7 @@ private:
 
     template <class T>
     T* child(const char* name) {
-        return testing::child<T>(*form_, name);
+        return fixtures::child<T>(*form_, name);
     }
 
     // Store names, upper-cased: the store does not go by case.
@@ -82,7 +82,7 @@ private:
     QStringList lines(const char* name) const {
         const std::string found = storeFile(name);
         if (found.empty()) return {QStringLiteral("(missing)")};
-        const std::string bytes = torumek::testing::readHostFile(found);
+        const std::string bytes = torumek::fixtures::readHostFile(found);
         QStringList out = u(bytes).split(QStringLiteral("\r\n"));
         if (!out.isEmpty() && out.back().isEmpty()) out.pop_back();
         return out;

@@ -13,7 +13,7 @@
 namespace torumek {
 namespace {
 
-using testing::TempDrive;
+using fixtures::TempDrive;
 
 // Reports a scripted series of usage counts, one per question.
 class ScriptedPrograms final : public Programs {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpFallback,
                          ::testing::Values(HelpFallbackCase{"HelpFileOpens", true, true, 0, false},
                                            HelpFallbackCase{"ManualInstead", false, true, 1, false},
                                            HelpFallbackCase{"NeitherOpens", false, false, 1, true}),
-                         torumek::testing::rowName);
+                         torumek::fixtures::rowName);
 
 TEST(ManualCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
     EXPECT_EQ(manualCandidates("/usr/libexec/torumek/torumek-window"),

@@ -11,7 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/headless_controls.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 class MessageRecorder final : public QObject {
 public:
@@ -60,4 +60,4 @@ private:
     int faults_ = 0;
 };
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 bool currentPointerImage(PointerImage& out) {
     Display* display = XOpenDisplay(nullptr);
@@ -27,4 +27,4 @@ bool currentPointerImage(PointerImage& out) {
     return cursor != nullptr;
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 struct PointerImage {
     int x = 0, y = 0;        // the pointer on the screen
@@ -16,4 +16,4 @@ struct PointerImage {
 // False when there is no display or no XFixes.
 bool currentPointerImage(PointerImage& out);
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -17,7 +17,7 @@
 #include "window_harness.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 namespace {
 

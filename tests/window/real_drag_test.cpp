@@ -9,7 +9,7 @@
 #include "drag_setup.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 class RealDragTest : public QObject {
     Q_OBJECT

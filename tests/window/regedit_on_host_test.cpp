@@ -9,7 +9,7 @@
 namespace torumek {
 namespace {
 
-using testing::ProgramsFixture;
+using fixtures::ProgramsFixture;
 
 TEST(LaunchersOnHost, Command10WaitsForTheEditorWithTheWindowDisabled) {
     ProgramsFixture f(true);

@@ -26,7 +26,7 @@
 #include "window_harness.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 namespace {
 
@@ -90,7 +90,7 @@ private:
 
     template <class T>
     T* child(const char* name) {
-        return testing::child<T>(*form_, name);
+        return fixtures::child<T>(*form_, name);
     }
 
     // A click as the user makes it: through the window, at the button.

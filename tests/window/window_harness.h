@@ -13,7 +13,7 @@
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 struct MessageSeen {
     QString text;
@@ -55,4 +55,4 @@ T* child(QObject& form, const char* name) {
 
 inline QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

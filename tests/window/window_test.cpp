@@ -26,7 +26,7 @@
 #include "window_harness.h"
 
 using namespace torumek;
-using namespace torumek::testing;
+using namespace torumek::fixtures;
 
 Q_DECLARE_METATYPE(torumek::DropTarget)
 Q_DECLARE_METATYPE(torumek::ListId)

@@ -38,11 +38,11 @@ namespace fs = std::filesystem;
 namespace torumek {
 namespace {
 
-using testing::onPath;
-using testing::Outcome;
-using testing::readHostFile;
-using testing::run;
-using testing::writeHostFile;
+using fixtures::onPath;
+using fixtures::Outcome;
+using fixtures::readHostFile;
+using fixtures::run;
+using fixtures::writeHostFile;
 
 std::string todaysStamp() {
     const std::time_t now = std::time(nullptr);
@@ -55,7 +55,7 @@ std::string todaysStamp() {
 
 std::string torumekProgram() { return (fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(); }
 
-class RealWinePrefix : public testing::WinePrefixSuite<RealWinePrefix> {
+class RealWinePrefix : public fixtures::WinePrefixSuite<RealWinePrefix> {
 protected:
     static void SetUpTestSuite() {
         bootSuite({"wine", "wineboot", "wineserver"}, "/tmp/torumek-wine-XXXXXX",
@@ -251,7 +251,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (!onPath("wixl")) GTEST_SKIP() << "wixl (Debian msitools) is not installed: the MSI tests are skipped";
         if (!fs::exists(dir_ + "/p.msi")) {
-            const std::string failure = testing::buildMsi(dir_, "p", kPackage, {{"readme.txt", "TorumekMsi\r\n"}});
+            const std::string failure = fixtures::buildMsi(dir_, "p", kPackage, {{"readme.txt", "TorumekMsi\r\n"}});
             ASSERT_TRUE(failure.empty()) << failure;
         }
     }

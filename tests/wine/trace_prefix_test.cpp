@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 namespace torumek {
 namespace {
 
-using testing::Outcome;
-using testing::run;
-using testing::writeHostFile;
+using fixtures::Outcome;
+using fixtures::run;
+using fixtures::writeHostFile;
 
 const char* const kPackage = R"(<?xml version="1.0" encoding="utf-8"?>
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
@@ -61,7 +61,7 @@ const char* const kPackage = R"(<?xml version="1.0" encoding="utf-8"?>
 </Wix>
 )";
 
-class TracedInstaller : public testing::WinePrefixSuite<TracedInstaller> {
+class TracedInstaller : public fixtures::WinePrefixSuite<TracedInstaller> {
 protected:
     static void SetUpTestSuite() {
         bootSuite({"wine", "wineboot", "wineserver", "wixl", "msibuild", "msiinfo"}, "/tmp/torumek-trace-XXXXXX",
@@ -70,7 +70,7 @@ protected:
     }
 
     static std::string buildPackage() {
-        std::string built = testing::buildMsi(
+        std::string built = fixtures::buildMsi(
             dir_, "t", kPackage, {{"tmapp.txt", "app\n"}, {"tmwin.txt", "win\n"}, {"tmsys.dll", "MZ sys\n"}});
         if (!built.empty()) return built;
         const Outcome sequence = run({"msiinfo", "export", "t.msi", "InstallExecuteSequence"}, {}, dir_);
@@ -235,8 +235,8 @@ TEST_F(TracedInstaller, ACommandThatDoesNotExistGivesStatusTwo) {
 
 // Runs last of the suite: it leaves the package's files behind, and takes them off at its end.
 TEST_F(TracedInstaller, TheUndoFileOfAnInstallsTracePutsTheRegistryBackValueByValue) {
-    const std::string systemBefore = testing::readHostFile(prefix_ + "/system.reg");
-    const std::string userBefore = testing::readHostFile(prefix_ + "/user.reg");
+    const std::string systemBefore = fixtures::readHostFile(prefix_ + "/system.reg");
+    const std::string userBefore = fixtures::readHostFile(prefix_ + "/user.reg");
     const Outcome installed = trace({"wine", "msiexec", "/i", dir_ + "/t.msi", "/qn"});
     ASSERT_EQ(installed.status, 1) << installed.output;
     const std::string named = "wine regedit /s 'C:\\WINDOWS\\TORUMEK\\";
@@ -262,7 +262,7 @@ TEST_F(TracedInstaller, TheUndoFileOfAnInstallsTracePutsTheRegistryBackValueByVa
     for (const auto& [before, file, hive] : {std::tuple{systemBefore, "system.reg", "HKEY_LOCAL_MACHINE"},
                                              {userBefore, "user.reg", "HKEY_CURRENT_USER"}}) {
         std::vector<RegistryChange> changes;
-        compareRegistryChanges(before, testing::readHostFile(prefix_ + "/" + file), changes);
+        compareRegistryChanges(before, fixtures::readHostFile(prefix_ + "/" + file), changes);
         std::vector<size_t> counts;
         leaveOutIgnored(changes, hive, rules, counts);
         RegistryReport left;

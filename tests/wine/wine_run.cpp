@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 std::optional<std::string> onPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -115,4 +115,4 @@ std::string buildMsi(const std::string& dir, const std::string& name, const std:
     return "";
 }
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace torumek::testing {
+namespace torumek::fixtures {
 
 struct Outcome {
     int status = -1;  // exit status, or -1 when killed or not started
@@ -75,4 +75,4 @@ protected:
     static inline std::string dir_, prefix_, skipReason_, failure_;
 };
 
-}  // namespace torumek::testing
+}  // namespace torumek::fixtures

@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool skipped = unit.skipped_test_count() > 0;
-    return torumek::testing::skipAwareStatus(failed != 0, skipped);
+    return torumek::fixtures::skipAwareStatus(failed != 0, skipped);
 }
