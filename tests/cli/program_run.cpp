@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -90,6 +91,12 @@ ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<st
     std::vector<std::string> argv{TORUMEK_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv, env, cwd, false, limit);
+}
+
+ProgramRun runTorumekWindow(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> argv{(std::filesystem::path(TORUMEK_PROGRAM).parent_path() / "torumek-window").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, env, ".", false);
 }
 
 ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,

@@ -19,6 +19,9 @@ struct ProgramRun {
 ProgramRun runTorumek(const std::vector<std::string>& args, const std::vector<std::string>& env,
                       const std::string& cwd = ".", std::chrono::seconds limit = std::chrono::seconds::zero());
 
+// The window's own program, built beside torumek.
+ProgramRun runTorumekWindow(const std::vector<std::string>& args, const std::vector<std::string>& env);
+
 // runTorumek() with standard output and error on one pseudo-terminal, in
 // raw mode so that `out` holds the program's bytes as written (`err` stays
 // empty). A run that takes longer than `limitSeconds` is killed and reported

@@ -23,13 +23,20 @@ using fixtures::FaultyFileSystem;
 using fixtures::TempPrefix;
 using fixtures::wineRegistry;
 
+const char* const kStoreDir = "drive_c/windows/torumek/";
+
+// The prefix's registry as the bases of an earlier day, as in a store in use.
+void keepBasesOfAnEarlierDay(TempPrefix& p) {
+    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
+                                     std::pair{"userdef.reg", "RD261201.REG"}})
+        p.write(std::string(kStoreDir) + base, p.read(live));
+}
+
 TEST(RegistryBaseFault, AnUnreadableBaseEndsTheCheckNamingItAndTheNextCheckReportsTheChange) {
     TempPrefix p;
     // Bases of an earlier day; then the registry changes.
-    const std::string storeDir = "drive_c/windows/torumek/";
-    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
-                                     std::pair{"userdef.reg", "RD261201.REG"}})
-        p.write(storeDir + base, p.read(live));
+    const std::string storeDir = kStoreDir;
+    keepBasesOfAnEarlierDay(p);
     p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
     p.open();
     const std::string baseBefore = p.readStore("RS261201.REG");
@@ -69,10 +76,8 @@ class RegistryBaseReason : public ::testing::TestWithParam<BaseFaultCase> {};
 TEST_P(RegistryBaseReason, IsNamed) {
     const BaseFaultCase& c = GetParam();
     TempPrefix p;
-    const std::string storeDir = "drive_c/windows/torumek/";
-    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
-                                     std::pair{"userdef.reg", "RD261201.REG"}})
-        p.write(storeDir + base, p.read(live));
+    const std::string storeDir = kStoreDir;
+    keepBasesOfAnEarlierDay(p);
     p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
     p.open();
 
@@ -90,10 +95,8 @@ TEST_P(RegistryBaseReason, IsNamed) {
 // list: the check ends, naming it, rather than report what it leaves out.
 TEST(RegistryIgnoreListFault, AnUnreadableListEndsTheCheckNamingIt) {
     TempPrefix p;
-    const std::string storeDir = "drive_c/windows/torumek/";
-    for (const auto& [live, base] : {std::pair{"system.reg", "RS261201.REG"}, std::pair{"user.reg", "RU261201.REG"},
-                                     std::pair{"userdef.reg", "RD261201.REG"}})
-        p.write(storeDir + base, p.read(live));
+    const std::string storeDir = kStoreDir;
+    keepBasesOfAnEarlierDay(p);
     p.write(storeDir + "REGSKIP.TXT", "HKLM\\Software\\Vendor\r\n");
     p.open();
 

@@ -178,6 +178,14 @@ TEST_P(EscapedReport, ErrorLinesAreEscaped) {
     EXPECT_NE(out.find("/gone\\x1b[8m\\x9b"), std::string::npos) << out;
 }
 
+// The window's program says its usage errors itself, before any display.
+TEST(WindowProgram, UsageErrorIsEscaped) {
+    const ProgramRun run = fixtures::runTorumekWindow({"--bogus\x1b]0;owned\x07"}, kEnv);
+    ASSERT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_EQ(firstControl(run.err), "") << run.err;
+    EXPECT_NE(run.err.find("--bogus\\x1b]0;owned\\x07"), std::string::npos) << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Command, EscapedReport,
                          ::testing::Values(Transport{"Pipe", false,
                                                      [](const std::vector<std::string>& args) {

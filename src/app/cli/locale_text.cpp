@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/cli/control_escapes.h"
+#include "app/shell/control_escapes.h"
 #include "platform/cp932.h"
 
 namespace torumek {

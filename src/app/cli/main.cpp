@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/control_escapes.h"
 #include "app/cli/display_check.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/headless_run.h"
 #include "app/cli/usage_text.h"
 #include "app/shell/command_line.h"
+#include "app/shell/control_escapes.h"
 #include "platform/cp932.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/command_line.h"
+#include "app/shell/control_escapes.h"
 #include "app/shell/drive_choice.h"
 #include "app/shell/exit_codes.h"
 #include "app/shell/store_setup.h"
@@ -24,13 +25,22 @@
 #include "platform/host_programs.h"
 #include "platform/platform.h"
 
+namespace {
+
+// A line on standard error; its words may come from argv or the drive.
+void sayOnStderr(const std::string& line) {
+    (void)std::fprintf(stderr, "%s\n", torumek::escapeControlCharacters(line).c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace torumek;
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
-        (void)std::fprintf(stderr, "%s\n", error.c_str());
+        sayOnStderr(error);
         return kExitCannotStart;
     }
     // torumek runs the other modes itself and starts this program only for
@@ -69,7 +79,7 @@ int main(int argc, char** argv) {
     where.choose = [] { return askForDriveRoot(); };
     DriveChoice choice = chooseDrive(where);
     if (!choice.drives) {
-        if (!choice.error.empty()) (void)std::fprintf(stderr, "%s\n", choice.error.c_str());
+        if (!choice.error.empty()) sayOnStderr(choice.error);
         return kExitCannotStart;
     }
     std::optional<DriveTable>& drives = choice.drives;
@@ -77,7 +87,7 @@ int main(int argc, char** argv) {
     // is already connected to its display.
     const uid_t before = ::geteuid();
     if (std::optional<std::string> refused = takeDriveOwnersIdentity(*drives, options->asRoot)) {
-        (void)std::fprintf(stderr, "%s\n", refused->c_str());
+        sayOnStderr(*refused);
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*refused));
         return kExitCannotStart;
     }

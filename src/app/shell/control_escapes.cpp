@@ -1,4 +1,4 @@
-#include "app/cli/control_escapes.h"
+#include "app/shell/control_escapes.h"
 
 namespace torumek {
 
