@@ -79,18 +79,14 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
         result.fail("reading the registry base", basePath, "unreadable or over the " + sizeLimitText() + " limit");
         return false;
     }
-    FsStatus status = FsStatus::Ok;
-    std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
+    // The current text whole too: walking one buffer costs far less than a
+    // line reader's copy of every line.
+    const std::optional<std::string> current = fs.readBytes(currentPath, kMaxRegistryBytes);
     if (!current) {
-        result.fail("reading the registry file", currentPath, status);
-        return false;
-    }
-    compareRegistryChanges(
-        *base, [&](std::string& line) { return current->next(line); }, changes);
-    if (current->failed()) {
         result.fail("reading the registry file", currentPath);
         return false;
     }
+    compareRegistryChanges(*base, *current, changes);
     return true;
 }
 
