@@ -53,9 +53,38 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
     return p;
 }
 
+// Wine's escapes decoded straight into UTF-8, as utf8OfUtf16(unescaped(s))
+// gives them, for the common text: printable ASCII whose escapes each stand
+// for the character after the backslash. False, `out` unspecified, for any
+// other text, which takes the way through UTF-16.
+bool printableAsciiText(std::string_view s, std::string& out) {
+    out.clear();
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c < 0x20 || c >= 0x7F) return false;
+        if (c == '\\' && i + 1 < s.size()) {
+            c = s[++i];
+            if (c < 0x20 || c >= 0x7F || std::string_view("abefnrtv0x").find(c) != std::string_view::npos) return false;
+        }
+        out += c;
+    }
+    return true;
+}
+
+// What registryNameText() decodes: the text inside the quotes when both
+// ends have one.
+std::string_view nameInside(std::string_view name) {
+    return name.size() >= 2 && name.front() == '"' && name.back() == '"' ? name.substr(1, name.size() - 2) : name;
+}
+
 // Key names hold no backslash: Wine's "\\\\" parts keys, and any other
 // escape is a character's.
-std::string readablePath(const std::string& path) { return utf8OfUtf16(registryNameText(path)); }
+std::string readablePath(const std::string& path) {
+    std::string out;
+    if (printableAsciiText(nameInside(path), out)) return out;
+    return utf8OfUtf16(registryNameText(path));
+}
 
 // Control characters keep an escape: a line of the report stays one line.
 std::string quotedText(const std::u16string& text) {
@@ -85,10 +114,22 @@ std::string quotedText(const std::u16string& text) {
     return out;
 }
 
+// Printable ASCII between quotes, as quotedText() would show it.
+std::string quotedAscii(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 std::string readableName(const std::string& name) {
     if (name == "@") return "@";
-    if (!name.empty() && name[0] == '"') return quotedText(registryNameText(name));
-    return name;
+    if (name.empty() || name[0] != '"') return name;
+    std::string text;
+    if (printableAsciiText(nameInside(name), text)) return quotedAscii(text);
+    return quotedText(registryNameText(name));
 }
 
 std::string hexBytes(const std::vector<unsigned char>& bytes) {
@@ -135,6 +176,11 @@ std::string stringByType(unsigned type, std::u16string text) {
 }  // namespace
 
 std::string readableRegistryData(const std::string& wineData) {
+    // Most values are plain strings: no UTF-16 on the way.
+    std::string text;
+    if (wineData.size() >= 2 && wineData.front() == '"' && wineData.back() == '"' &&
+        printableAsciiText(std::string_view(wineData).substr(1, wineData.size() - 2), text))
+        return "REG_SZ " + quotedAscii(text);
     const std::optional<RegistryData> d = parseRegistryData(wineData);
     if (!d) return wineData;
     if (d->form == RegistryData::Form::String && (d->type == 1 || d->type == 2 || d->type == 7))
@@ -198,11 +244,22 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
             continue;
         }
         const ParsedLine& p = *parsed[i];
-        std::string line = p.tag + "[" + readablePath(p.path) + "]";
+        std::string line = p.tag;
+        line += '[';
+        line += readablePath(p.path);
+        line += ']';
         if (!p.isKey) {
-            line += " " + readableName(p.name);
-            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') line += " = " + readableRegistryData(p.data);
-            if (oldData[i]) line += " (was " + readableRegistryData(*oldData[i]) + ")";
+            line += ' ';
+            line += readableName(p.name);
+            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') {
+                line += " = ";
+                line += readableRegistryData(p.data);
+            }
+            if (oldData[i]) {
+                line += " (was ";
+                line += readableRegistryData(*oldData[i]);
+                line += ')';
+            }
         }
         out.push_back(std::move(line));
     }
