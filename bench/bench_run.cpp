@@ -560,6 +560,12 @@ Samples registryCheckFigure(const Options& o) {
     bench::copyTree(dir.path() + "/base.reg", prefix + "/system.reg");
     const std::vector<std::string> check = {o.torumek, "--root", prefix, "--check", "--no-dirs"};
     expectStatus(bench::run({o.torumek, "--root", prefix, "--check"}), {0}, "the first --check");
+    // As in a store in use, the bases are of an earlier day: today's base is
+    // a new file, as on the day after the base was made.
+    const Drive d{prefix, win, win + "/system", win + "/torumek"};
+    const std::string registryBase = onlyFile(d.store, "RS", ".REG");
+    basesOfAnEarlierDay(d);
+    fs::rename(registryBase, d.store + "/RS010101.REG");
     bench::copyTree(dir.path() + "/current.reg", prefix + "/system.reg");
     // The store is put back as a day's run leaves it: its INI copies keep
     // the live files' times and share their backups' inodes, so that the
