@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/whole_file.h"
 
 namespace torumek {
 
@@ -157,6 +158,13 @@ public:
 
     // The whole file, or nullopt when it cannot be read or exceeds maxBytes.
     virtual std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) = 0;
+    // The same into `out`, which is emptied first; false as readBytes()
+    // gives nullopt.
+    virtual bool readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+        const std::optional<std::string> bytes = readBytes(dosPath, maxBytes);
+        out.clear();
+        return bytes && out.append(*bytes);
+    }
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.

@@ -803,6 +803,31 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
     return out;
 }
 
+// Read straight into its memory: no copy of a megabyte file on the way.
+bool HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+    out.clear();
+    FsStatus status = FsStatus::Ok;
+    struct stat st {};
+    const int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return false;
+    bool whole = false;
+    // A byte more than the length, so that the end is seen without growing.
+    if (static_cast<std::uint64_t>(st.st_size) <= maxBytes && out.reserve(static_cast<size_t>(st.st_size) + 1)) {
+        while (out.room() > 0 || out.reserve(out.size() * 2)) {
+            const ssize_t n = readSome(fd, out.end(), out.room());
+            if (n <= 0) {
+                whole = n == 0;
+                break;
+            }
+            out.grew(static_cast<size_t>(n));
+            if (out.size() > maxBytes) break;
+        }
+    }
+    ::close(fd);
+    if (!whole) out.clear();
+    return whole;
+}
+
 std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { return impl_->listingFault; }
 
 void HostFileSystem::setDosAttributeReader(DosAttributeReader reader) { impl_->attributeReader = std::move(reader); }

@@ -74,19 +74,19 @@ struct ChangedFile {
 
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
                           std::vector<RegistryChange>& changes, RunResult& result) {
-    const std::optional<std::string> base = fs.readBytes(basePath, kMaxRegistryBytes);
-    if (!base) {
+    WholeFile base;
+    if (!fs.readWhole(basePath, kMaxRegistryBytes, base)) {
         result.fail("reading the registry base", basePath, "unreadable or over the " + sizeLimitText() + " limit");
         return false;
     }
     // The current text whole too: walking one buffer costs far less than a
     // line reader's copy of every line.
-    const std::optional<std::string> current = fs.readBytes(currentPath, kMaxRegistryBytes);
-    if (!current) {
+    WholeFile current;
+    if (!fs.readWhole(currentPath, kMaxRegistryBytes, current)) {
         result.fail("reading the registry file", currentPath);
         return false;
     }
-    compareRegistryChanges(*base, *current, changes);
+    compareRegistryChanges(base.view(), current.view(), changes);
     return true;
 }
 
