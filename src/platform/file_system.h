@@ -165,6 +165,17 @@ public:
         out.clear();
         return bytes && out.append(*bytes);
     }
+    // A copy as copy() makes it, for the run's own use, with the bytes it
+    // holds read into `bytes` (emptied when the copy fails). It need not
+    // reach the disk: it is no file the store keeps until move() makes it
+    // one, which flushes it first.
+    virtual FsStatus workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                              WholeFile& bytes) {
+        FsStatus status = copy(fromDosPath, toDosPath);
+        if (status == FsStatus::Ok && !readWhole(toDosPath, maxBytes, bytes)) status = FsStatus::Failed;
+        if (status != FsStatus::Ok) bytes.clear();
+        return status;
+    }
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.

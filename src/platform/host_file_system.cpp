@@ -198,20 +198,21 @@ public:
     bool writeAll(const char* data, size_t n) { return torumek::writeAll(fd_, data, n); }
 
     // Data and mode reach the disk before the rename, and the rename before
-    // we return, so a power cut leaves the old file or the new one.
-    FsStatus commit(const std::string& target, const timespec* mtime, mode_t mode) {
+    // we return, so a power cut leaves the old file or the new one. A file
+    // that is no keeper (`flushed` false) is only renamed.
+    FsStatus commit(const std::string& target, const timespec* mtime, mode_t mode, bool flushed = true) {
         if (::fchmod(fd_, mode) != 0) return FsStatus::Failed;
         if (mtime) {
             timespec times[2] = {*mtime, *mtime};
             if (::futimens(fd_, times) != 0) return FsStatus::Failed;
         }
-        if (::fsync(fd_) != 0) return FsStatus::Failed;
+        if (flushed && ::fsync(fd_) != 0) return FsStatus::Failed;
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) return FsStatus::Failed;
         if (::rename(path_.c_str(), target.c_str()) != 0) return statusFromErrno(errno);
         path_.clear();
-        return syncDirectory(target.substr(0, target.rfind('/'))) ? FsStatus::Ok : FsStatus::Failed;
+        return !flushed || syncDirectory(target.substr(0, target.rfind('/'))) ? FsStatus::Ok : FsStatus::Failed;
     }
 
 private:
@@ -803,13 +804,13 @@ std::optional<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::
     return out;
 }
 
-// Read straight into its memory: no copy of a megabyte file on the way.
-bool HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+namespace {
+
+// The open file `fd` of status `st` whole into `out`, read straight into its
+// memory: no copy of a megabyte file on the way. Empty and false when it
+// cannot be read or exceeds maxBytes.
+bool readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFile& out) {
     out.clear();
-    FsStatus status = FsStatus::Ok;
-    struct stat st {};
-    const int fd = impl_->openRegular(dosPath, status, &st);
-    if (fd < 0) return false;
     bool whole = false;
     // A byte more than the length, so that the end is seen without growing.
     if (static_cast<std::uint64_t>(st.st_size) <= maxBytes && out.reserve(static_cast<size_t>(st.st_size) + 1)) {
@@ -823,9 +824,41 @@ bool HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, Who
             if (out.size() > maxBytes) break;
         }
     }
-    ::close(fd);
     if (!whole) out.clear();
     return whole;
+}
+
+}  // namespace
+
+bool HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+    out.clear();
+    FsStatus status = FsStatus::Ok;
+    struct stat st {};
+    const int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return false;
+    const bool whole = readInto(fd, st, maxBytes, out);
+    ::close(fd);
+    return whole;
+}
+
+FsStatus HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                                  WholeFile& bytes) {
+    bytes.clear();
+    FsStatus status = FsStatus::Ok;
+    struct stat src {};
+    const int in = impl_->openRegular(fromDosPath, status, &src);
+    if (in < 0) return status;
+    std::string target;
+    status = impl_->resolveCareful(toDosPath, target);
+    if (status == FsStatus::Ok) status = impl_->checkTarget(target);
+    if (status == FsStatus::Ok && !readInto(in, src, maxBytes, bytes)) status = FsStatus::Failed;
+    ::close(in);
+    auto temp = std::make_unique<TempFile>();
+    if (status == FsStatus::Ok && !temp->create(Impl::dirOf(target))) status = statusFromErrno(errno);
+    if (status == FsStatus::Ok && !temp->writeAll(bytes.view().data(), bytes.size())) status = FsStatus::Failed;
+    if (status == FsStatus::Ok) status = temp->commit(target, &src.st_mtim, copyMode(src), false);
+    if (status != FsStatus::Ok) bytes.clear();
+    return status;
 }
 
 std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { return impl_->listingFault; }

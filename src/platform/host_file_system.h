@@ -33,6 +33,8 @@ public:
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsStatus* status = nullptr) override;
     std::optional<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     bool readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
+    FsStatus workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                      WholeFile& bytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
     std::optional<FileFault> lastListingFault() const override;
 

@@ -70,15 +70,25 @@ struct ChangedFile {
     std::vector<RegistryChange> changes;
 };
 
-}  // namespace
+std::string_view firstLineOf(std::string_view text) { return text.substr(0, text.find('\n')); }
 
-bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
-                          std::vector<RegistryChange>& changes, RunResult& result) {
+// Compares the registry text `current` with the base at `basePath`; false,
+// with the failure recorded, when the base cannot be read.
+bool compareWithBase(FileSystem& fs, const Bytes& basePath, std::string_view current,
+                     std::vector<RegistryChange>& changes, RunResult& result) {
     WholeFile base;
     if (!fs.readWhole(basePath, kMaxRegistryBytes, base)) {
         result.fail("reading the registry base", basePath, "unreadable or over the " + sizeLimitText() + " limit");
         return false;
     }
+    compareRegistryChanges(base.view(), current, changes);
+    return true;
+}
+
+}  // namespace
+
+bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
+                          std::vector<RegistryChange>& changes, RunResult& result) {
     // The current text whole too: walking one buffer costs far less than a
     // line reader's copy of every line.
     WholeFile current;
@@ -86,8 +96,7 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
         result.fail("reading the registry file", currentPath);
         return false;
     }
-    compareRegistryChanges(base.view(), current.view(), changes);
-    return true;
+    return compareWithBase(fs, basePath, current.view(), changes, result);
 }
 
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath, const RegistryFile& file,
@@ -132,7 +141,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         // One copy serves the comparison and becomes the next base, so a
         // save by Wine while the run reads is never lost.
         const Bytes copy = run.paths.store(registryWorkCopyName(file));
-        const FsStatus copied = fs.copy(live, copy);
+        WholeFile current;
+        const FsStatus copied = fs.workCopy(live, copy, kMaxRegistryBytes, current);
         // A prefix may lack a file; one that is there but no file to read
         // (a FIFO, a folder) must not pass for a missing one.
         if (copied == FsStatus::NotFound && !fs.fileLength(live)) continue;
@@ -142,8 +152,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
             return;
         }
         copies.push_back(copy);
-        const std::optional<Bytes> head = firstLine(fs, copy);
-        const std::string problem = head ? headerProblem(*head) : "cannot be read";
+        const std::string problem = headerProblem(firstLineOf(current.view()));
         if (!problem.empty()) {
             removeCopies();
             result.fail("reading the registry file", live, problem);
@@ -183,7 +192,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         compared = true;
         const Bytes base = run.paths.store(registryBaseName(file, *stamp));
         std::vector<RegistryChange> changes;
-        if (!compareRegistryFiles(fs, base, copy, changes, result)) {
+        if (!compareWithBase(fs, base, current.view(), changes, result)) {
             removeCopies();
             return;
         }
