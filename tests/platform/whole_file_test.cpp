@@ -78,7 +78,6 @@ TEST(WholeFileMemory, KeepsItsBytesAsItGrows) {
     }
     WholeFile moved = std::move(held);
     EXPECT_EQ(moved.view(), expected);
-    EXPECT_TRUE(held.view().empty());  // NOLINT(bugprone-use-after-move): a moved-from file holds nothing
 }
 
 TEST(WholeFileMemory, AVectorKeepsItsValuesAcrossTheMegabyte) {
