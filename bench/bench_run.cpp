@@ -3,8 +3,9 @@
 // several rounds; a figure passes when the median of its per-round ratios
 // keeps its target. Usage:
 //   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
-//             [--only registry-check]
-// --quick leaves out the 200,000-file drive; --only runs one figure alone.
+//             [--only registry-check|registry]
+// --quick leaves out the 200,000-file drive; --only runs the registry check's
+// figure, or the registry library rows, alone.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -621,7 +622,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--snapshot PATH] "
                 "[--rounds N] "
-                "[--quick] [--only registry-check]\n");
+                "[--quick] [--only registry-check|registry]\n");
             return 2;
         }
     }
@@ -655,6 +656,10 @@ int main(int argc, char** argv) {
             std::printf("\ncpu ms: ours %.2f (%s), plain %.2f (%s); cpu ratio %s; load at the end %s\n",
                         bench::median(oursMs), spread(oursMs).c_str(), bench::median(plainMs), spread(plainMs).c_str(),
                         spread(s.cpuRatio).c_str(), bench::loadAverage().c_str());
+            return failures ? 1 : 0;
+        }
+        if (o.only == "registry" && !o.registry.empty()) {
+            registryFigures(o);
             return failures ? 1 : 0;
         }
         if (!o.only.empty()) throw std::runtime_error("unknown figure " + o.only);

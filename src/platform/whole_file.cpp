@@ -13,24 +13,25 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this a huge page would mostly stand empty.
-constexpr std::size_t kHugeFrom = std::size_t{1} << 20;
-
 std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-std::size_t mappedSize(std::size_t bytes) { return roundUp(bytes, bytes >= kHugeFrom ? kHugePage : kPage); }
+// Huge pages only where they would stand at most an eighth empty: they count
+// whole in the resident set.
+bool huge(std::size_t bytes) { return bytes >= kHugePage / 2 && bytes >= roundUp(bytes, kHugePage) / 8 * 7; }
+
+std::size_t mappedSize(std::size_t bytes) { return roundUp(bytes, huge(bytes) ? kHugePage : kPage); }
 
 }  // namespace
 
 void* mapLargeMemory(std::size_t& bytes) {
     const std::size_t wanted = mappedSize(bytes);
-    const bool huge = bytes >= kHugeFrom;
+    const bool hugePages = huge(bytes);
     // A huge page needs an aligned range: map one more and keep the aligned part.
-    const std::size_t length = huge ? wanted + kHugePage : wanted;
+    const std::size_t length = hugePages ? wanted + kHugePage : wanted;
     void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) return nullptr;
     char* at = static_cast<char*>(map);
-    if (huge) {
+    if (hugePages) {
         const auto start = reinterpret_cast<std::uintptr_t>(map);
         const std::size_t head = roundUp(start, kHugePage) - start;
         if (head > 0) ::munmap(map, head);

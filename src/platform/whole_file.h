@@ -7,10 +7,10 @@
 namespace torumek {
 
 // Memory of at least `bytes` for one use, mapped for it alone; from a
-// megabyte on it is asked for as huge pages, which the kernel fills in one
-// fault instead of one per 4 KB page (where it gives none, the pages are
-// ordinary ones). nullptr when there is none. `bytes` is given back as the
-// size of what was mapped.
+// megabyte on, where it fills them nearly, it is asked for as huge pages,
+// which the kernel fills in one fault instead of one per 4 KB page (where it
+// gives none, the pages are ordinary ones). nullptr when there is none.
+// `bytes` is given back as the size of what was mapped.
 void* mapLargeMemory(std::size_t& bytes);
 void unmapLargeMemory(void* at, std::size_t bytes);
 
