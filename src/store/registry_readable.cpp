@@ -53,36 +53,11 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
     return p;
 }
 
-// Wine's escapes decoded straight into UTF-8, as utf8OfUtf16(unescaped(s))
-// gives them, for the common text: printable ASCII whose escapes each stand
-// for the character after the backslash. False, `out` unspecified, for any
-// other text, which takes the way through UTF-16.
-bool printableAsciiText(std::string_view s, std::string& out) {
-    out.clear();
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c < 0x20 || c >= 0x7F) return false;
-        if (c == '\\' && i + 1 < s.size()) {
-            c = s[++i];
-            if (c < 0x20 || c >= 0x7F || std::string_view("abefnrtv0x").find(c) != std::string_view::npos) return false;
-        }
-        out += c;
-    }
-    return true;
-}
-
-// What registryNameText() decodes: the text inside the quotes when both
-// ends have one.
-std::string_view nameInside(std::string_view name) {
-    return name.size() >= 2 && name.front() == '"' && name.back() == '"' ? name.substr(1, name.size() - 2) : name;
-}
-
 // Key names hold no backslash: Wine's "\\\\" parts keys, and any other
 // escape is a character's.
 std::string readablePath(const std::string& path) {
     std::string out;
-    if (printableAsciiText(nameInside(path), out)) return out;
+    if (printableAsciiNameText(path, out)) return out;
     return utf8OfUtf16(registryNameText(path));
 }
 
@@ -128,7 +103,7 @@ std::string readableName(const std::string& name) {
     if (name == "@") return "@";
     if (name.empty() || name[0] != '"') return name;
     std::string text;
-    if (printableAsciiText(nameInside(name), text)) return quotedAscii(text);
+    if (printableAsciiNameText(name, text)) return quotedAscii(text);
     return quotedText(registryNameText(name));
 }
 
@@ -179,7 +154,7 @@ std::string readableRegistryData(const std::string& wineData) {
     // Most values are plain strings: no UTF-16 on the way.
     std::string text;
     if (wineData.size() >= 2 && wineData.front() == '"' && wineData.back() == '"' &&
-        printableAsciiText(std::string_view(wineData).substr(1, wineData.size() - 2), text))
+        printableAsciiNameText(wineData, text))
         return "REG_SZ " + quotedAscii(text);
     const std::optional<RegistryData> d = parseRegistryData(wineData);
     if (!d) return wineData;
