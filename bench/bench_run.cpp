@@ -3,7 +3,9 @@
 // several rounds; a figure passes when the median of its per-round ratios
 // keeps its target. Usage:
 //   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
-// --quick leaves out the 200,000-file drive.
+//             [--only registry-check|registry]
+// --quick leaves out the 200,000-file drive; --only runs the registry check's
+// figure, or the registry library rows, alone.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@ struct Options {
     std::string cacheHome;  // XDG_CACHE_HOME of every run of ours
     int rounds = 7;
     bool quick = false;
+    std::string only;  // one figure alone, by its short name
 };
 
 // Per-round figures of one side against the other.
@@ -558,12 +561,21 @@ Samples registryCheckFigure(const Options& o) {
     bench::copyTree(dir.path() + "/base.reg", prefix + "/system.reg");
     const std::vector<std::string> check = {o.torumek, "--root", prefix, "--check", "--no-dirs"};
     expectStatus(bench::run({o.torumek, "--root", prefix, "--check"}), {0}, "the first --check");
+    // As in a store in use, the bases are of an earlier day: today's base is
+    // a new file, as on the day after the base was made.
+    const Drive d{prefix, win, win + "/system", win + "/torumek"};
+    const std::string registryBase = onlyFile(d.store, "RS", ".REG");
+    basesOfAnEarlierDay(d);
+    fs::rename(registryBase, d.store + "/RS010101.REG");
     bench::copyTree(dir.path() + "/current.reg", prefix + "/system.reg");
+    // The store is put back as a day's run leaves it: its INI copies keep
+    // the live files' times and share their backups' inodes, so that the
+    // INI stage finds them unchanged as it would on a real prefix.
     const std::string snapshot = dir.path() + "/store-before";
-    bench::copyTree(win + "/torumek", snapshot);
+    bench::copyTreeKeepingTimes(win + "/torumek", snapshot);
     return measure(o.rounds, expecting(check, 1, "--check --no-dirs of the registry"),
                    plainSide({"diff", dir.path() + "/base.reg", dir.path() + "/current.reg"}),
-                   [&] { bench::copyTree(snapshot, win + "/torumek"); });
+                   [&] { bench::copyTreeKeepingTimes(snapshot, win + "/torumek"); });
 }
 
 // --startup (options off: the start-up backups and settings) on a drive
@@ -603,12 +615,14 @@ int main(int argc, char** argv) {
             o.rounds = std::atoi(argv[++i]);
         else if (a == "--quick")
             o.quick = true;
+        else if (a == "--only" && i + 1 < argc)
+            o.only = argv[++i];
         else {
             std::fprintf(
                 stderr,
                 "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--snapshot PATH] "
                 "[--rounds N] "
-                "[--quick]\n");
+                "[--quick] [--only registry-check|registry]\n");
             return 2;
         }
     }
@@ -631,6 +645,24 @@ int main(int argc, char** argv) {
         std::printf("%s, %ld cores, load %s, %d rounds; ratio = ours / plain, median of the rounds\n\n", date,
                     ::sysconf(_SC_NPROCESSORS_ONLN), bench::loadAverage().c_str(), o.rounds);
         header();
+        if (o.only == "registry-check" && !o.registry.empty()) {
+            const Samples s = registryCheckFigure(o);
+            cpuRow("`--check --no-dirs`, prefix with 500 changed `system.reg` values", "`diff`", s, 0.8);
+            std::vector<double> oursMs, plainMs;
+            for (std::size_t i = 0; i < s.cpuRatio.size(); ++i) {
+                oursMs.push_back(s.oursCpu[i] * 1e3);
+                plainMs.push_back(s.oursCpu[i] / s.cpuRatio[i] * 1e3);
+            }
+            std::printf("\ncpu ms: ours %.2f (%s), plain %.2f (%s); cpu ratio %s; load at the end %s\n",
+                        bench::median(oursMs), spread(oursMs).c_str(), bench::median(plainMs), spread(plainMs).c_str(),
+                        spread(s.cpuRatio).c_str(), bench::loadAverage().c_str());
+            return failures ? 1 : 0;
+        }
+        if (o.only == "registry" && !o.registry.empty()) {
+            registryFigures(o);
+            return failures ? 1 : 0;
+        }
+        if (!o.only.empty()) throw std::runtime_error("unknown figure " + o.only);
         compareFigures(o);
         if (!o.registry.empty()) registryFigures(o);
         longLineFigure(o);

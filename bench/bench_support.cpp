@@ -109,6 +109,11 @@ void copyTree(const std::string& from, const std::string& to) {
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
 }
 
+void copyTreeKeepingTimes(const std::string& from, const std::string& to) {
+    std::filesystem::remove_all(to);
+    if (run({"cp", "-a", from, to}).status != 0) throw std::runtime_error("cp -a failed on " + from);
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

@@ -43,6 +43,8 @@ void makeDirs(const std::string& path);
 void makeFiles(const std::string& dir, const std::string& stem, const std::string& ext, long count);
 // Replaces `to` by a copy of the tree `from`.
 void copyTree(const std::string& from, const std::string& to);
+// The same, keeping times, modes and hard links (cp -a).
+void copyTreeKeepingTimes(const std::string& from, const std::string& to);
 
 double median(std::vector<double> values);
 

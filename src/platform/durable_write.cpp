@@ -135,19 +135,21 @@ FsError TemporaryFile::writeAll(const char* data, size_t n) {
     return FsError(FsStatus::Failed, errno, "writing", path_);
 }
 
-FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode) {
+FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode,
+                              bool flushed) {
     const auto failed = [this](const char* operation) { return FsError(FsStatus::Failed, errno, operation, path_); };
     if (mode && ::fchmod(fd_, *mode) != 0) return failed("setting the mode of");
     if (mtime) {
         timespec times[2] = {*mtime, *mtime};
         if (::futimens(fd_, times) != 0) return failed("setting the time of");
     }
-    if (::fsync(fd_) != 0) return failed("flushing");
+    if (flushed && ::fsync(fd_) != 0) return failed("flushing");
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return failed("writing");
     if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", target);
     path_.clear();
+    if (!flushed) return FsStatus::Ok;
     return syncDirectory(target.substr(0, target.rfind('/')));
 }
 

@@ -36,8 +36,9 @@ public:
 
     // Data and mode reach the disk before the rename, and the rename before
     // this returns, so a power cut leaves the old file or the new one.
-    // `mode`, when given, is set on the file before the rename.
-    FsError commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode);
+    // `mode`, when given, is set on the file before the rename. A file that
+    // is no keeper (`flushed` false) is only renamed.
+    FsError commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode, bool flushed = true);
 
 private:
     int fd_ = -1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fs_error.h"
+#include "platform/whole_file.h"
 
 namespace torumek {
 
@@ -153,6 +155,26 @@ public:
     // maxBytes, and any other class with its errno for one that cannot be
     // read: a read error is never a missing file.
     virtual Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) = 0;
+    // The same into `out`, which is emptied first, read straight into its
+    // memory; the error as readBytes() gives it.
+    virtual FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+        out.clear();
+        const Result<std::string> bytes = readBytes(dosPath, maxBytes);
+        if (!bytes) return bytes.error();
+        if (!out.append(*bytes)) return FsError(FsStatus::Failed, ENOMEM, "reading", "");
+        return FsStatus::Ok;
+    }
+    // A copy as copy() makes it, for the run's own use, with the bytes it
+    // holds read into `bytes` (emptied when the copy fails). It need not
+    // reach the disk: it is no file the store keeps until move() makes it
+    // one, which flushes it first.
+    virtual FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                             WholeFile& bytes) {
+        FsError status = copy(fromDosPath, toDosPath);
+        if (status == FsStatus::Ok) status = readWhole(toDosPath, maxBytes, bytes);
+        if (status != FsStatus::Ok) bytes.clear();
+        return status;
+    }
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.

@@ -424,6 +424,76 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
     return data;
 }
 
+namespace {
+
+// The open file `fd` of status `st` at `host` whole into `out`, read straight
+// into its memory: no copy of a megabyte file on the way. Emptied on an error.
+FsError readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFile& out, const std::string& host) {
+    out.clear();
+    FsError status;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        status = FsError(FsStatus::TooBig, 0, "reading", host);
+    } else if (!out.reserve(static_cast<size_t>(st.st_size) + 1)) {
+        // A byte more than the length, so that the end is seen without growing.
+        status = FsError(FsStatus::Failed, ENOMEM, "reading", host);
+    } else {
+        while (true) {
+            if (out.room() == 0 && !out.reserve(out.size() * 2)) {
+                status = FsError(FsStatus::Failed, ENOMEM, "reading", host);
+                break;
+            }
+            const ssize_t n = readSome(fd, out.end(), out.room());
+            if (n < 0) {
+                status = FsError(FsStatus::Failed, errno, "reading", host);
+                break;
+            }
+            if (n == 0) break;
+            out.grew(static_cast<size_t>(n));
+            // A file that grew since it was looked at.
+            if (out.size() > maxBytes) {
+                status = FsError(FsStatus::TooBig, 0, "reading", host);
+                break;
+            }
+        }
+    }
+    if (!status.ok()) out.clear();
+    return status;
+}
+
+}  // namespace
+
+FsError HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+    out.clear();
+    FsError status;
+    struct stat st {};
+    const int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return status;
+    status = readInto(fd, st, maxBytes, out, hostPath(dosPath).value_or(""));
+    ::close(fd);
+    return status;
+}
+
+FsError HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                                 WholeFile& bytes) {
+    bytes.clear();
+    FsError status;
+    struct stat src {};
+    const int in = impl_->openRegular(fromDosPath, status, &src);
+    if (in < 0) return status;
+    std::string target;
+    if (const FsStatus resolved = impl_->paths.resolveCareful(toDosPath, target); resolved != FsStatus::Ok)
+        status = resolved;
+    if (status.ok()) status = Impl::checkTarget(target);
+    if (status.ok()) status = readInto(in, src, maxBytes, bytes, hostPath(fromDosPath).value_or(""));
+    ::close(in);
+    auto temp = std::make_unique<TemporaryFile>();
+    if (status.ok()) status = temp->create(Impl::dirOf(target), kPrivateFileMode);
+    if (status.ok()) status = temp->writeAll(bytes.view().data(), bytes.size());
+    if (status.ok()) status = temp->commit(target, &src.st_mtim, copyMode(src), false);
+    if (!status.ok()) bytes.clear();
+    return status;
+}
+
 std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { return impl_->listingFault; }
 
 void HostFileSystem::setDosAttributeReader(DosAttributeReader reader) { impl_->attributeReader = std::move(reader); }

@@ -32,6 +32,9 @@ public:
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
+    FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                     WholeFile& bytes) override;
     std::optional<std::string> hostPath(const Bytes& dosPath) override;
     std::optional<FileFault> lastListingFault() const override;
 

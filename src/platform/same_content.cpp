@@ -35,10 +35,12 @@ bool sameMetadata(const struct stat& a, const struct stat& b, mode_t mode) {
 }  // namespace
 
 bool sameBytes(int a, int b, off_t size) {
-    std::vector<char> x(kChunk);
-    std::vector<char> y(kChunk);
+    // No bigger than the file: memory never used is no fault to take.
+    const auto chunk = static_cast<std::size_t>(std::clamp<off_t>(size, 1, static_cast<off_t>(kChunk)));
+    std::vector<char> x(chunk);
+    std::vector<char> y(chunk);
     for (off_t at = 0; at < size;) {
-        const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), size - at));
+        const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(chunk), size - at));
         if (!readAt(a, x.data(), n, at) || !readAt(b, y.data(), n, at) || std::memcmp(x.data(), y.data(), n) != 0)
             return false;
         at += static_cast<off_t>(n);

@@ -166,6 +166,23 @@ std::u16string registryNameText(std::string_view name) {
     return unescaped(name);
 }
 
+bool printableAsciiNameText(std::string_view name, std::string& out) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    out.clear();
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c < 0x20 || c >= 0x7F) return false;
+        // The escapes that stand for control characters, or for a code, need unescaped().
+        if (c == '\\' && i + 1 < name.size()) {
+            c = name[++i];
+            if (c < 0x20 || c >= 0x7F || std::string_view("abefnrtv0x").find(c) != std::string_view::npos) return false;
+        }
+        out += c;
+    }
+    return true;
+}
+
 std::string utf8OfUtf16(const std::u16string& text) {
     std::string out;
     out.reserve(text.size());

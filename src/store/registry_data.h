@@ -24,6 +24,11 @@ std::optional<RegistryData> parseRegistryData(std::string_view data);
 // stays "@").
 std::u16string registryNameText(std::string_view name);
 
+// registryNameText() straight as UTF-8, for the common name: printable
+// ASCII whose escapes each stand for the character after the backslash.
+// False, `out` unspecified, for any other, which needs the UTF-16 text.
+bool printableAsciiNameText(std::string_view name, std::string& out);
+
 // UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8OfUtf16(const std::u16string& text);
 

@@ -55,7 +55,11 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
 
 // Key names hold no backslash: Wine's "\\\\" parts keys, and any other
 // escape is a character's.
-std::string readablePath(const std::string& path) { return utf8OfUtf16(registryNameText(path)); }
+std::string readablePath(const std::string& path) {
+    std::string out;
+    if (printableAsciiNameText(path, out)) return out;
+    return utf8OfUtf16(registryNameText(path));
+}
 
 // Control characters keep an escape: a line of the report stays one line.
 std::string quotedText(const std::u16string& text) {
@@ -85,10 +89,22 @@ std::string quotedText(const std::u16string& text) {
     return out;
 }
 
+// Printable ASCII between quotes, as quotedText() would show it.
+std::string quotedAscii(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 std::string readableName(const std::string& name) {
     if (name == "@") return "@";
-    if (!name.empty() && name[0] == '"') return quotedText(registryNameText(name));
-    return name;
+    if (name.empty() || name[0] != '"') return name;
+    std::string text;
+    if (printableAsciiNameText(name, text)) return quotedAscii(text);
+    return quotedText(registryNameText(name));
 }
 
 std::string hexBytes(const std::vector<unsigned char>& bytes) {
@@ -135,6 +151,11 @@ std::string stringByType(unsigned type, std::u16string text) {
 }  // namespace
 
 std::string readableRegistryData(const std::string& wineData) {
+    // Most values are plain strings: no UTF-16 on the way.
+    std::string text;
+    if (wineData.size() >= 2 && wineData.front() == '"' && wineData.back() == '"' &&
+        printableAsciiNameText(wineData, text))
+        return "REG_SZ " + quotedAscii(text);
     const std::optional<RegistryData> d = parseRegistryData(wineData);
     if (!d) return wineData;
     if (d->form == RegistryData::Form::String && (d->type == 1 || d->type == 2 || d->type == 7))
@@ -198,11 +219,22 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
             continue;
         }
         const ParsedLine& p = *parsed[i];
-        std::string line = p.tag + "[" + readablePath(p.path) + "]";
+        std::string line = p.tag;
+        line += '[';
+        line += readablePath(p.path);
+        line += ']';
         if (!p.isKey) {
-            line += " " + readableName(p.name);
-            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') line += " = " + readableRegistryData(p.data);
-            if (oldData[i]) line += " (was " + readableRegistryData(*oldData[i]) + ")";
+            line += ' ';
+            line += readableName(p.name);
+            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') {
+                line += " = ";
+                line += readableRegistryData(p.data);
+            }
+            if (oldData[i]) {
+                line += " (was ";
+                line += readableRegistryData(*oldData[i]);
+                line += ')';
+            }
         }
         out.push_back(std::move(line));
     }

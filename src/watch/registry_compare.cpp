@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/whole_file.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_file.h"
 #include "watch/wine_escapes.h"
@@ -238,7 +239,8 @@ private:
     }
 
     std::string_view text_;
-    std::vector<Packed> entries_;
+    // Some 30 bytes a value: a megabyte and more for a prefix.
+    std::vector<Packed, LargeMemoryAllocator<Packed>> entries_;
     std::vector<Header> headers_;
     size_t headerCursor_ = 0;
     // Built only when the keys differ at all: most checks find the same keys.

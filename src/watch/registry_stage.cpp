@@ -64,36 +64,44 @@ std::optional<Bytes> firstLine(FileSystem& fs, const Bytes& path) {
 
 std::string sizeLimitText() { return std::to_string(kMaxRegistryBytes >> 20) + " MB"; }
 
+// Why a registry text could not be read, in the words of the failure line.
+std::string registryReadReason(const FsError& why) {
+    return why == FsStatus::TooBig ? "over the " + sizeLimitText() + " limit" : fsStatusText(why);
+}
+
 struct ChangedFile {
     const RegistryFile* file;
     Bytes copy;
     std::vector<RegistryChange> changes;
 };
 
+std::string_view firstLineOf(std::string_view text) { return text.substr(0, text.find('\n')); }
+
+// Compares the registry text `current` with the base at `basePath`; false,
+// with the failure recorded, when the base cannot be read.
+bool compareWithBase(FileSystem& fs, const Bytes& basePath, std::string_view current,
+                     std::vector<RegistryChange>& changes, RunResult& result) {
+    WholeFile base;
+    if (const FsError why = fs.readWhole(basePath, kMaxRegistryBytes, base); !why.ok()) {
+        result.fail("reading the registry base", basePath, registryReadReason(why));
+        return false;
+    }
+    compareRegistryChanges(base.view(), current, changes);
+    return true;
+}
+
 }  // namespace
 
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
                           std::vector<RegistryChange>& changes, RunResult& result) {
-    const Result<std::string> base = fs.readBytes(basePath, kMaxRegistryBytes);
-    if (!base) {
-        const FsError why = base.error();
-        result.fail("reading the registry base", basePath,
-                    why == FsStatus::TooBig ? "over the " + sizeLimitText() + " limit" : fsStatusText(why));
+    // The current text whole too: walking one buffer costs far less than a
+    // line reader's copy of every line.
+    WholeFile current;
+    if (const FsError why = fs.readWhole(currentPath, kMaxRegistryBytes, current); !why.ok()) {
+        result.fail("reading the registry file", currentPath, registryReadReason(why));
         return false;
     }
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-    if (!current) {
-        result.fail("reading the registry file", currentPath, status);
-        return false;
-    }
-    compareRegistryChanges(
-        *base, [&](std::string& line) { return current->next(line); }, changes);
-    if (current->failed()) {
-        result.fail("reading the registry file", currentPath, current->failure());
-        return false;
-    }
-    return true;
+    return compareWithBase(fs, basePath, current.view(), changes, result);
 }
 
 bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath, const RegistryFile& file,
@@ -144,7 +152,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         // One copy serves the comparison and becomes the next base, so a
         // save by Wine while the run reads is never lost.
         const Bytes copy = run.paths.store(registryWorkCopyName(file));
-        const FsError copied = fs.copy(live, copy);
+        WholeFile current;
+        const FsError copied = fs.workCopy(live, copy, kMaxRegistryBytes, current);
         // A prefix may lack a file; one that is there but no file to read
         // (a FIFO, a folder) must not pass for a missing one.
         if (copied == FsStatus::NotFound && !fs.fileLength(live)) continue;
@@ -154,8 +163,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
             return;
         }
         copies.push_back(copy);
-        const std::optional<Bytes> head = firstLine(fs, copy);
-        const std::string problem = head ? headerProblem(*head) : "cannot be read";
+        const std::string problem = headerProblem(firstLineOf(current.view()));
         if (!problem.empty()) {
             removeCopies();
             result.fail("reading the registry file", live, problem);
@@ -195,7 +203,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         compared = true;
         const Bytes base = run.paths.store(registryBaseName(file, *stamp));
         std::vector<RegistryChange> changes;
-        if (!compareRegistryFiles(fs, base, copy, changes, result)) {
+        if (!compareWithBase(fs, base, current.view(), changes, result)) {
             removeCopies();
             return;
         }

@@ -11,6 +11,13 @@ namespace {
 
 std::u16string ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
+// registryNameText(), the common name taken without decoding it twice.
+std::u16string nameText(std::string_view name) {
+    std::string plain;
+    if (printableAsciiNameText(name, plain)) return ascii(plain);
+    return registryNameText(name);
+}
+
 // Wine's key path as regedit's: single backslashes, escapes decoded. Key
 // names hold no backslash, so every one left parts two keys.
 std::u16string keyPath(std::string_view hive, std::string_view key) {
@@ -19,7 +26,7 @@ std::u16string keyPath(std::string_view hive, std::string_view key) {
         path += "\\\\";
         path += key;
     }
-    return registryNameText(path);
+    return nameText(path);
 }
 
 std::u16string quoted(const std::u16string& text) {
@@ -33,7 +40,7 @@ std::u16string quoted(const std::u16string& text) {
 
 std::u16string valueName(std::string_view name) {
     if (name == "@") return u"@";
-    return quoted(registryNameText(name));
+    return quoted(nameText(name));
 }
 
 std::u16string hexList(unsigned type, const std::vector<unsigned char>& bytes) {
@@ -50,6 +57,11 @@ std::u16string hexList(unsigned type, const std::vector<unsigned char>& bytes) {
 
 // regedit's form of Wine's data; nullopt when it has none of Wine's forms.
 std::optional<std::u16string> regeditData(std::string_view wineData) {
+    // A plain string, the most common data, as it stands.
+    std::string common;
+    if (wineData.size() >= 2 && wineData.front() == '"' && wineData.back() == '"' &&
+        printableAsciiNameText(wineData, common))
+        return quoted(ascii(common));
     const std::optional<RegistryData> d = parseRegistryData(wineData);
     if (!d) return std::nullopt;
     if (d->form == RegistryData::Form::Dword) return ascii(wineData);

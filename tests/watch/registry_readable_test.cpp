@@ -46,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryDataTest,
                              {"not_wines", "bogus", "bogus"},
                              // A report line stays one line.
                              {"control_characters_escaped", "\"a\\nb\\tc\\x1b\"", "REG_SZ \"a\\nb\\tc\\x1b\""},
+                             {"escapes_of_plain_characters", "\"say \\\"hi\\\" \\\\ \\q\"",
+                              "REG_SZ \"say \"hi\" \\ q\""},
+                             {"backslash_before_the_closing_quote", "\"a\\\"", "REG_SZ \"a\\\""},
+                             {"nul_at_the_end_dropped", "\"abc\\0\"", "REG_SZ \"abc\""},
+                             {"raw_utf8", "\"Caf\xC3\xA9\"", "REG_SZ \"Caf\xC3\xA9\""},
+                             {"delete_character_escaped", "\"a\x7F\"", "REG_SZ \"a\\x7f\""},
+                             {"unclosed_string", "\"abc", "\"abc"},
                          }),
                          torumek::fixtures::rowName);
 
@@ -79,6 +86,31 @@ TEST(RegistryReadableLines, PutOldAndNewTogetherAndShowKeysWithSingleBackslashes
                   "削除 =[HKEY_CURRENT_USER\\Software\\Old] @ = REG_SZ \"x\"",
               }));
 }
+
+struct LineCase {
+    std::string name;
+    std::string line;      // after the tag "追加 ="
+    std::string readable;  // after the same tag
+};
+
+class RegistryReadableLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RegistryReadableLineTest, ShowsKeyNameAndDataDecoded) {
+    EXPECT_EQ(readableRegistryLines({sj("追加 =") + GetParam().line}),
+              std::vector<std::string>{"追加 =" + GetParam().readable});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryReadableLineTest,
+                         ::testing::ValuesIn(std::vector<LineCase>{
+                             {"plain", "[HKEY_LOCAL_MACHINE\\\\Software\\\\A] \"N\"=\"v\"",
+                              "[HKEY_LOCAL_MACHINE\\Software\\A] \"N\" = REG_SZ \"v\""},
+                             {"escaped_quote_in_name", "[A] \"x\\\"y\"=\"v\"", "[A] \"x\"y\" = REG_SZ \"v\""},
+                             {"control_character_in_name", "[A] \"x\\ty\"=\"v\"", "[A] \"x\\ty\" = REG_SZ \"v\""},
+                             {"escaped_character_in_key", "[A\\\\\\x65e5] @=\"v\"", "[A\\日] @ = REG_SZ \"v\""},
+                             {"plain_escape_in_key", "[A\\\\b\\]c]", "[A\\b]c]"},
+                             {"name_without_closing_quote", "[A] \"x", "[A] \"\"x\" = "},
+                         }),
+                         torumek::fixtures::rowName);
 
 struct UndoCase {
     std::string name;
