@@ -77,7 +77,10 @@ DemoResult makeDemoDrive(const std::string& dirArg, const DemoDays& days, bool f
 
     fs::create_directories(dir.parent_path(), ec);
     if (ec) return {DemoOutcome::Failed, "cannot create " + dir.parent_path().string() + ": " + ec.message()};
-    std::string tmp = (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX")).string();
+    std::string hidden = dir.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    hidden += ".new-XXXXXX";
+    std::string tmp = (dir.parent_path() / hidden).string();
     if (!::mkdtemp(tmp.data())) return {DemoOutcome::Failed, "cannot create a folder beside " + dir.string()};
     ::chmod(tmp.c_str(), 0755);
 

@@ -116,7 +116,10 @@ std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>&
         if (opened) lines.push_back(u"");
         open = key;
         opened = true;
-        lines.push_back(u"[" + keyPath(hive, key) + u"]");
+        std::u16string head(1, u'[');
+        head += keyPath(hive, key);
+        head += u']';
+        lines.push_back(std::move(head));
     };
     for (const RegistryChange& c : changes)
         if (c.kind == RegistryChange::Kind::KeyDeleted) section(c.key);

@@ -13,7 +13,7 @@ namespace torumek::fixtures {
 // fail in turn and hands the drive to `check`. Fails when the action takes
 // no such step, so that a row cannot pass without testing anything.
 template <class Prepare, class Act, class Check>
-void forEachFailingStep(FsOp op, Prepare prepare, Act act, Check check, FsError status = FsStatus::Failed) {
+void forEachFailingStep(FsOp op, Prepare prepare, Act act, Check check, const FsError& status = FsStatus::Failed) {
     int steps = 0;
     {
         TempDrive d;

@@ -30,7 +30,7 @@ std::optional<std::string> findCommand(const std::string& name) {
     while (start <= dirs.size()) {
         const std::size_t colon = dirs.find(':', start);
         std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir = ".";
+        if (dir.empty()) dir.push_back('.');
         std::string candidate = std::move(dir);
         candidate += '/';
         candidate += name;
