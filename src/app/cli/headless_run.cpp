@@ -76,10 +76,8 @@ int runHeadless(const CommandLineOptions& options) {
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
-            (void)std::fputs(
-                runJson(jsonMode, ui, result, fs, {}, store->str(), storeFilesNow(store->str()), exitStatusFor(result))
-                    .c_str(),
-                stdout);
+            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, store->str(), storeFilesNow(store->str())).c_str(),
+                             stdout);
         (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
@@ -101,14 +99,14 @@ int runHeadless(const CommandLineOptions& options) {
     if (keepDays.value_or(0) > 0 && !result.failure)
         RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
 
-    const int status = exitStatusFor(result);
+    // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, store->str(), storeBefore, status).c_str(), stdout);
-    else if (!(options.quiet && status == kExitNoChange))
+        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, store->str(), storeBefore).c_str(), stdout);
+    else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     (void)std::fflush(stdout);
     if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
-    return status;
+    return exitStatusFor(result);
 }
 
 }  // namespace torumek

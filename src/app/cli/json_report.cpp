@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/cli/check_file_lines.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/cli/registry_entries.h"
 #include "platform/cp932_text.h"
@@ -188,9 +189,8 @@ StoreFiles storeFilesNow(const std::string& storeHostDir) {
     return files;
 }
 
-std::string runJson(const char* mode, const Controls& ui, const RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const std::string& storeHostDir, const StoreFiles& storeBefore,
-                    int status) {
+std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const std::string& storeHostDir, const StoreFiles& storeBefore) {
     const Json j;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     auto hostOf = [&](const Bytes& dos) {
@@ -208,9 +208,14 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
     std::vector<std::string> files, ini, written;
     std::string registry = "[]";
     for (const WrittenCheckFile& check : result.checkFiles) {
-        written.push_back(writtenJson(hostOf(check.path), "check file"));
         const Result<std::string> bytes = fs.readBytes(check.path, kMaxReportedFile);
-        if (!bytes) continue;
+        if (!bytes) {
+            result.fail("reading the check file", check.path, bytes.error());
+            written.push_back(object({member("path", hostOf(check.path)), member("kind", jsonString("check file")),
+                                      member("read_error", j.host(fsStatusText(bytes.error())))}));
+            continue;
+        }
+        written.push_back(writtenJson(hostOf(check.path), "check file"));
         const std::vector<Bytes> lines = splitFileLines(*bytes);
         const char first = upperAscii(fileNameOf(check.path)).front();
         if (first == 'R') {
@@ -255,7 +260,7 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
         members.push_back(member("failure", object({member("step", j.host(result.failure->step)),
                                                     member("path", hostOf(result.failure->path)),
                                                     member("reason", j.host(result.failure->reason))})));
-    return document(mode, status, members);
+    return document(mode, exitStatusFor(result), members);
 }
 
 std::string traceJson(const TraceReport& r, int status) {

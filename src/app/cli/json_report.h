@@ -22,10 +22,10 @@ StoreFiles storeFilesNow(const std::string& storeHostDir);
 
 // --check and --startup: the results the window shows, each check file's changes (files, INI lines,
 // registry entries) and every file the run wrote (each file of the store that is new or changed since
-// `storeBefore`), all with host paths.
-std::string runJson(const char* mode, const Controls& ui, const RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const std::string& storeHostDir, const StoreFiles& storeBefore,
-                    int status);
+// `storeBefore`), all with host paths. A check file that cannot be read has its reason in `read_error`, and
+// its read becomes the run's failure (unless it already has one); `status` is exitStatusFor() the result then.
+std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const std::string& storeHostDir, const StoreFiles& storeBefore);
 
 // --trace.
 std::string traceJson(const TraceReport& report, int status);
