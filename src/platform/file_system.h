@@ -115,9 +115,12 @@ public:
 
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;
-    virtual std::optional<std::uint64_t> fileLength(const Bytes& dosPath) = 0;
-    // Modification date and time as "YYYY/MM/DD HH:MM:SS", local time.
-    virtual std::optional<Bytes> modificationText(const Bytes& dosPath) = 0;
+    // A regular file's length; else NotFound, NotRegular, or the class and
+    // errno of the look that failed, as readBytes() tells them.
+    virtual Result<std::uint64_t> fileLength(const Bytes& dosPath) = 0;
+    // Modification date and time as "YYYY/MM/DD HH:MM:SS", local time; the
+    // errors as fileLength()'s.
+    virtual Result<Bytes> modificationText(const Bytes& dosPath) = 0;
 
     // Replaces the target and keeps the source's modification time and
     // permission bits (never more readable than the source).

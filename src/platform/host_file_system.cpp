@@ -120,12 +120,20 @@ struct HostFileSystem::Impl {
         return fd;
     }
 
-    bool statRegular(const Bytes& dosPath, struct stat& st) {
-        FsStatus status = FsStatus::Ok;
+    FsError statRegular(const Bytes& dosPath, struct stat& st) {
+        FsStatus resolved = FsStatus::Ok;
         std::string host;
         const int err = onPath(
-            dosPath, [&](const std::string& path) { return ::stat(path.c_str(), &st) == 0 ? 0 : errno; }, status, host);
-        return status == FsStatus::Ok && err == 0 && S_ISREG(st.st_mode);
+            dosPath, [&](const std::string& path) { return ::stat(path.c_str(), &st) == 0 ? 0 : errno; }, resolved,
+            host);
+        if (resolved != FsStatus::Ok) return FsError(resolved, 0, "looking at", host);
+        if (err != 0) {
+            FsError failed = errnoError(err, "looking at", host);
+            if (err == EACCES || err == EPERM) failed.status = FsStatus::Denied;
+            return failed;
+        }
+        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::NotRegular, 0, "looking at", host);
+        return FsError();
     }
 };
 
@@ -233,15 +241,15 @@ bool HostFileSystem::canOpen(const Bytes& dosPath) {
     return true;
 }
 
-std::optional<std::uint64_t> HostFileSystem::fileLength(const Bytes& dosPath) {
+Result<std::uint64_t> HostFileSystem::fileLength(const Bytes& dosPath) {
     struct stat st {};
-    if (!impl_->statRegular(dosPath, st)) return std::nullopt;
+    if (FsError looked = impl_->statRegular(dosPath, st); !looked.ok()) return looked;
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::optional<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
+Result<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
     struct stat st {};
-    if (!impl_->statRegular(dosPath, st)) return std::nullopt;
+    if (FsError looked = impl_->statRegular(dosPath, st); !looked.ok()) return looked;
     return modificationTimeText(st.st_mtim);
 }
 
@@ -310,7 +318,7 @@ FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDos
 bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
     struct stat a {};
     struct stat b {};
-    return impl_->statRegular(aDosPath, a) && impl_->statRegular(bDosPath, b) && a.st_dev == b.st_dev &&
+    return impl_->statRegular(aDosPath, a).ok() && impl_->statRegular(bDosPath, b).ok() && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 

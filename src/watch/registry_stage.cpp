@@ -132,7 +132,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     };
     for (const RegistryFile& file : kRegistryFiles) {
         const Bytes live = *liveRegistryPath(fs, file);
-        const std::optional<std::uint64_t> length = fs.fileLength(live);
+        const Result<std::uint64_t> length = fs.fileLength(live);
         if (length && *length > kMaxRegistryBytes) {
             removeCopies();
             result.fail("reading the registry file", live,
@@ -169,7 +169,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         std::string baseProblem;
         for (const Bytes& candidate : baseStamps(fs, run, file)) {
             const Bytes base = run.paths.store(registryBaseName(file, candidate));
-            const std::optional<std::uint64_t> baseLength = fs.fileLength(base);
+            const Result<std::uint64_t> baseLength = fs.fileLength(base);
             const std::optional<Bytes> b = firstLine(fs, base);
             if (baseLength && *baseLength > kMaxRegistryBytes) {
                 baseProblem = "over the " + sizeLimitText() + " limit";

@@ -92,7 +92,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     // The other lines as before; the file's lines give way to the reason.
     const std::size_t block = plainText.find(shownBlock) + shownBlock.size();
     const std::size_t blockEnd = plainText.find("\n", plainText.find("Beep=no", block)) + 1;
-    EXPECT_EQ(report, plainText.substr(0, block) + "  (cannot be read: " + c.words + ")\n" + plainText.substr(blockEnd));
+    EXPECT_EQ(report,
+              plainText.substr(0, block) + "  (cannot be read: " + c.words + ")\n" + plainText.substr(blockEnd));
     ASSERT_TRUE(text.failure);
     EXPECT_EQ(exitStatusFor(text), kExitEndedEarly);
     EXPECT_EQ(failureLine(*text.failure, d.fs(), utf8),
@@ -103,8 +104,9 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     const std::string written = "{\"path\":\"" + host + "\",\"kind\":\"check file\"";
     std::string expected = replaced(plainJson, written + "}", written + ",\"read_error\":\"" + c.words + "\"}");
     expected = replaced(expected, "\"status\":1", "\"status\":3");
-    expected = replaced(expected, "}\n", ",\"failure\":{\"step\":\"reading the check file\",\"path\":\"" + host +
-                                             "\",\"reason\":\"" + c.words + "\"}}\n");
+    expected = replaced(expected, "}\n",
+                        ",\"failure\":{\"step\":\"reading the check file\",\"path\":\"" + host + "\",\"reason\":\"" +
+                            c.words + "\"}}\n");
     // Its INI lines are left out; the rest stays as it was.
     const std::string iniLine = "{\"file\":\"" + d.host("WINDOWS/WIN.INI") +
                                 "\",\"section\":\"[windows]\",\"kind\":\"added\",\"text\":\"Beep=no\"}";
@@ -114,13 +116,12 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     EXPECT_EQ(json.failure->reason, c.words);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, UnreadCheckFile,
-    ::testing::Values(UnreadCase{"fifo", Unread::Fifo, 0, "not a regular file"},
-                      UnreadCase{"permission denied", Unread::Fault, EACCES, "Permission denied"},
-                      UnreadCase{"read error", Unread::Fault, EIO, "Input/output error"},
-                      UnreadCase{"deleted after the run", Unread::Deleted, 0, "not found"}),
-    fixtures::rowLabel<UnreadCase>);
+INSTANTIATE_TEST_SUITE_P(Reasons, UnreadCheckFile,
+                         ::testing::Values(UnreadCase{"fifo", Unread::Fifo, 0, "not a regular file"},
+                                           UnreadCase{"permission denied", Unread::Fault, EACCES, "Permission denied"},
+                                           UnreadCase{"read error", Unread::Fault, EIO, "Input/output error"},
+                                           UnreadCase{"deleted after the run", Unread::Deleted, 0, "not found"}),
+                         fixtures::rowLabel<UnreadCase>);
 
 // A read that fails part-way keeps the lines read before it, says so with
 // the reason, and ends the run the same way.

@@ -50,6 +50,16 @@ public:
         failWriteName_ = std::move(name);
         failWriteError_ = std::move(error);
     }
+    // Every fileLength() (or modificationText()) of a file of this name
+    // fails with `error`, as a look at a failing disk does.
+    void failLengthOf(Bytes name, FsError error) {
+        failLengthName_ = std::move(name);
+        failLengthError_ = std::move(error);
+    }
+    void failTimeOf(Bytes name, FsError error) {
+        failTimeName_ = std::move(name);
+        failTimeError_ = std::move(error);
+    }
     int count(FsOp op) const { return counts_[static_cast<std::size_t>(op)]; }
     bool fired() const { return fired_; }
 
@@ -61,8 +71,8 @@ public:
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
                          FsError* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
-    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
-    std::optional<Bytes> modificationText(const Bytes& dosPath) override;
+    Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    Result<Bytes> modificationText(const Bytes& dosPath) override;
     FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsError remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
@@ -89,6 +99,10 @@ private:
     FsError failNameError_ = FsStatus::Failed;
     Bytes failWriteName_;
     FsError failWriteError_;
+    Bytes failLengthName_;
+    FsError failLengthError_;
+    Bytes failTimeName_;
+    FsError failTimeError_;
 };
 
 // DOS attributes read as the system reads them, except that every read of

@@ -16,8 +16,8 @@ public:
     std::vector<Bytes> list(const Bytes&, FsError* status) override;
     std::vector<ListedFile> listWithTimes(const Bytes&, FsError* status) override;
     bool canOpen(const Bytes& dosPath) override { return files.count(dosPath) != 0; }
-    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
-    std::optional<Bytes> modificationText(const Bytes&) override { return std::nullopt; }
+    Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    Result<Bytes> modificationText(const Bytes&) override { return FsStatus::Failed; }
     FsError copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
     FsError remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status) override;
