@@ -10,6 +10,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fs_error.h"
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -159,7 +160,7 @@ public:
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.
-    virtual std::optional<std::string> hostPath(const Bytes& dosPath) = 0;
+    virtual std::optional<HostPath> hostPath(const Bytes& dosPath) = 0;
 };
 
 // Convenience over LineWriter: the whole file as these lines.

@@ -276,7 +276,7 @@ FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
             const ssize_t n = readSome(in, buf.data(), buf.size());
             if (n < 0) {
                 const int err = errno;
-                status = FsError(FsStatus::Failed, err, "reading", hostPath(fromDosPath).value_or(""));
+                status = FsError(FsStatus::Failed, err, "reading", hostPath(fromDosPath).value_or(HostPath("")).str());
             }
             if (n <= 0) break;
             status = temp->writeAll(buf.data(), static_cast<size_t>(n));
@@ -403,7 +403,9 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
     struct stat st {};
     const int fd = impl_->openRegular(dosPath, status, &st);
     if (fd < 0) return status;
-    const auto tooBig = [&] { return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or("")); };
+    const auto tooBig = [&] {
+        return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or(HostPath("")).str());
+    };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return tooBig();
@@ -416,7 +418,7 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
         const ssize_t n = readSome(fd, buf, sizeof buf);
         if (n < 0) {
             const int err = errno;
-            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(""));
+            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(HostPath("")).str());
             break;
         }
         if (n == 0) break;
@@ -436,10 +438,10 @@ std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { 
 
 void HostFileSystem::setDosAttributeReader(DosAttributeReader reader) { impl_->attributeReader = std::move(reader); }
 
-std::optional<std::string> HostFileSystem::hostPath(const Bytes& dosPath) {
+std::optional<HostPath> HostFileSystem::hostPath(const Bytes& dosPath) {
     std::string host;
     if (impl_->paths.resolveCareful(dosPath, host) == FsStatus::BadPath) return std::nullopt;
-    return host;
+    return HostPath(std::move(host));
 }
 
 }  // namespace torumek

@@ -32,7 +32,7 @@ public:
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
-    std::optional<std::string> hostPath(const Bytes& dosPath) override;
+    std::optional<HostPath> hostPath(const Bytes& dosPath) override;
     std::optional<FileFault> lastListingFault() const override;
 
     // Reads the DOS attributes of listed files with `reader` instead of the

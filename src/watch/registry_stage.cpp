@@ -204,7 +204,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         changed.push_back({&file, copy, std::move(changes)});
         if (!earliestBase || *stamp < *earliestBase) earliestBase = *stamp;
     }
-    const std::string ignoreFile = fs.hostPath(run.paths.store(kRegistryIgnoreFile)).value_or(kRegistryIgnoreFile);
+    const std::string ignoreFile =
+        fs.hostPath(run.paths.store(kRegistryIgnoreFile)).value_or(HostPath(kRegistryIgnoreFile)).str();
     for (size_t r = 0; r < rules.size(); ++r)
         if (leftOut[r]) result.notes.push_back(leftOutNote(leftOut[r], rules[r], ignoreFile));
     if (changed.empty()) {

@@ -65,13 +65,14 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     ASSERT_EQ(exitStatusFor(run), kExitChanged);
     const WrittenCheckFile* check = winIniCheckFile(run);
     ASSERT_NE(check, nullptr);
-    const std::string host = *d.fs().hostPath(check->path);
+    const std::string host = d.fs().hostPath(check->path)->str();
     const LocaleText utf8("UTF-8");
 
     RunResult plain = run;
     const std::string plainText = runReport(d.ui(), plain, d.fs(), {}, utf8);
     RunResult plainJsonResult = run;
-    const std::string plainJson = runJson("check", d.ui(), plainJsonResult, d.fs(), {}, d.host("WINDOWS/TORUMEK"), {});
+    const std::string plainJson =
+        runJson("check", d.ui(), plainJsonResult, d.fs(), {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     ASSERT_FALSE(plain.failure);
     ASSERT_FALSE(plainJsonResult.failure);
     const std::string shownBlock = "check file " + host + "\n";
@@ -100,7 +101,7 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
               "torumek: reading the check file: " + host + ": " + c.words + "\n");
 
     RunResult json = run;
-    const std::string document = runJson("check", d.ui(), json, faulty, {}, d.host("WINDOWS/TORUMEK"), {});
+    const std::string document = runJson("check", d.ui(), json, faulty, {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     const std::string written = "{\"path\":\"" + host + "\",\"kind\":\"check file\"";
     std::string expected = replaced(plainJson, written + "}", written + ",\"read_error\":\"" + c.words + "\"}");
     expected = replaced(expected, "\"status\":1", "\"status\":3");
@@ -130,7 +131,7 @@ TEST(UnreadCheckFile, AReadErrorPartWayIsNamedAfterTheLinesRead) {
     const RunResult run = checkWithAChangedWinIni(d);
     const WrittenCheckFile* check = winIniCheckFile(run);
     ASSERT_NE(check, nullptr);
-    const std::string host = *d.fs().hostPath(check->path);
+    const std::string host = d.fs().hostPath(check->path)->str();
     FaultyFileSystem faulty(d.fs());
     // The check file's first line is its header; the second read fails.
     faulty.failAt(fixtures::FsOp::ReadLine, 2, FsError(FsStatus::Failed, EIO, "reading", host));

@@ -78,7 +78,7 @@ public:
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
-    std::optional<std::string> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
+    std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
 
     // True when this operation is the one chosen to fail; counts it.

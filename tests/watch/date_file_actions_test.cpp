@@ -48,7 +48,7 @@ public:
         return host_.openWrite(p, status);
     }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return host_.readBytes(p, max); }
-    std::optional<std::string> hostPath(const Bytes& p) override { return host_.hostPath(p); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return host_.hostPath(p); }
 
 private:
     FileSystem& host_;

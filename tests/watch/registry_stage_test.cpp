@@ -304,7 +304,7 @@ public:
         read_ = read_ || p == kLive;
         return inner_.readBytes(p, max);
     }
-    std::optional<std::string> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
 
 private:
     static constexpr const char* kLive = "Z:\\system.reg";

@@ -47,7 +47,7 @@ public:
         return touch(), inner_.openWrite(p, s);
     }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t m) override { return touch(), inner_.readBytes(p, m); }
-    std::optional<std::string> hostPath(const Bytes& p) override { return touch(), inner_.hostPath(p); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return touch(), inner_.hostPath(p); }
 
 private:
     void touch() const {

@@ -76,8 +76,7 @@ int runHeadless(const CommandLineOptions& options) {
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
-            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, store->str(), storeFilesNow(store->str())).c_str(),
-                             stdout);
+            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
         (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
@@ -88,7 +87,7 @@ int runHeadless(const CommandLineOptions& options) {
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
-    const StoreFiles storeBefore = options.json ? storeFilesNow(store->str()) : StoreFiles();
+    const StoreFiles storeBefore = options.json ? storeFilesNow(*store) : StoreFiles();
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
@@ -101,7 +100,7 @@ int runHeadless(const CommandLineOptions& options) {
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, store->str(), storeBefore).c_str(), stdout);
+        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     (void)std::fflush(stdout);

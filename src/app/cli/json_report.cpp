@@ -136,8 +136,8 @@ void addListFiles(const Json& j, FileSystem& fs, const StorePaths& paths, const 
         (std::string_view(l->kind) == "deleted" ? deleted : updated).push_back(std::move(*l));
     }
     auto pathOf = [&](const Bytes& name) {
-        const std::optional<std::string> host = fs.hostPath(paths.windows(name));
-        return host ? j.host(*host) : j.cp932(name);
+        const std::optional<HostPath> host = fs.hostPath(paths.windows(name));
+        return host ? j.host(host->str()) : j.cp932(name);
     };
     for (const ListedLine& u : updated) {
         const ListedLine* old = nullptr;
@@ -176,13 +176,13 @@ std::string writtenJson(const std::string& pathJson, const char* kind) {
 
 }  // namespace
 
-StoreFiles storeFilesNow(const std::string& storeHostDir) {
+StoreFiles storeFilesNow(const HostPath& storeHostDir) {
     StoreFiles files;
     SnapshotFailure failure;
     takeSnapshot(
-        {storeHostDir, false, {}, {"."}},
+        {storeHostDir.str(), false, {}, {"."}},
         [&](const SnapshotEntry& e) {
-            files.emplace(storeHostDir + e.path.substr(1), e);
+            files.emplace(storeHostDir.str() + e.path.substr(1), e);
             return true;
         },
         failure);
@@ -190,12 +190,12 @@ StoreFiles storeFilesNow(const std::string& storeHostDir) {
 }
 
 std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                    const std::string& storeHostDir, const StoreFiles& storeBefore) {
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore) {
     const Json j;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     auto hostOf = [&](const Bytes& dos) {
-        const std::optional<std::string> host = fs.hostPath(dos);
-        return host ? j.host(*host) : j.cp932(dos);
+        const std::optional<HostPath> host = fs.hostPath(dos);
+        return host ? j.host(host->str()) : j.cp932(dos);
     };
     std::vector<std::string> stages;
     const std::pair<LabelId, const char*> labels[] = {
@@ -242,10 +242,10 @@ std::string runJson(const char* mode, const Controls& ui, RunResult& result, Fil
     }
     std::set<std::string> named;
     for (const WrittenCheckFile& check : result.checkFiles)
-        if (const auto host = fs.hostPath(check.path)) named.insert(*host);
+        if (const auto host = fs.hostPath(check.path)) named.insert(host->str());
     for (const Bytes& dated : result.datedCopies) {
         written.push_back(writtenJson(hostOf(dated), "dated copy"));
-        if (const auto host = fs.hostPath(dated)) named.insert(*host);
+        if (const auto host = fs.hostPath(dated)) named.insert(host->str());
     }
     for (const auto& [path, now] : storeFilesNow(storeHostDir)) {
         const auto was = storeBefore.find(path);

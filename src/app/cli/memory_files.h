@@ -23,7 +23,7 @@ public:
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
-    std::optional<std::string> hostPath(const Bytes&) override { return std::nullopt; }
+    std::optional<HostPath> hostPath(const Bytes&) override { return std::nullopt; }
 };
 
 }  // namespace torumek

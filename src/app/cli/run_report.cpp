@@ -19,8 +19,8 @@ constexpr std::uint64_t kMaxSectionedFile = 4u << 20;
 constexpr std::size_t kMaxShownLine = 64u << 10;
 
 std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText& text) {
-    const std::optional<std::string> host = fs.hostPath(dosPath);
-    return host ? text.fromUtf8(*host) : text.fromCp932(dosPath);
+    const std::optional<HostPath> host = fs.hostPath(dosPath);
+    return host ? text.fromUtf8(host->str()) : text.fromCp932(dosPath);
 }
 
 std::optional<std::vector<Bytes>> fileLines(FileSystem& fs, const Bytes& dosPath, const FilesBefore& before = {}) {
@@ -106,9 +106,9 @@ std::string stampDate(const Bytes& stamp) {
 // the DOS path on the prefix's own drive.
 std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& text) {
     const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
-    const std::optional<std::string> reg = live ? fs.hostPath(*live) : std::nullopt;
+    const std::optional<HostPath> reg = live ? fs.hostPath(*live) : std::nullopt;
     if (!reg) return "undo file " + hostPathText(fs, undoFile, text) + "\n";
-    return undoFileLine(hostPathText(fs, undoFile, text), reg->substr(0, reg->rfind('/')), undoFile, text);
+    return undoFileLine(hostPathText(fs, undoFile, text), reg->str().substr(0, reg->str().rfind('/')), undoFile, text);
 }
 
 }  // namespace

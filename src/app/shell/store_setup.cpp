@@ -29,10 +29,11 @@ bool isDriveRoot(const std::string& folder) {
 std::optional<HostPath> storeHostPath(const DriveTable& drives) {
     HostFileSystem fs(drives);
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    std::optional<std::string> host = fs.hostPath(paths.storeDir());
-    if (!host) return std::nullopt;
-    while (host->size() > 1 && host->back() == '/') host->pop_back();
-    return HostPath(std::move(*host));
+    const std::optional<HostPath> resolved = fs.hostPath(paths.storeDir());
+    if (!resolved) return std::nullopt;
+    std::string host = resolved->str();
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    return HostPath(std::move(host));
 }
 
 std::string storeWithoutFolderText(const DriveTable& drives) {
