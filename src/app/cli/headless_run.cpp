@@ -39,18 +39,20 @@ int runHeadless(const CommandLineOptions& options) {
     if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
     const LocaleText text = LocaleText::fromEnvironment();
     const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
-    std::string error;
     // The option wins over the settings file; a broken setting stops the run.
     std::optional<int> keepDays = options.keepDays;
-    if (!keepDays) keepDays = keepDaysSetting(settingsFilePath(), error);
-    if (!error.empty()) {
-        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
-        return kExitCannotStart;
+    if (!keepDays) {
+        const Result<std::optional<int>, ErrorLine> setting = keepDaysSetting(settingsFilePath());
+        if (!setting) {
+            (void)std::fprintf(stderr, "%s\n", text.fromUtf8(setting.error().line).c_str());
+            return kExitCannotStart;
+        }
+        keepDays = *setting;
     }
-    const std::optional<DriveTable> drives = driveTableFor(options, error);
+    const Result<DriveTable, ErrorLine> drives = driveTableFor(options);
     const std::optional<HostPath> store = drives ? storeHostPath(*drives) : std::nullopt;
-    if (drives && !store) error = storeWithoutFolderText(*drives);
     if (!store) {
+        const std::string error = drives ? storeWithoutFolderText(*drives) : drives.error().line;
         if (options.json)
             (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
         (void)std::fflush(stdout);

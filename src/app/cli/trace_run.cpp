@@ -38,9 +38,8 @@ public:
     Trace(const CommandLineOptions& options, const LocaleText& text) : options_(options), text_(text) {}
 
     int run() {
-        std::string error;
-        const auto drives = driveTableFor(options_, error);
-        if (!drives) return cannotStart(error);
+        const auto drives = driveTableFor(options_);
+        if (!drives) return cannotStart(drives.error().line);
         const std::optional<std::string> program = findCommand(options_.command.front());
         if (!program) return cannotStart("torumek: " + options_.command.front() + ": command not found");
 

@@ -45,13 +45,10 @@ bool hasStore(const DriveTable& drives) {
     return store && isDirectory(store->str());
 }
 
-bool createStore(const DriveTable& drives, std::string& error) {
+Result<HostPath, ErrorLine> createStore(const DriveTable& drives) {
     const std::optional<HostPath> store = storeHostPath(drives);
     const auto root = drives.roots.find(drives.currentDrive);
-    if (!store || root == drives.roots.end()) {
-        error = "torumek: no drive to create the store on";
-        return false;
-    }
+    if (!store || root == drives.roots.end()) return ErrorLine{"torumek: no drive to create the store on"};
     // One folder at a time below the root, each only when missing.
     std::string path = root->second;
     for (const auto& part : std::filesystem::path(store->str()).lexically_relative(root->second)) {
@@ -59,11 +56,11 @@ bool createStore(const DriveTable& drives, std::string& error) {
         path += part.string();
         if (isDirectory(path)) continue;
         if (::mkdir(path.c_str(), 0777) != 0) {
-            error = "torumek: cannot create the store directory " + path + ": " + std::strerror(errno);
-            return false;
+            const int err = errno;
+            return ErrorLine{"torumek: cannot create the store directory " + path + ": " + std::strerror(err)};
         }
     }
-    return true;
+    return *store;
 }
 
 std::optional<std::string> driveRootOfChoice(const std::string& folder) {
