@@ -92,7 +92,7 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     const std::string report = runReport(d.ui(), text, faulty, {}, utf8);
     // The other lines as before; the file's lines give way to the reason.
     const std::size_t block = plainText.find(shownBlock) + shownBlock.size();
-    const std::size_t blockEnd = plainText.find("\n", plainText.find("Beep=no", block)) + 1;
+    const std::size_t blockEnd = plainText.find('\n', plainText.find("Beep=no", block)) + 1;
     EXPECT_EQ(report,
               plainText.substr(0, block) + "  (cannot be read: " + c.words + ")\n" + plainText.substr(blockEnd));
     ASSERT_TRUE(text.failure);
