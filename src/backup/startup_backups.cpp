@@ -62,14 +62,15 @@ struct Database {
 RegDatResult databaseOnce(FileSystem& fs, const Database& db, RunResult& result, RunResult& attempt) {
     auto length = fs.fileLength(db.live);
     if (!length) {
-        attempt.fail(std::string("reading the length of ") + db.name, db.live);
+        attempt.fail(std::string("reading the length of ") + db.name, db.live, length.error());
         return RegDatResult::Failed;
     }
     if (*length > kRegDatLengthTest) {
         auto liveTime = fs.modificationText(db.live);
         auto storeTime = fs.modificationText(db.storeCopy);
         if (!liveTime || !storeTime) {
-            attempt.fail(std::string("reading the time of ") + db.name, liveTime ? db.storeCopy : db.live);
+            attempt.fail(std::string("reading the time of ") + db.name, liveTime ? db.storeCopy : db.live,
+                         liveTime ? storeTime.error() : liveTime.error());
             return RegDatResult::Failed;
         }
         if (*liveTime == *storeTime) return RegDatResult::Done;

@@ -11,6 +11,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fs_error.h"
+#include "platform/host_path.h"
 #include "platform/whole_file.h"
 
 namespace torumek {
@@ -117,9 +118,12 @@ public:
 
     // Opening for reading (and closing again) succeeds.
     virtual bool canOpen(const Bytes& dosPath) = 0;
-    virtual std::optional<std::uint64_t> fileLength(const Bytes& dosPath) = 0;
-    // Modification date and time as "YYYY/MM/DD HH:MM:SS", local time.
-    virtual std::optional<Bytes> modificationText(const Bytes& dosPath) = 0;
+    // A regular file's length; else NotFound, NotRegular, or the class and
+    // errno of the look that failed, as readBytes() tells them.
+    virtual Result<std::uint64_t> fileLength(const Bytes& dosPath) = 0;
+    // Modification date and time as "YYYY/MM/DD HH:MM:SS", local time; the
+    // errors as fileLength()'s.
+    virtual Result<Bytes> modificationText(const Bytes& dosPath) = 0;
 
     // Replaces the target and keeps the source's modification time and
     // permission bits (never more readable than the source).
@@ -178,7 +182,7 @@ public:
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.
-    virtual std::optional<std::string> hostPath(const Bytes& dosPath) = 0;
+    virtual std::optional<HostPath> hostPath(const Bytes& dosPath) = 0;
 };
 
 // Convenience over LineWriter: the whole file as these lines.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -42,15 +43,20 @@ struct FsError {
 // file on its path that is no directory) is NotFound, anything else Failed.
 FsError errnoError(int err, std::string operation, std::string hostPath);
 
-// A value or the reason there is none.
-template <class T>
+// A value or the reason there is none: a file operation's FsError, or
+// another error type of its own (ErrorLine, for a one-line message).
+template <class T, class E = FsError>
 class Result {
 public:
-    Result(T value) : held_(std::move(value)) {}       // NOLINT(google-explicit-constructor)
-    Result(FsError error) : held_(std::move(error)) {  // NOLINT(google-explicit-constructor)
-        if (std::get<FsError>(held_).ok()) std::get<FsError>(held_).status = FsStatus::Failed;
+    static constexpr bool kFsError = std::is_same_v<E, FsError>;
+
+    Result(T value) : held_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    Result(E error) : held_(std::move(error)) {   // NOLINT(google-explicit-constructor)
+        if constexpr (kFsError)
+            if (std::get<E>(held_).ok()) std::get<E>(held_).status = FsStatus::Failed;
     }
-    Result(FsStatus status) : Result(FsError(status)) {}  // NOLINT(google-explicit-constructor)
+    Result(FsStatus status)  // NOLINT(google-explicit-constructor)
+        requires kFsError : Result(FsError(status)) {}
 
     bool ok() const { return std::holds_alternative<T>(held_); }
     explicit operator bool() const { return ok(); }
@@ -58,14 +64,14 @@ public:
     const T& operator*() const { return std::get<T>(held_); }
     T* operator->() { return &std::get<T>(held_); }
     const T* operator->() const { return &std::get<T>(held_); }
-    // Ok when there is a value.
-    FsError error() const { return ok() ? FsError() : std::get<FsError>(held_); }
-    FsStatus status() const { return ok() ? FsStatus::Ok : std::get<FsError>(held_).status; }
+    // Ok (or an empty E) when there is a value.
+    E error() const { return ok() ? E() : std::get<E>(held_); }
+    FsStatus status() const requires kFsError { return ok() ? FsStatus::Ok : std::get<E>(held_).status; }
 
     friend bool operator==(const Result& r, const T& value) { return r.ok() && *r == value; }
 
 private:
-    std::variant<T, FsError> held_;
+    std::variant<T, E> held_;
 };
 
 }  // namespace torumek

@@ -120,12 +120,20 @@ struct HostFileSystem::Impl {
         return fd;
     }
 
-    bool statRegular(const Bytes& dosPath, struct stat& st) {
-        FsStatus status = FsStatus::Ok;
+    FsError statRegular(const Bytes& dosPath, struct stat& st) {
+        FsStatus resolved = FsStatus::Ok;
         std::string host;
         const int err = onPath(
-            dosPath, [&](const std::string& path) { return ::stat(path.c_str(), &st) == 0 ? 0 : errno; }, status, host);
-        return status == FsStatus::Ok && err == 0 && S_ISREG(st.st_mode);
+            dosPath, [&](const std::string& path) { return ::stat(path.c_str(), &st) == 0 ? 0 : errno; }, resolved,
+            host);
+        if (resolved != FsStatus::Ok) return FsError(resolved, 0, "looking at", host);
+        if (err != 0) {
+            FsError failed = errnoError(err, "looking at", host);
+            if (err == EACCES || err == EPERM) failed.status = FsStatus::Denied;
+            return failed;
+        }
+        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::NotRegular, 0, "looking at", host);
+        return FsError();
     }
 };
 
@@ -233,15 +241,15 @@ bool HostFileSystem::canOpen(const Bytes& dosPath) {
     return true;
 }
 
-std::optional<std::uint64_t> HostFileSystem::fileLength(const Bytes& dosPath) {
+Result<std::uint64_t> HostFileSystem::fileLength(const Bytes& dosPath) {
     struct stat st {};
-    if (!impl_->statRegular(dosPath, st)) return std::nullopt;
+    if (FsError looked = impl_->statRegular(dosPath, st); !looked.ok()) return looked;
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::optional<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
+Result<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
     struct stat st {};
-    if (!impl_->statRegular(dosPath, st)) return std::nullopt;
+    if (FsError looked = impl_->statRegular(dosPath, st); !looked.ok()) return looked;
     return modificationTimeText(st.st_mtim);
 }
 
@@ -268,7 +276,7 @@ FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
             const ssize_t n = readSome(in, buf.data(), buf.size());
             if (n < 0) {
                 const int err = errno;
-                status = FsError(FsStatus::Failed, err, "reading", hostPath(fromDosPath).value_or(""));
+                status = FsError(FsStatus::Failed, err, "reading", hostPath(fromDosPath).value_or(HostPath("")).str());
             }
             if (n <= 0) break;
             status = temp->writeAll(buf.data(), static_cast<size_t>(n));
@@ -310,7 +318,7 @@ FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDos
 bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
     struct stat a {};
     struct stat b {};
-    return impl_->statRegular(aDosPath, a) && impl_->statRegular(bDosPath, b) && a.st_dev == b.st_dev &&
+    return impl_->statRegular(aDosPath, a).ok() && impl_->statRegular(bDosPath, b).ok() && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 
@@ -395,7 +403,9 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
     struct stat st {};
     const int fd = impl_->openRegular(dosPath, status, &st);
     if (fd < 0) return status;
-    const auto tooBig = [&] { return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or("")); };
+    const auto tooBig = [&] {
+        return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or(HostPath("")).str());
+    };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return tooBig();
@@ -408,7 +418,7 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
         const ssize_t n = readSome(fd, buf, sizeof buf);
         if (n < 0) {
             const int err = errno;
-            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(""));
+            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(HostPath("")).str());
             break;
         }
         if (n == 0) break;
@@ -426,32 +436,33 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
 
 namespace {
 
-// The open file `fd` of status `st` at `host` whole into `out`, read straight
-// into its memory: no copy of a megabyte file on the way. Emptied on an error.
-FsError readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFile& out, const std::string& host) {
+// The open file `fd` of status `st` whole into `out`, read straight into its
+// memory: no copy of a megabyte file on the way. Emptied on an error, which
+// the caller gives its host path: a read that worked looks up nothing.
+FsError readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFile& out) {
     out.clear();
     FsError status;
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        status = FsError(FsStatus::TooBig, 0, "reading", host);
+        status = FsError(FsStatus::TooBig, 0, "reading", "");
     } else if (!out.reserve(static_cast<size_t>(st.st_size) + 1)) {
         // A byte more than the length, so that the end is seen without growing.
-        status = FsError(FsStatus::Failed, ENOMEM, "reading", host);
+        status = FsError(FsStatus::Failed, ENOMEM, "reading", "");
     } else {
         while (true) {
             if (out.room() == 0 && !out.reserve(out.size() * 2)) {
-                status = FsError(FsStatus::Failed, ENOMEM, "reading", host);
+                status = FsError(FsStatus::Failed, ENOMEM, "reading", "");
                 break;
             }
             const ssize_t n = readSome(fd, out.end(), out.room());
             if (n < 0) {
-                status = FsError(FsStatus::Failed, errno, "reading", host);
+                status = FsError(FsStatus::Failed, errno, "reading", "");
                 break;
             }
             if (n == 0) break;
             out.grew(static_cast<size_t>(n));
             // A file that grew since it was looked at.
             if (out.size() > maxBytes) {
-                status = FsError(FsStatus::TooBig, 0, "reading", host);
+                status = FsError(FsStatus::TooBig, 0, "reading", "");
                 break;
             }
         }
@@ -468,7 +479,8 @@ FsError HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, 
     struct stat st {};
     const int fd = impl_->openRegular(dosPath, status, &st);
     if (fd < 0) return status;
-    status = readInto(fd, st, maxBytes, out, hostPath(dosPath).value_or(""));
+    status = readInto(fd, st, maxBytes, out);
+    if (!status.ok()) status.hostPath = hostPath(dosPath).value_or(HostPath("")).str();
     ::close(fd);
     return status;
 }
@@ -484,7 +496,10 @@ FsError HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPat
     if (const FsStatus resolved = impl_->paths.resolveCareful(toDosPath, target); resolved != FsStatus::Ok)
         status = resolved;
     if (status.ok()) status = Impl::checkTarget(target);
-    if (status.ok()) status = readInto(in, src, maxBytes, bytes, hostPath(fromDosPath).value_or(""));
+    if (status.ok()) {
+        status = readInto(in, src, maxBytes, bytes);
+        if (!status.ok()) status.hostPath = hostPath(fromDosPath).value_or(HostPath("")).str();
+    }
     ::close(in);
     auto temp = std::make_unique<TemporaryFile>();
     if (status.ok()) status = temp->create(Impl::dirOf(target), kPrivateFileMode);
@@ -498,10 +513,10 @@ std::optional<FileSystem::FileFault> HostFileSystem::lastListingFault() const { 
 
 void HostFileSystem::setDosAttributeReader(DosAttributeReader reader) { impl_->attributeReader = std::move(reader); }
 
-std::optional<std::string> HostFileSystem::hostPath(const Bytes& dosPath) {
+std::optional<HostPath> HostFileSystem::hostPath(const Bytes& dosPath) {
     std::string host;
     if (impl_->paths.resolveCareful(dosPath, host) == FsStatus::BadPath) return std::nullopt;
-    return host;
+    return HostPath(std::move(host));
 }
 
 }  // namespace torumek

@@ -22,8 +22,8 @@ public:
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
                          FsError* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
-    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
-    std::optional<Bytes> modificationText(const Bytes& dosPath) override;
+    Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    Result<Bytes> modificationText(const Bytes& dosPath) override;
     FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsError copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
     FsError remove(const Bytes& dosPath) override;
@@ -35,7 +35,7 @@ public:
     FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
     FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
                      WholeFile& bytes) override;
-    std::optional<std::string> hostPath(const Bytes& dosPath) override;
+    std::optional<HostPath> hostPath(const Bytes& dosPath) override;
     std::optional<FileFault> lastListingFault() const override;
 
     // Reads the DOS attributes of listed files with `reader` instead of the

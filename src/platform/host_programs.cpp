@@ -156,8 +156,8 @@ std::optional<std::string> HostPrograms::documentHostPath(const Bytes& argument)
         }
     }
     for (const Bytes& dosPath : candidates) {
-        std::optional<std::string> host = fs_.hostPath(dosPath);
-        if (host && isRegularFile(*host)) return host;
+        const std::optional<HostPath> host = fs_.hostPath(dosPath);
+        if (host && isRegularFile(host->str())) return host->str();
     }
     return std::nullopt;
 }
@@ -168,12 +168,13 @@ Bytes HostPrograms::asWineNamesIt(const Bytes& text) {
         upperAscii(parsed->components[0]) != "WINDOWS" || upperAscii(parsed->components[1]) != "SYSTEM")
         return text;
     const auto root = drives_.roots.find(parsed->drive);
-    const std::optional<std::string> host = fs_.hostPath(text);
-    if (root == drives_.roots.end() || !host || host->compare(0, root->second.size() + 1, root->second + "/") != 0)
+    const std::optional<HostPath> host = fs_.hostPath(text);
+    if (root == drives_.roots.end() || !host ||
+        host->str().compare(0, root->second.size() + 1, root->second + "/") != 0)
         return text;
     // Wine's C: is the same folder, so the host path below it names the file
     // for Wine too, with the prefix's own system directory in it.
-    Bytes dos = Bytes(1, parsed->drive) + ":\\" + hostNameToCp932(host->substr(root->second.size() + 1));
+    Bytes dos = Bytes(1, parsed->drive) + ":\\" + hostNameToCp932(host->str().substr(root->second.size() + 1));
     for (char& c : dos)
         if (c == '/') c = '\\';
     return dos;
@@ -182,11 +183,11 @@ Bytes HostPrograms::asWineNamesIt(const Bytes& text) {
 bool HostPrograms::wineStartable(const Bytes& program) {
     // A bare name is found by Wine's own search, among its built-in programs.
     if (!parseDosPath(program)) return true;
-    std::optional<std::string> host = fs_.hostPath(program);
+    std::optional<HostPath> host = fs_.hostPath(program);
     // Wine, as DOS, takes "C:\WINDOWS\REGEDIT" for REGEDIT.EXE.
     const bool noExtension = !containsText(lastComponentOf(program), ".");
     if (noExtension && (!host || ::access(host->c_str(), F_OK) != 0)) host = fs_.hostPath(program + ".EXE");
-    return host && wineCanStart(*host, programFileOf(program));
+    return host && wineCanStart(host->str(), programFileOf(program));
 }
 
 std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const CommandLine& command) {

@@ -140,7 +140,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     };
     for (const RegistryFile& file : kRegistryFiles) {
         const Bytes live = *liveRegistryPath(fs, file);
-        const std::optional<std::uint64_t> length = fs.fileLength(live);
+        const Result<std::uint64_t> length = fs.fileLength(live);
         if (length && *length > kMaxRegistryBytes) {
             removeCopies();
             result.fail("reading the registry file", live,
@@ -177,7 +177,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         std::string baseProblem;
         for (const Bytes& candidate : baseStamps(fs, run, file)) {
             const Bytes base = run.paths.store(registryBaseName(file, candidate));
-            const std::optional<std::uint64_t> baseLength = fs.fileLength(base);
+            const Result<std::uint64_t> baseLength = fs.fileLength(base);
             const std::optional<Bytes> b = firstLine(fs, base);
             if (baseLength && *baseLength > kMaxRegistryBytes) {
                 baseProblem = "over the " + sizeLimitText() + " limit";
@@ -212,7 +212,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         changed.push_back({&file, copy, std::move(changes)});
         if (!earliestBase || *stamp < *earliestBase) earliestBase = *stamp;
     }
-    const std::string ignoreFile = fs.hostPath(run.paths.store(kRegistryIgnoreFile)).value_or(kRegistryIgnoreFile);
+    const std::string ignoreFile =
+        fs.hostPath(run.paths.store(kRegistryIgnoreFile)).value_or(HostPath(kRegistryIgnoreFile)).str();
     for (size_t r = 0; r < rules.size(); ++r)
         if (leftOut[r]) result.notes.push_back(leftOutNote(leftOut[r], rules[r], ignoreFile));
     if (changed.empty()) {

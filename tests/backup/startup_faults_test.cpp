@@ -2,13 +2,18 @@
 // the dated copies of what changed, as if the failed start had not been.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "backup/startup_backups.h"
 #include "support/fault_steps.h"
+#include "support/faulty_file_system.h"
 #include "support/store_checks.h"
+#include "support/table_rows.h"
 
 namespace torumek {
 namespace {
 
+using fixtures::FaultyFileSystem;
 using fixtures::FsOp;
 using fixtures::TempDrive;
 
@@ -51,6 +56,45 @@ TEST(StartupBackupFaults, NextStartMakesTheDatedCopiesAllTheSame) {
             EXPECT_EQ(fixtures::storeSnapshot(d), expected);
         });
 }
+
+// REG.DAT's length or time that cannot be read, on every try: the run ends
+// naming the step and the system's reason, where it used to give none.
+struct LookFaultCase {
+    const char* label;
+    bool time;  // modificationText() fails, else fileLength()
+    int error;
+    const char* step;
+    const char* reason;
+};
+
+void PrintTo(const LookFaultCase& c, std::ostream* os) { *os << c.label; }
+
+class RegDatLookFault : public ::testing::TestWithParam<LookFaultCase> {};
+
+TEST_P(RegDatLookFault, EndsTheStartNamingTheReason) {
+    const LookFaultCase& c = GetParam();
+    TempDrive d;
+    changedSinceLastStart(d);
+    FaultyFileSystem faulty(d.fs());
+    const FsError error(FsStatus::Failed, c.error, "looking at", d.host("WINDOWS/reg.dat"));
+    if (c.time)
+        faulty.failTimeOf("REG.DAT", error);
+    else
+        faulty.failLengthOf("REG.DAT", error);
+    Platform platform{faulty, d.clock(), d.programs()};
+    const RunResult result = runStartupBackups(platform);
+    ASSERT_TRUE(faulty.fired());
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->step, c.step);
+    EXPECT_EQ(result.failure->path, "C:\\WINDOWS\\reg.dat");
+    EXPECT_EQ(result.failure->reason, c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, RegDatLookFault,
+    ::testing::Values(LookFaultCase{"length", false, EIO, "reading the length of REG.DAT", "Input/output error"},
+                      LookFaultCase{"time", true, EACCES, "reading the time of REG.DAT", "Permission denied"}),
+    fixtures::rowLabel<LookFaultCase>);
 
 }  // namespace
 }  // namespace torumek

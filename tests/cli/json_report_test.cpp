@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/json_report.h"
 #include "cli/program_run.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
+#include "watch/change_check.h"
 
 namespace torumek {
 namespace {
@@ -116,6 +118,22 @@ TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
                                "A.REG\",\"kind\":\"undo file\"}"))
         << r.out;
     keep("trace", r);
+}
+
+// The report of a check whose check file went before the report could read it.
+TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
+    TempDrive drive;
+    drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=\r\n");
+    drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");
+    ASSERT_FALSE(ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand).failure);
+    drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=x.exe\r\n");
+    RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
+    ASSERT_EQ(result.checkFiles.size(), 1u);
+    drive.remove("WINDOWS/TORUMEK/W261220.chk");
+    const std::string out =
+        runJson("check", drive.ui(), result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
+    EXPECT_TRUE(has(out, "\"kind\":\"check file\",\"read_error\":\"not found\"}")) << out;
+    keep("unread-check-file", ProgramRun{3, out, "", false});
 }
 
 }  // namespace

@@ -156,8 +156,9 @@ TEST(HostFileSystem, CopyReplacesTargetAndKeepsModificationTime) {
     ASSERT_EQ(d.fs().copy("C:\\AUTOEXEC.BAT", "C:\\WINDOWS\\TORUMEK\\autoexec.bat"), FsStatus::Ok);
     EXPECT_EQ(d.readStore("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
     EXPECT_EQ(d.mtime("WINDOWS/TORUMEK/AUTOEXEC.BAT"), 800000000);
-    EXPECT_EQ(d.fs().modificationText("C:\\AUTOEXEC.BAT"),
-              d.fs().modificationText("C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"));
+    const Result<Bytes> copyTime = d.fs().modificationText("C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT");
+    ASSERT_TRUE(copyTime);
+    EXPECT_EQ(d.fs().modificationText("C:\\AUTOEXEC.BAT"), *copyTime);
     EXPECT_EQ(d.fs().copy("C:\\MISSING.BAT", "C:\\WINDOWS\\TORUMEK\\X.BAT"), FsStatus::NotFound);
     EXPECT_FALSE(d.storeHas("X.BAT"));
 }
@@ -177,6 +178,36 @@ TEST(HostFileSystem, ModificationTextHasOneFixedForm) {
     EXPECT_EQ(d.fs().modificationText("C:\\windows\\win.ini"), Bytes("1993/03/10 03:01:00"));
     EXPECT_FALSE(d.fs().modificationText("C:\\WINDOWS\\SYSTEM"));  // a directory is no file
 }
+
+// A length or time that cannot be had says why, as a whole read does: a
+// FIFO or a folder is no missing file.
+struct LookCase {
+    const char* label;
+    const char* dosPath;
+    FsStatus status;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.label; }
+
+class HostFileSystemLook : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(HostFileSystemLook, GivesTheReason) {
+    const LookCase& c = GetParam();
+    TempDrive d;
+    d.write("WINDOWS/WIN.INI", "[windows]\r\n");
+    ASSERT_EQ(::mkfifo(d.host("WINDOWS/PIPE.INI").c_str(), 0644), 0);
+    EXPECT_EQ(d.fs().fileLength(c.dosPath).status(), c.status);
+    EXPECT_EQ(d.fs().modificationText(c.dosPath).status(), c.status);
+    EXPECT_EQ(d.fs().readBytes(c.dosPath, 1024).status(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, HostFileSystemLook,
+                         ::testing::Values(LookCase{"regular file", "C:\\WINDOWS\\WIN.INI", FsStatus::Ok},
+                                           LookCase{"missing", "C:\\WINDOWS\\NONE.INI", FsStatus::NotFound},
+                                           LookCase{"below a file", "C:\\WINDOWS\\WIN.INI\\X", FsStatus::NotFound},
+                                           LookCase{"fifo", "C:\\WINDOWS\\PIPE.INI", FsStatus::NotRegular},
+                                           LookCase{"folder", "C:\\WINDOWS\\SYSTEM", FsStatus::NotRegular}),
+                         fixtures::rowLabel<LookCase>);
 
 struct LineEndCase {
     const char* label;

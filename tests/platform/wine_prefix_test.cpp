@@ -58,7 +58,7 @@ TEST(WinePrefixDrive, OpensAndDeletesInTheSystemDirectoryAndReadsTheRegistry) {
     p.open(p.prefix());  // --root naming the prefix folder itself
     FileSystem& fs = p.fs();
     EXPECT_EQ(fs.currentDirectory(), "C:\\");
-    EXPECT_EQ(fs.hostPath("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"), p.host("drive_c/windows/system32/setup.exe"));
+    EXPECT_EQ(fs.hostPath("C:\\WINDOWS\\SYSTEM\\SETUP.EXE"), HostPath(p.host("drive_c/windows/system32/setup.exe")));
     EXPECT_EQ(fs.remove("C:\\windows\\system\\setup.exe"), FsStatus::Ok);
     EXPECT_FALSE(p.exists("drive_c/windows/system32/setup.exe"));
     // A new file in the system directory lands in the prefix's.

@@ -53,15 +53,18 @@ TEST_P(StoreCreation, GoesInsideTheDrivesOwnWindowsFolder) {
     // The command line's one line names the same folder.
     CommandLineOptions options;
     options.root = root.string();
-    std::string error;
-    EXPECT_FALSE(driveTableFor(options, error));
-    EXPECT_NE(error.find("store directory not found: " + expected + " "), std::string::npos) << error;
+    const Result<DriveTable, ErrorLine> none = driveTableFor(options);
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.error().line.find("store directory not found: " + expected + " "), std::string::npos)
+        << none.error().line;
 
-    ASSERT_TRUE(createStore(drives, error)) << error;
+    const Result<HostPath, ErrorLine> created = createStore(drives);
+    ASSERT_TRUE(created) << created.error().line;
+    EXPECT_EQ(created->str(), expected);
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_TRUE(hasStore(drives));
     EXPECT_EQ(entriesNamedWindows(root), 1);
-    EXPECT_TRUE(driveTableFor(options, error));
+    EXPECT_TRUE(driveTableFor(options));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreCreation,
@@ -72,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreCreation,
 TEST(StoreCreation, AFileInTheWayIsNamed) {
     TempDir dir;
     fixtures::writeHostFile((dir.path() / "WINDOWS").string(), "not a folder");
-    std::string error;
-    EXPECT_FALSE(createStore(driveTableForRoot(dir.path().string()), error));
-    EXPECT_NE(error.find((dir.path() / "WINDOWS").string()), std::string::npos) << error;
+    const Result<HostPath, ErrorLine> created = createStore(driveTableForRoot(dir.path().string()));
+    EXPECT_FALSE(created);
+    EXPECT_NE(created.error().line.find((dir.path() / "WINDOWS").string()), std::string::npos) << created.error().line;
 }
 
 // A DOS path never passes for a host path where the two meet.
@@ -128,22 +131,25 @@ TEST_P(StoreHostPath, IsOnTheDriveOrNone) {
     NoPrograms programs;
     Platform platform{hostFs, clock, programs};
     const std::optional<HostPath> store = storeHostPath(drives);
-    std::string error;
     if (c.store) {
         ASSERT_TRUE(store);
         EXPECT_EQ(store->str(), (root / c.store).string());
         EXPECT_FALSE(hasStore(drives));
-        ASSERT_TRUE(createStore(drives, error)) << error;
+        const Result<HostPath, ErrorLine> created = createStore(drives);
+        ASSERT_TRUE(created) << created.error().line;
         EXPECT_TRUE(hasStore(drives));
-        EXPECT_TRUE(storeIsThere(drives, error)) << error;
+        const Result<HostPath, ErrorLine> there = storeIsThere(drives);
+        ASSERT_TRUE(there) << there.error().line;
+        EXPECT_EQ(*there, *store);
         EXPECT_EQ(lockStore(platform, std::chrono::milliseconds::zero()).state(), StoreLock::State::Held);
         EXPECT_TRUE(fs::is_regular_file(root / c.store / kStoreLockName));
     } else {
         EXPECT_FALSE(store);
         EXPECT_FALSE(hasStore(drives));
-        EXPECT_FALSE(createStore(drives, error));
-        EXPECT_FALSE(storeIsThere(drives, error));
-        EXPECT_EQ(error, storeWithoutFolderText(drives));
+        EXPECT_FALSE(createStore(drives));
+        const Result<HostPath, ErrorLine> there = storeIsThere(drives);
+        EXPECT_FALSE(there);
+        EXPECT_EQ(there.error().line, storeWithoutFolderText(drives));
         EXPECT_EQ(lockStore(platform, std::chrono::milliseconds::zero()).state(), StoreLock::State::Refused);
     }
     for (const auto& e : fs::directory_iterator(work)) EXPECT_TRUE(fs::is_empty(e.path())) << e.path();

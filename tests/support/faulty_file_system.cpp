@@ -169,13 +169,21 @@ bool FaultyFileSystem::canOpen(const Bytes& dosPath) {
     return inner_.canOpen(dosPath);
 }
 
-std::optional<std::uint64_t> FaultyFileSystem::fileLength(const Bytes& dosPath) {
-    if (hit(FsOp::Stat)) return std::nullopt;
+Result<std::uint64_t> FaultyFileSystem::fileLength(const Bytes& dosPath) {
+    if (hit(FsOp::Stat)) return failStatus_;
+    if (named(dosPath, failLengthName_)) {
+        fired_ = true;
+        return failLengthError_;
+    }
     return inner_.fileLength(dosPath);
 }
 
-std::optional<Bytes> FaultyFileSystem::modificationText(const Bytes& dosPath) {
-    if (hit(FsOp::Stat)) return std::nullopt;
+Result<Bytes> FaultyFileSystem::modificationText(const Bytes& dosPath) {
+    if (hit(FsOp::Stat)) return failStatus_;
+    if (named(dosPath, failTimeName_)) {
+        fired_ = true;
+        return failTimeError_;
+    }
     return inner_.modificationText(dosPath);
 }
 

@@ -50,6 +50,16 @@ public:
         failWriteName_ = std::move(name);
         failWriteError_ = std::move(error);
     }
+    // Every fileLength() (or modificationText()) of a file of this name
+    // fails with `error`, as a look at a failing disk does.
+    void failLengthOf(Bytes name, FsError error) {
+        failLengthName_ = std::move(name);
+        failLengthError_ = std::move(error);
+    }
+    void failTimeOf(Bytes name, FsError error) {
+        failTimeName_ = std::move(name);
+        failTimeError_ = std::move(error);
+    }
     int count(FsOp op) const { return counts_[static_cast<std::size_t>(op)]; }
     bool fired() const { return fired_; }
 
@@ -61,14 +71,14 @@ public:
     bool forEachWithTime(const Bytes& dosPattern, const std::function<bool(const ListedFile&)>& visit,
                          FsError* status = nullptr) override;
     bool canOpen(const Bytes& dosPath) override;
-    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
-    std::optional<Bytes> modificationText(const Bytes& dosPath) override;
+    Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    Result<Bytes> modificationText(const Bytes& dosPath) override;
     FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     FsError remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
-    std::optional<std::string> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
+    std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
 
     // True when this operation is the one chosen to fail; counts it.
@@ -89,6 +99,10 @@ private:
     FsError failNameError_ = FsStatus::Failed;
     Bytes failWriteName_;
     FsError failWriteError_;
+    Bytes failLengthName_;
+    FsError failLengthError_;
+    Bytes failTimeName_;
+    FsError failTimeError_;
 };
 
 // DOS attributes read as the system reads them, except that every read of

@@ -35,8 +35,8 @@ public:
         return host_.listWithTimes(p, status);
     }
     bool canOpen(const Bytes& p) override { return host_.canOpen(p); }
-    std::optional<std::uint64_t> fileLength(const Bytes& p) override { return host_.fileLength(p); }
-    std::optional<Bytes> modificationText(const Bytes& p) override { return host_.modificationText(p); }
+    Result<std::uint64_t> fileLength(const Bytes& p) override { return host_.fileLength(p); }
+    Result<Bytes> modificationText(const Bytes& p) override { return host_.modificationText(p); }
     FsError copy(const Bytes& from, const Bytes& to) override { return host_.copy(from, to); }
     FsError remove(const Bytes& p) override { return host_.remove(p); }
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* status) override { return host_.openRead(p, status); }
@@ -48,7 +48,7 @@ public:
         return host_.openWrite(p, status);
     }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return host_.readBytes(p, max); }
-    std::optional<std::string> hostPath(const Bytes& p) override { return host_.hostPath(p); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return host_.hostPath(p); }
 
 private:
     FileSystem& host_;

@@ -285,8 +285,8 @@ public:
     std::vector<Bytes> list(const Bytes& p, FsError* s) override { return inner_.list(p, s); }
     std::vector<ListedFile> listWithTimes(const Bytes& p, FsError* s) override { return inner_.listWithTimes(p, s); }
     bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
-    std::optional<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
-    std::optional<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
+    Result<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
+    Result<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
     FsError copy(const Bytes& from, const Bytes& to) override {
         const bool live = from == kLive && save_;
         if (live && read_) std::exchange(save_, nullptr)();
@@ -304,7 +304,7 @@ public:
         read_ = read_ || p == kLive;
         return inner_.readBytes(p, max);
     }
-    std::optional<std::string> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
 
 private:
     static constexpr const char* kLive = "Z:\\system.reg";

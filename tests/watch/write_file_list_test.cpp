@@ -42,9 +42,9 @@ TEST(WriteFileList, EveryOrdinaryFileGetsALineWhoseNameLeadsBackToIt) {
         name.erase(name.find_last_not_of(' ') + 1);
         const Bytes path = "C:\\WINDOWS\\" + name;
         EXPECT_EQ(drive.fs().modificationText(path), time);
-        const std::optional<std::string> host = drive.fs().hostPath(path);
+        const std::optional<HostPath> host = drive.fs().hostPath(path);
         ASSERT_TRUE(host.has_value());
-        hostNames.push_back(host->substr(host->rfind('/') + 1));
+        hostNames.push_back(host->str().substr(host->str().rfind('/') + 1));
     }
     std::sort(hostNames.begin(), hostNames.end());
     EXPECT_EQ(hostNames, (std::vector<std::string>{"WIN.INI", "caf\xc3\xa9.txt", "raw\xff.bin"}));

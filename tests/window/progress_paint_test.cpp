@@ -38,8 +38,8 @@ public:
         return touch(), inner_.forEachWithTime(p, visit, s);
     }
     bool canOpen(const Bytes& p) override { return touch(), inner_.canOpen(p); }
-    std::optional<std::uint64_t> fileLength(const Bytes& p) override { return touch(), inner_.fileLength(p); }
-    std::optional<Bytes> modificationText(const Bytes& p) override { return touch(), inner_.modificationText(p); }
+    Result<std::uint64_t> fileLength(const Bytes& p) override { return touch(), inner_.fileLength(p); }
+    Result<Bytes> modificationText(const Bytes& p) override { return touch(), inner_.modificationText(p); }
     FsError copy(const Bytes& a, const Bytes& b) override { return touch(), inner_.copy(a, b); }
     FsError remove(const Bytes& p) override { return touch(), inner_.remove(p); }
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override { return touch(), inner_.openRead(p, s); }
@@ -47,7 +47,7 @@ public:
         return touch(), inner_.openWrite(p, s);
     }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t m) override { return touch(), inner_.readBytes(p, m); }
-    std::optional<std::string> hostPath(const Bytes& p) override { return touch(), inner_.hostPath(p); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return touch(), inner_.hostPath(p); }
 
 private:
     void touch() const {

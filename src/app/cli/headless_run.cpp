@@ -39,18 +39,20 @@ int runHeadless(const CommandLineOptions& options) {
     if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
     const LocaleText text = LocaleText::fromEnvironment();
     const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
-    std::string error;
     // The option wins over the settings file; a broken setting stops the run.
     std::optional<int> keepDays = options.keepDays;
-    if (!keepDays) keepDays = keepDaysSetting(settingsFilePath(), error);
-    if (!error.empty()) {
-        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
-        return kExitCannotStart;
+    if (!keepDays) {
+        const Result<std::optional<int>, ErrorLine> setting = keepDaysSetting(settingsFilePath());
+        if (!setting) {
+            (void)std::fprintf(stderr, "%s\n", text.fromUtf8(setting.error().line).c_str());
+            return kExitCannotStart;
+        }
+        keepDays = *setting;
     }
-    const std::optional<DriveTable> drives = driveTableFor(options, error);
+    const Result<DriveTable, ErrorLine> drives = driveTableFor(options);
     const std::optional<HostPath> store = drives ? storeHostPath(*drives) : std::nullopt;
-    if (drives && !store) error = storeWithoutFolderText(*drives);
     if (!store) {
+        const std::string error = drives ? storeWithoutFolderText(*drives) : drives.error().line;
         if (options.json)
             (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
         (void)std::fflush(stdout);
@@ -76,10 +78,7 @@ int runHeadless(const CommandLineOptions& options) {
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
-            (void)std::fputs(
-                runJson(jsonMode, ui, result, fs, {}, store->str(), storeFilesNow(store->str()), exitStatusFor(result))
-                    .c_str(),
-                stdout);
+            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
         (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
@@ -90,7 +89,7 @@ int runHeadless(const CommandLineOptions& options) {
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
-    const StoreFiles storeBefore = options.json ? storeFilesNow(store->str()) : StoreFiles();
+    const StoreFiles storeBefore = options.json ? storeFilesNow(*store) : StoreFiles();
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
         Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
@@ -101,14 +100,14 @@ int runHeadless(const CommandLineOptions& options) {
     if (keepDays.value_or(0) > 0 && !result.failure)
         RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
 
-    const int status = exitStatusFor(result);
+    // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, store->str(), storeBefore, status).c_str(), stdout);
-    else if (!(options.quiet && status == kExitNoChange))
+        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
+    else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     (void)std::fflush(stdout);
     if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
-    return status;
+    return exitStatusFor(result);
 }
 
 }  // namespace torumek

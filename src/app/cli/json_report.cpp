@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/cli/check_file_lines.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/cli/registry_entries.h"
 #include "platform/cp932_text.h"
@@ -135,8 +136,8 @@ void addListFiles(const Json& j, FileSystem& fs, const StorePaths& paths, const 
         (std::string_view(l->kind) == "deleted" ? deleted : updated).push_back(std::move(*l));
     }
     auto pathOf = [&](const Bytes& name) {
-        const std::optional<std::string> host = fs.hostPath(paths.windows(name));
-        return host ? j.host(*host) : j.cp932(name);
+        const std::optional<HostPath> host = fs.hostPath(paths.windows(name));
+        return host ? j.host(host->str()) : j.cp932(name);
     };
     for (const ListedLine& u : updated) {
         const ListedLine* old = nullptr;
@@ -175,27 +176,26 @@ std::string writtenJson(const std::string& pathJson, const char* kind) {
 
 }  // namespace
 
-StoreFiles storeFilesNow(const std::string& storeHostDir) {
+StoreFiles storeFilesNow(const HostPath& storeHostDir) {
     StoreFiles files;
     SnapshotFailure failure;
     takeSnapshot(
-        {storeHostDir, false, {}, {"."}},
+        {storeHostDir.str(), false, {}, {"."}},
         [&](const SnapshotEntry& e) {
-            files.emplace(storeHostDir + e.path.substr(1), e);
+            files.emplace(storeHostDir.str() + e.path.substr(1), e);
             return true;
         },
         failure);
     return files;
 }
 
-std::string runJson(const char* mode, const Controls& ui, const RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const std::string& storeHostDir, const StoreFiles& storeBefore,
-                    int status) {
+std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore) {
     const Json j;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     auto hostOf = [&](const Bytes& dos) {
-        const std::optional<std::string> host = fs.hostPath(dos);
-        return host ? j.host(*host) : j.cp932(dos);
+        const std::optional<HostPath> host = fs.hostPath(dos);
+        return host ? j.host(host->str()) : j.cp932(dos);
     };
     std::vector<std::string> stages;
     const std::pair<LabelId, const char*> labels[] = {
@@ -208,9 +208,14 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
     std::vector<std::string> files, ini, written;
     std::string registry = "[]";
     for (const WrittenCheckFile& check : result.checkFiles) {
-        written.push_back(writtenJson(hostOf(check.path), "check file"));
         const Result<std::string> bytes = fs.readBytes(check.path, kMaxReportedFile);
-        if (!bytes) continue;
+        if (!bytes) {
+            result.fail("reading the check file", check.path, bytes.error());
+            written.push_back(object({member("path", hostOf(check.path)), member("kind", jsonString("check file")),
+                                      member("read_error", j.host(fsStatusText(bytes.error())))}));
+            continue;
+        }
+        written.push_back(writtenJson(hostOf(check.path), "check file"));
         const std::vector<Bytes> lines = splitFileLines(*bytes);
         const char first = upperAscii(fileNameOf(check.path)).front();
         if (first == 'R') {
@@ -237,10 +242,10 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
     }
     std::set<std::string> named;
     for (const WrittenCheckFile& check : result.checkFiles)
-        if (const auto host = fs.hostPath(check.path)) named.insert(*host);
+        if (const auto host = fs.hostPath(check.path)) named.insert(host->str());
     for (const Bytes& dated : result.datedCopies) {
         written.push_back(writtenJson(hostOf(dated), "dated copy"));
-        if (const auto host = fs.hostPath(dated)) named.insert(*host);
+        if (const auto host = fs.hostPath(dated)) named.insert(host->str());
     }
     for (const auto& [path, now] : storeFilesNow(storeHostDir)) {
         const auto was = storeBefore.find(path);
@@ -255,7 +260,7 @@ std::string runJson(const char* mode, const Controls& ui, const RunResult& resul
         members.push_back(member("failure", object({member("step", j.host(result.failure->step)),
                                                     member("path", hostOf(result.failure->path)),
                                                     member("reason", j.host(result.failure->reason))})));
-    return document(mode, status, members);
+    return document(mode, exitStatusFor(result), members);
 }
 
 std::string traceJson(const TraceReport& r, int status) {

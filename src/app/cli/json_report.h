@@ -7,6 +7,7 @@
 #include "app/cli/trace_report.h"
 #include "platform/controls.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "store/run_result.h"
 #include "watch/snapshot_entry.h"
 
@@ -18,14 +19,14 @@ namespace torumek {
 // The ordinary files of the store as they stand, by host path, so that a report can name every file a run
 // wrote.
 using StoreFiles = std::map<std::string, SnapshotEntry>;
-StoreFiles storeFilesNow(const std::string& storeHostDir);
+StoreFiles storeFilesNow(const HostPath& storeHostDir);
 
 // --check and --startup: the results the window shows, each check file's changes (files, INI lines,
 // registry entries) and every file the run wrote (each file of the store that is new or changed since
-// `storeBefore`), all with host paths.
-std::string runJson(const char* mode, const Controls& ui, const RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const std::string& storeHostDir, const StoreFiles& storeBefore,
-                    int status);
+// `storeBefore`), all with host paths. A check file that cannot be read has its reason in `read_error`, and
+// its read becomes the run's failure (unless it already has one); `status` is exitStatusFor() the result then.
+std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore);
 
 // --trace.
 std::string traceJson(const TraceReport& report, int status);

@@ -68,9 +68,9 @@ std::vector<FileSystem::ListedFile> MemoryFiles::listWithTimes(const Bytes&, FsE
     return {};
 }
 
-std::optional<std::uint64_t> MemoryFiles::fileLength(const Bytes& dosPath) {
+Result<std::uint64_t> MemoryFiles::fileLength(const Bytes& dosPath) {
     const auto it = files.find(dosPath);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end()) return FsStatus::NotFound;
     return it->second.size();
 }
 

@@ -16,14 +16,14 @@ public:
     std::vector<Bytes> list(const Bytes&, FsError* status) override;
     std::vector<ListedFile> listWithTimes(const Bytes&, FsError* status) override;
     bool canOpen(const Bytes& dosPath) override { return files.count(dosPath) != 0; }
-    std::optional<std::uint64_t> fileLength(const Bytes& dosPath) override;
-    std::optional<Bytes> modificationText(const Bytes&) override { return std::nullopt; }
+    Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
+    Result<Bytes> modificationText(const Bytes&) override { return FsStatus::Failed; }
     FsError copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
     FsError remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
-    std::optional<std::string> hostPath(const Bytes&) override { return std::nullopt; }
+    std::optional<HostPath> hostPath(const Bytes&) override { return std::nullopt; }
 };
 
 }  // namespace torumek

@@ -26,10 +26,10 @@ std::string settingsFilePath() {
     return "";
 }
 
-std::optional<int> keepDaysSetting(const std::string& path, std::string& error) {
-    if (path.empty()) return std::nullopt;
+Result<std::optional<int>, ErrorLine> keepDaysSetting(const std::string& path) {
+    if (path.empty()) return std::optional<int>();
     std::ifstream in(path);
-    if (!in) return std::nullopt;
+    if (!in) return std::optional<int>();
     std::optional<int> days;
     bool general = true;  // lines before any [section] count too
     std::string line;
@@ -44,12 +44,12 @@ std::optional<int> keepDaysSetting(const std::string& path, std::string& error) 
         const std::string value = trimmed(t.substr(eq + 1));
         days = parseKeepDays(value);
         if (!days) {
-            error = "torumek: ";
+            std::string error = "torumek: ";
             error += path;
             error += ": keep-days needs a number of days from 0 to " + std::to_string(kMaxKeepDays) + ", not '";
             error += value;
             error += "'";
-            return std::nullopt;
+            return ErrorLine{error};
         }
     }
     return days;

@@ -2,6 +2,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/error_line.h"
+#include "platform/fs_error.h"
+
 namespace torumek {
 
 // The settings file: $XDG_CONFIG_HOME/torumek/torumek.conf, or
@@ -10,7 +13,7 @@ std::string settingsFilePath();
 
 // The retention setting, a line "keep-days=N" of the settings file (in its
 // [General] part, where the window keeps its own lines): nullopt when there
-// is none (or no file). A line that gives no number of days sets `error`.
-std::optional<int> keepDaysSetting(const std::string& path, std::string& error);
+// is none (or no file). A line that gives no number of days is an error.
+Result<std::optional<int>, ErrorLine> keepDaysSetting(const std::string& path);
 
 }  // namespace torumek

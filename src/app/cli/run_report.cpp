@@ -19,8 +19,8 @@ constexpr std::uint64_t kMaxSectionedFile = 4u << 20;
 constexpr std::size_t kMaxShownLine = 64u << 10;
 
 std::string hostPathText(FileSystem& fs, const Bytes& dosPath, const LocaleText& text) {
-    const std::optional<std::string> host = fs.hostPath(dosPath);
-    return host ? text.fromUtf8(*host) : text.fromCp932(dosPath);
+    const std::optional<HostPath> host = fs.hostPath(dosPath);
+    return host ? text.fromUtf8(host->str()) : text.fromCp932(dosPath);
 }
 
 std::optional<std::vector<Bytes>> fileLines(FileSystem& fs, const Bytes& dosPath, const FilesBefore& before = {}) {
@@ -38,12 +38,22 @@ Bytes cutLine(const Bytes& line) {
     return line.substr(0, end) + "... (" + std::to_string(line.size() - end) + " more bytes in the check file)";
 }
 
+// A check file the report cannot read (or read to its end) ends the run
+// as a failed read after it does: the report says why, so does the
+// failure.
+std::string unreadText(RunResult& result, const Bytes& path, const FsError& error, const char* what,
+                       const LocaleText& text) {
+    result.fail("reading the check file", path, error);
+    return std::string("  (") + what + ": " + text.fromUtf8(fsStatusText(error)) + ")\n";
+}
+
 // Read a line at a time: a big check file is never held whole, a long
 // line once.
 std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const FilesBefore& before,
-                          const LocaleText& text) {
-    std::unique_ptr<LineReader> reader = fs.openRead(written.path);
-    if (!reader) return "  (cannot be read)\n";
+                          const LocaleText& text, RunResult& result) {
+    FsError opened;
+    std::unique_ptr<LineReader> reader = fs.openRead(written.path, &opened);
+    if (!reader) return unreadText(result, written.path, opened, "cannot be read", text);
     std::optional<std::vector<Bytes>> base;
     std::optional<std::vector<Bytes>> current;
     if (written.sectioned) {
@@ -65,22 +75,23 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
         }
         out += "  " + text.fromCp932(shown) + "\n";
     }
-    if (reader->failed()) out += "  (cannot be read further)\n";
+    if (reader->failed()) out += unreadText(result, written.path, reader->failure(), "cannot be read further", text);
     return out;
 }
 
 // The registry's check file has no length limit: it is read a line at a
 // time, and an updated value's old and new data are paired for a person.
-std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const LocaleText& text) {
-    std::unique_ptr<LineReader> reader = fs.openRead(path);
-    if (!reader) return "  (cannot be read)\n";
+std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const LocaleText& text, RunResult& result) {
+    FsError opened;
+    std::unique_ptr<LineReader> reader = fs.openRead(path, &opened);
+    if (!reader) return unreadText(result, path, opened, "cannot be read", text);
     std::vector<Bytes> lines;
     Bytes line;
     while (reader->next(line)) lines.push_back(line);
     std::string out;
     for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt)))
         out += "  " + text.fromUtf8(shown) + "\n";
-    if (reader->failed()) out += "  (cannot be read further)\n";
+    if (reader->failed()) out += unreadText(result, path, reader->failure(), "cannot be read further", text);
     return out;
 }
 
@@ -95,9 +106,9 @@ std::string stampDate(const Bytes& stamp) {
 // the DOS path on the prefix's own drive.
 std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& text) {
     const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
-    const std::optional<std::string> reg = live ? fs.hostPath(*live) : std::nullopt;
+    const std::optional<HostPath> reg = live ? fs.hostPath(*live) : std::nullopt;
     if (!reg) return "undo file " + hostPathText(fs, undoFile, text) + "\n";
-    return undoFileLine(hostPathText(fs, undoFile, text), reg->substr(0, reg->rfind('/')), undoFile, text);
+    return undoFileLine(hostPathText(fs, undoFile, text), reg->str().substr(0, reg->str().rfind('/')), undoFile, text);
 }
 
 }  // namespace
@@ -113,7 +124,7 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
     return before;
 }
 
-std::string runReport(const Controls& ui, const RunResult& result, FileSystem& fs, const FilesBefore& before,
+std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
                       const LocaleText& text) {
     std::string out;
     for (LabelId id : {LabelId::Label4, LabelId::Label3, LabelId::Label2}) {
@@ -128,11 +139,11 @@ std::string runReport(const Controls& ui, const RunResult& result, FileSystem& f
         if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
         if (written.path == result.registryCheckFile) {
-            out += registryCheckFileText(fs, written.path, text);
+            out += registryCheckFileText(fs, written.path, text, result);
             if (!result.registryUndoFile.empty()) out += undoLine(fs, result.registryUndoFile, text);
             continue;
         }
-        out += checkFileText(fs, written, before, text);
+        out += checkFileText(fs, written, before, text, result);
     }
     for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";
     for (const Bytes& removed : result.removedFiles)

@@ -20,8 +20,10 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock);
 // lines as the window shows them (the status line left out: it only tells
 // how far a run came), the bases a first run made, each check file written
 // with its host path and its lines, each dated copy with its host path. In
-// the locale's character set; "" when there is nothing to say.
-std::string runReport(const Controls& ui, const RunResult& result, FileSystem& fs, const FilesBefore& before,
+// the locale's character set; "" when there is nothing to say. A check file
+// that cannot be read is shown with the reason, and its read becomes the
+// run's failure (unless it already has one).
+std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
                       const LocaleText& text);
 
 // The one line on standard error for a run that ended early.

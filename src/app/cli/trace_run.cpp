@@ -38,9 +38,8 @@ public:
     Trace(const CommandLineOptions& options, const LocaleText& text) : options_(options), text_(text) {}
 
     int run() {
-        std::string error;
-        const auto drives = driveTableFor(options_, error);
-        if (!drives) return cannotStart(error);
+        const auto drives = driveTableFor(options_);
+        if (!drives) return cannotStart(drives.error().line);
         const std::optional<std::string> program = findCommand(options_.command.front());
         if (!program) return cannotStart("torumek: " + options_.command.front() + ": command not found");
 
@@ -54,12 +53,12 @@ public:
         const std::string& store = storeDir->str();
         const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
         const Bytes dosWindows = Bytes(1, drives->currentDrive) + ":\\WINDOWS";
-        const std::string windowsDir = fs.hostPath(dosWindows).value_or(report_.root + "/WINDOWS");
+        const std::string windowsDir = fs.hostPath(dosWindows).value_or(HostPath(report_.root + "/WINDOWS")).str();
 
         SnapshotScope scope{report_.root, report_.wholeDrive, {store}, {}};
         if (!report_.wholeDrive) {
             for (const Bytes& dos : {dosWindows, dosWindows + "\\SYSTEM"}) {
-                const std::string host = fs.hostPath(dos).value_or("");
+                const std::string host = fs.hostPath(dos).value_or(HostPath("")).str();
                 if (host.size() > report_.root.size() && host.compare(0, report_.root.size(), report_.root) == 0)
                     scope.folders.push_back(host.substr(report_.root.size() + 1));
             }
@@ -90,7 +89,7 @@ public:
                 }
                 // Missing (or too big to compare) is no file to compare; a read error ends the run.
                 if (read.status() != FsStatus::NotFound && read.status() != FsStatus::TooBig)
-                    return endedEarly("reading the registry file", fs.hostPath(live).value_or(""),
+                    return endedEarly("reading the registry file", fs.hostPath(live).value_or(HostPath("")).str(),
                                       fsStatusText(read.error()));
                 registryBefore[&file] = std::nullopt;
             }
@@ -114,26 +113,29 @@ public:
         Result<std::vector<RegistryIgnoreRule>> rules = registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile));
         if (!rules)
             return endedEarly("reading the registry ignore list",
-                              fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(""), fsStatusText(rules.error()));
+                              fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(HostPath("")).str(),
+                              fsStatusText(rules.error()));
         TraceRegistryComparison registry(std::move(*rules));
         for (const auto& [file, text] : registryBefore) {
             const Bytes live = *liveRegistryPath(fs, *file);
             FsError status = FsStatus::Ok;
             std::unique_ptr<LineReader> now = fs.openRead(live, &status);
             if (!now && status != FsStatus::NotFound)
-                return endedEarly("reading the registry file", fs.hostPath(live).value_or(""), fsStatusText(status));
+                return endedEarly("reading the registry file", fs.hostPath(live).value_or(HostPath("")).str(),
+                                  fsStatusText(status));
             if (!text && !now) continue;
             registry.compare(
                 text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
             if (now && now->failed())
-                return endedEarly("reading the registry file", fs.hostPath(live).value_or(""),
+                return endedEarly("reading the registry file", fs.hostPath(live).value_or(HostPath("")).str(),
                                   now->failure().error != 0 ? fsStatusText(now->failure()) : "read error");
         }
         report_.registry = registry.lines();
         report_.registryUndo = registry.undoLines();
         for (const TraceRegistryComparison::LeftOut& l : registry.leftOut())
             report_.registryLeftOut.push_back({l.count, l.rule.text, l.rule.shipped});
-        report_.ignoreList = fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(kRegistryIgnoreFile);
+        report_.ignoreList =
+            fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(HostPath(kRegistryIgnoreFile)).str();
 
         NoPrograms programs;
         Platform platform{fs, clock_, programs};
@@ -151,7 +153,8 @@ private:
     int writeReportFile(Platform& platform, const StorePaths& paths) {
         const StoreLock lock = lockStore(platform);
         if (lock.state() == StoreLock::State::Busy)
-            return endedEarly("waiting for the store", platform.fs.hostPath(paths.storeDir()).value_or(""),
+            return endedEarly("waiting for the store",
+                              platform.fs.hostPath(paths.storeDir()).value_or(HostPath("")).str(),
                               "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                                   std::to_string(kStoreLockWait.count()) + " s");
         const Bytes stamp = dateStamp(clock_);
@@ -167,25 +170,26 @@ private:
         const Bytes path = paths.store(traceFileName(stamp, slot));
         const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
         if (written != FsStatus::Ok)
-            return endedEarly("writing the trace file", platform.fs.hostPath(path).value_or(""), fsStatusText(written));
-        report_.reportFile = platform.fs.hostPath(path);
+            return endedEarly("writing the trace file", platform.fs.hostPath(path).value_or(HostPath("")).str(),
+                              fsStatusText(written));
+        if (const auto host = platform.fs.hostPath(path)) report_.reportFile = host->str();
 
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
             const FsError removed = platform.fs.remove(undo);
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
-                return endedEarly("removing an earlier trace's undo file", platform.fs.hostPath(undo).value_or(""),
-                                  fsStatusText(removed));
+                return endedEarly("removing an earlier trace's undo file",
+                                  platform.fs.hostPath(undo).value_or(HostPath("")).str(), fsStatusText(removed));
             return 0;
         }
         FsError status = FsStatus::Ok;
         std::unique_ptr<LineWriter> out = platform.fs.openWrite(undo, &status);
         if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : out->failure();
         if (status != FsStatus::Ok)
-            return endedEarly("writing the registry undo file", platform.fs.hostPath(undo).value_or(""),
+            return endedEarly("writing the registry undo file", platform.fs.hostPath(undo).value_or(HostPath("")).str(),
                               fsStatusText(status));
-        report_.undoFile = platform.fs.hostPath(undo);
+        if (const auto host = platform.fs.hostPath(undo)) report_.undoFile = host->str();
         report_.undoDosPath = undo;
         return 0;
     }

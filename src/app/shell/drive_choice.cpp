@@ -74,43 +74,30 @@ std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, bool asRo
     return std::nullopt;
 }
 
-bool storeIsThere(const DriveTable& drives, std::string& error) {
+Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
     const std::optional<HostPath> storeDir = storeHostPath(drives);
-    if (!storeDir) {
-        error = storeWithoutFolderText(drives);
-        return false;
-    }
+    if (!storeDir) return ErrorLine{storeWithoutFolderText(drives)};
     const std::string& store = storeDir->str();
     const std::string why = notADirectory(store);
-    if (why == "not found") {
-        error = "torumek: store directory not found: " + store +
-                " (create it, in any letter case, to start keeping backups)";
-        return false;
-    }
-    if (!why.empty()) {
-        error = "torumek: store directory " + store + ": " + why;
-        return false;
-    }
-    return true;
+    if (why == "not found")
+        return ErrorLine{"torumek: store directory not found: " + store +
+                         " (create it, in any letter case, to start keeping backups)"};
+    if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why};
+    return *storeDir;
 }
 
-std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error) {
+Result<DriveTable, ErrorLine> driveTableFor(const CommandLineOptions& options) {
     DriveChoiceInputs where;
     where.root = options.root;
     where.currentFolder = currentHostDirectory();
     DriveChoice choice = chooseDrive(where);
-    if (!choice.drives) {
-        error = std::move(choice.error);
-        return std::nullopt;
-    }
+    if (!choice.drives) return ErrorLine{std::move(choice.error)};
     // The drive is found by its names alone; its owner's identity comes
     // before anything on it is opened.
-    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*choice.drives, options.asRoot)) {
-        error = std::move(*refused);
-        return std::nullopt;
-    }
-    if (!storeIsThere(*choice.drives, error)) return std::nullopt;
-    return std::move(choice.drives);
+    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*choice.drives, options.asRoot))
+        return ErrorLine{std::move(*refused)};
+    if (const Result<HostPath, ErrorLine> store = storeIsThere(*choice.drives); !store) return store.error();
+    return std::move(*choice.drives);
 }
 
 }  // namespace torumek

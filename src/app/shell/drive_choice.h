@@ -5,6 +5,9 @@
 
 #include "app/shell/command_line.h"
 #include "platform/drive_table.h"
+#include "platform/error_line.h"
+#include "platform/fs_error.h"
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -46,13 +49,12 @@ std::string currentHostDirectory();
 // identity could not be taken.
 std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, bool asRoot);
 
-// False with a one-line message naming the host path when the drive has no
-// store directory.
-bool storeIsThere(const DriveTable& drives, std::string& error);
+// The drive's store directory; a one-line message naming the host path when
+// the drive has none.
+Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives);
 
 // The command line's drive: chosen without questions, its owner's identity
-// taken, its store there. nullopt with a one-line message naming the host
-// path otherwise.
-std::optional<DriveTable> driveTableFor(const CommandLineOptions& options, std::string& error);
+// taken, its store there; else a one-line message naming the host path.
+Result<DriveTable, ErrorLine> driveTableFor(const CommandLineOptions& options);
 
 }  // namespace torumek

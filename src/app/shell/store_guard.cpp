@@ -17,9 +17,9 @@ constexpr std::chrono::milliseconds kRetry{100};
 
 StoreLock lockStore(Platform& platform, std::chrono::milliseconds wait) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const std::optional<std::string> host = platform.fs.hostPath(paths.storeDir());
+    const std::optional<HostPath> host = platform.fs.hostPath(paths.storeDir());
     if (!host) return StoreLock::refused("the drive has no folder on the host");
-    return StoreLock::acquire(HostPath(*host), wait);
+    return StoreLock::acquire(*host, wait);
 }
 
 Bytes storeBusyText(long holder) {

@@ -29,10 +29,11 @@ bool isDriveRoot(const std::string& folder) {
 std::optional<HostPath> storeHostPath(const DriveTable& drives) {
     HostFileSystem fs(drives);
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    std::optional<std::string> host = fs.hostPath(paths.storeDir());
-    if (!host) return std::nullopt;
-    while (host->size() > 1 && host->back() == '/') host->pop_back();
-    return HostPath(std::move(*host));
+    const std::optional<HostPath> resolved = fs.hostPath(paths.storeDir());
+    if (!resolved) return std::nullopt;
+    std::string host = resolved->str();
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    return HostPath(std::move(host));
 }
 
 std::string storeWithoutFolderText(const DriveTable& drives) {
@@ -44,13 +45,10 @@ bool hasStore(const DriveTable& drives) {
     return store && isDirectory(store->str());
 }
 
-bool createStore(const DriveTable& drives, std::string& error) {
+Result<HostPath, ErrorLine> createStore(const DriveTable& drives) {
     const std::optional<HostPath> store = storeHostPath(drives);
     const auto root = drives.roots.find(drives.currentDrive);
-    if (!store || root == drives.roots.end()) {
-        error = "torumek: no drive to create the store on";
-        return false;
-    }
+    if (!store || root == drives.roots.end()) return ErrorLine{"torumek: no drive to create the store on"};
     // One folder at a time below the root, each only when missing.
     std::string path = root->second;
     for (const auto& part : std::filesystem::path(store->str()).lexically_relative(root->second)) {
@@ -58,11 +56,11 @@ bool createStore(const DriveTable& drives, std::string& error) {
         path += part.string();
         if (isDirectory(path)) continue;
         if (::mkdir(path.c_str(), 0777) != 0) {
-            error = "torumek: cannot create the store directory " + path + ": " + std::strerror(errno);
-            return false;
+            const int err = errno;
+            return ErrorLine{"torumek: cannot create the store directory " + path + ": " + std::strerror(err)};
         }
     }
-    return true;
+    return *store;
 }
 
 std::optional<std::string> driveRootOfChoice(const std::string& folder) {

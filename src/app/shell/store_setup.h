@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/drive_table.h"
+#include "platform/error_line.h"
+#include "platform/fs_error.h"
 #include "platform/host_path.h"
 
 namespace torumek {
@@ -18,9 +20,9 @@ std::string storeWithoutFolderText(const DriveTable& drives);
 bool hasStore(const DriveTable& drives);
 
 // Creates the store at storeHostPath(), inside the folders that exist, so a
-// drive never gets a second WINDOWS tree. False with a one-line message
+// drive never gets a second WINDOWS tree; its path, or a one-line message
 // naming the path when it cannot.
-bool createStore(const DriveTable& drives, std::string& error);
+Result<HostPath, ErrorLine> createStore(const DriveTable& drives);
 
 // The drive root a folder the user picked stands for: the folder itself when
 // it holds WINDOWS (any case), its drive_c when it is a Wine prefix.

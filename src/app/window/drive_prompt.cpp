@@ -90,9 +90,10 @@ bool offerToCreateStore(const DriveTable& drives, QWidget* parent) {
     ask.setObjectName(QStringLiteral("CreateStore"));
     ask.setDefaultButton(QMessageBox::Yes);
     if (ask.exec() != QMessageBox::Yes) return false;
-    std::string error;
-    if (createStore(drives, error)) return true;
-    QMessageBox failed(QMessageBox::Critical, QStringLiteral("Torumek"), hostText(error), QMessageBox::Ok, parent);
+    const Result<HostPath, ErrorLine> created = createStore(drives);
+    if (created) return true;
+    QMessageBox failed(QMessageBox::Critical, QStringLiteral("Torumek"), hostText(created.error().line),
+                       QMessageBox::Ok, parent);
     failed.setObjectName(QStringLiteral("CreateStoreFailed"));
     failed.exec();
     return false;
