@@ -2,8 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/cp932.h"
 #include "store/registry_data.h"
@@ -27,7 +28,7 @@ size_t closingPosition(std::string_view line, size_t from, char close) {
 }
 
 struct ParsedLine {
-    std::string tag;   // "追加 =", "更新 =", "削除 =" in UTF-8
+    int tag = 0;       // of "追加 =", "更新 =", "削除 ="
     std::string path;  // between the brackets, as written
     std::string name;  // empty for a key
     std::string data;
@@ -35,7 +36,7 @@ struct ParsedLine {
 };
 
 // Splits "[path] name=data" (already UTF-8); nullopt when it has no such form.
-std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
+std::optional<ParsedLine> parse(int tag, std::string_view rest) {
     if (rest.empty() || rest[0] != '[') return std::nullopt;
     const size_t close = closingPosition(rest, 1, ']');
     if (close == std::string_view::npos) return std::nullopt;
@@ -55,6 +56,21 @@ std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
 
 // Key names hold no backslash: Wine's "\\\\" parts keys, and any other
 // escape is a character's.
+bool ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// An updated value's key and name, to find its old side by.
+using PathAndName = std::pair<std::string_view, std::string_view>;
+struct PathAndNameHash {
+    size_t operator()(const PathAndName& k) const {
+        const std::hash<std::string_view> h;
+        return h(k.first) * 31 + h(k.second);
+    }
+};
+
 std::string readablePath(const std::string& path) {
     std::string out;
     if (printableAsciiNameText(path, out)) return out;
@@ -189,20 +205,23 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     for (const Bytes& line : checkFileLines) {
         std::optional<ParsedLine> p;
         for (int t = 0; t < 3 && !p; ++t)
-            if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0)
-                p = parse(tags[t], cp932ToUtf8Lossy(std::string_view(line).substr(cpTags[t].size())));
+            if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0) {
+                const std::string_view rest = std::string_view(line).substr(cpTags[t].size());
+                // ASCII reads the same in CP932 and UTF-8.
+                p = ascii(rest) ? parse(t, rest) : parse(t, cp932ToUtf8Lossy(rest));
+            }
         parsed.push_back(std::move(p));
     }
     // The old side of each updated value: the first deletion of the same
-    // key and name after it.
-    std::map<std::pair<std::string, std::string>, std::vector<size_t>> deletions;
+    // key and name after it. The keys view the parsed lines, which stay put.
+    std::unordered_map<PathAndName, std::vector<size_t>, PathAndNameHash> deletions;
     for (size_t i = 0; i < parsed.size(); ++i)
-        if (parsed[i] && !parsed[i]->isKey && parsed[i]->tag == tags[2])
+        if (parsed[i] && !parsed[i]->isKey && parsed[i]->tag == 2)
             deletions[{parsed[i]->path, parsed[i]->name}].push_back(i);
     std::vector<bool> taken(parsed.size(), false);
     std::vector<std::optional<std::string>> oldData(parsed.size());
     for (size_t i = 0; i < parsed.size(); ++i) {
-        if (!parsed[i] || parsed[i]->isKey || parsed[i]->tag != tags[1]) continue;
+        if (!parsed[i] || parsed[i]->isKey || parsed[i]->tag != 1) continue;
         auto found = deletions.find({parsed[i]->path, parsed[i]->name});
         if (found == deletions.end()) continue;
         for (size_t d : found->second)
@@ -219,7 +238,7 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
             continue;
         }
         const ParsedLine& p = *parsed[i];
-        std::string line = p.tag;
+        std::string line = tags[p.tag];
         line += '[';
         line += readablePath(p.path);
         line += ']';
