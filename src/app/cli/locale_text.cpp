@@ -67,11 +67,12 @@ bool validUtf8At(std::string_view s, std::size_t i, std::size_t& length) {
 bool plainUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+        // Printable ASCII in one test: 0x20..0x7E.
+        if (static_cast<unsigned char>(c - 0x20) < 0x5F || c == '\t') {
             ++i;
             continue;
         }
+        if (c < 0x80) return false;
         std::size_t length = 1;
         if (!validUtf8At(s, i, length)) return false;
         if (c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return false;
