@@ -40,8 +40,9 @@ std::string randomSuffix() {
 
 class DurableLineWriter final : public LineWriter {
 public:
-    DurableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target, std::optional<mode_t> mode)
-        : temp_(std::move(temp)), target_(std::move(target)), mode_(mode) {
+    DurableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target, std::optional<mode_t> mode,
+                      std::vector<std::string>* heldDirs)
+        : temp_(std::move(temp)), target_(std::move(target)), mode_(mode), heldDirs_(heldDirs) {
         buf_.reserve(kIoBufferSize);
     }
 
@@ -79,7 +80,7 @@ public:
         if (failed()) return failure_;
         if (committed_) return FsStatus::Failed;
         committed_ = true;
-        return temp_->commit(target_, nullptr, mode_);
+        return temp_->commit(target_, nullptr, mode_, true, heldDirs_);
     }
 
 private:
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<TemporaryFile> temp_;
     std::string target_;
     std::optional<mode_t> mode_;
+    std::vector<std::string>* heldDirs_;
     std::string buf_;
     FsError failure_;
     bool committed_ = false;
@@ -106,6 +108,19 @@ FsError syncDirectory(const std::string& dir) {
     FsError status;
     if (::fsync(fd) != 0) status = FsError(FsStatus::Failed, errno, "flushing", dir);
     ::close(fd);
+    return status;
+}
+
+FsError syncHeldDirectories(std::vector<std::string>& dirs) {
+    FsError status;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        bool again = false;
+        for (std::size_t k = 0; k < i && !again; ++k) again = dirs[k] == dirs[i];
+        if (again) continue;
+        FsError flushed = syncDirectory(dirs[i]);
+        if (status.ok()) status = std::move(flushed);
+    }
+    dirs.clear();
     return status;
 }
 
@@ -136,7 +151,7 @@ FsError TemporaryFile::writeAll(const char* data, size_t n) {
 }
 
 FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode,
-                              bool flushed) {
+                              bool flushed, std::vector<std::string>* heldDirs) {
     const auto failed = [this](const char* operation) { return FsError(FsStatus::Failed, errno, operation, path_); };
     if (mode && ::fchmod(fd_, *mode) != 0) return failed("setting the mode of");
     if (mtime) {
@@ -150,12 +165,15 @@ FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, 
     if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", target);
     path_.clear();
     if (!flushed) return FsStatus::Ok;
-    return syncDirectory(target.substr(0, target.rfind('/')));
+    std::string dir = target.substr(0, target.rfind('/'));
+    if (!heldDirs) return syncDirectory(dir);
+    heldDirs->push_back(std::move(dir));
+    return FsStatus::Ok;
 }
 
 std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target,
-                                              std::optional<mode_t> mode) {
-    return std::make_unique<DurableLineWriter>(std::move(temp), std::move(target), mode);
+                                              std::optional<mode_t> mode, std::vector<std::string>* heldDirs) {
+    return std::make_unique<DurableLineWriter>(std::move(temp), std::move(target), mode, heldDirs);
 }
 
 FsError linkInPlace(int fd, const std::string& host, const std::string& target) {

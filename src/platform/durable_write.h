@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -17,6 +18,11 @@ inline constexpr const char* kTemporaryPrefix = ".torumek-";
 
 // Flushes a directory, so that a rename in it outlives a power cut.
 FsError syncDirectory(const std::string& dir);
+
+// Directories whose flush is held back, so that several renames into one
+// share a single flush: each is flushed once, the list emptied, and the
+// first failure returned.
+FsError syncHeldDirectories(std::vector<std::string>& dirs);
 
 // A file written whole beside its target under a temporary dot-name (hidden
 // from listings) and renamed over the target on commit; destroyed without a
@@ -37,8 +43,10 @@ public:
     // Data and mode reach the disk before the rename, and the rename before
     // this returns, so a power cut leaves the old file or the new one.
     // `mode`, when given, is set on the file before the rename. A file that
-    // is no keeper (`flushed` false) is only renamed.
-    FsError commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode, bool flushed = true);
+    // is no keeper (`flushed` false) is only renamed. With `heldDirs` the
+    // directory's flush is left to syncHeldDirectories(): the data's is not.
+    FsError commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode, bool flushed = true,
+                   std::vector<std::string>* heldDirs = nullptr);
 
 private:
     int fd_ = -1;
@@ -53,9 +61,10 @@ inline constexpr mode_t kNewFileMode = 0666;
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 // A LineWriter into `temp`, renamed over `target` on commit with `mode`
-// (nullopt: as it was created).
+// (nullopt: as it was created); with `heldDirs`, its directory's flush is
+// left to syncHeldDirectories().
 std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> temp, std::string target,
-                                              std::optional<mode_t> mode);
+                                              std::optional<mode_t> mode, std::vector<std::string>* heldDirs = nullptr);
 
 // `target` becomes another name of the open file `fd` (at `host`): a link
 // under a temporary name beside it, checked to be that very file, renamed

@@ -144,6 +144,12 @@ public:
         if (copied == FsStatus::Ok) static_cast<void>(remove(fromDosPath));
         return copied;
     }
+    // While held, a commit of openWrite() or a move() flushes its data but
+    // leaves its directory's flush to flushHeldDirectories(), so that several
+    // renames into one directory share one flush. Until that returns Ok, a
+    // file so written must not be reported as written.
+    virtual void holdDirectoryFlushes(bool hold) { static_cast<void>(hold); }
+    virtual FsError flushHeldDirectories() { return FsStatus::Ok; }
     // Both paths name one regular file (two names of one inode), so that
     // they hold the same bytes; false when either cannot be looked at.
     virtual bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/case_blind_lookup.h"
 #include "platform/cp932.h"
@@ -38,6 +39,8 @@ struct HostFileSystem::Impl {
     AttributeCacheSettings attributeCache{defaultAttributeCacheFolder()};
     DosAttributeReader attributeReader;
     std::optional<FileSystem::FileFault> listingFault;
+    bool holdFlushes = false;
+    std::vector<std::string> heldDirs;  // renamed into, not yet flushed
 
     // Runs `op` on the quick path, and once more on the careful path when
     // the quick one was not there. `op` returns 0 or an errno value; `used`
@@ -370,6 +373,11 @@ FsError HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (!renamed) return FileSystem::move(fromDosPath, toDosPath);
     const std::string targetDir = Impl::dirOf(target);
     const std::string fromDir = Impl::dirOf(from);
+    if (impl_->holdFlushes) {
+        impl_->heldDirs.push_back(targetDir);
+        if (fromDir != targetDir) impl_->heldDirs.push_back(fromDir);
+        return status;
+    }
     status = syncDirectory(targetDir);
     if (status.ok() && fromDir != targetDir) status = syncDirectory(fromDir);
     return status;
@@ -395,8 +403,17 @@ std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsEr
     const bool opened = s.ok();
     if (status) *status = std::move(s);
     if (!opened) return nullptr;
-    return durableLineWriter(std::move(temp), target, mode);
+    return durableLineWriter(std::move(temp), target, mode, impl_->holdFlushes ? &impl_->heldDirs : nullptr);
 }
+
+void HostFileSystem::holdDirectoryFlushes(bool hold) {
+    impl_->holdFlushes = hold;
+    // Renames of a run that ended before its flush are reported as nothing
+    // written; the next flush of the directory carries them.
+    if (!hold) impl_->heldDirs.clear();
+}
+
+FsError HostFileSystem::flushHeldDirectories() { return syncHeldDirectories(impl_->heldDirs); }
 
 Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
     FsError status;

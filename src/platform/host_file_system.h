@@ -28,6 +28,8 @@ public:
     FsError copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
     FsError remove(const Bytes& dosPath) override;
     FsError move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    void holdDirectoryFlushes(bool hold) override;
+    FsError flushHeldDirectories() override;
     bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;

@@ -170,16 +170,20 @@ bool printableAsciiNameText(std::string_view name, std::string& out) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
     out.clear();
     out.reserve(name.size());
+    // Runs between escapes go in whole; an escaped character starts the next run.
+    size_t run = 0;
     for (size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
+        const char c = name[i];
         if (c < 0x20 || c >= 0x7F) return false;
+        if (c != '\\' || i + 1 == name.size()) continue;
         // The escapes that stand for control characters, or for a code, need unescaped().
-        if (c == '\\' && i + 1 < name.size()) {
-            c = name[++i];
-            if (c < 0x20 || c >= 0x7F || std::string_view("abefnrtv0x").find(c) != std::string_view::npos) return false;
-        }
-        out += c;
+        const char escaped = name[i + 1];
+        if (escaped < 0x20 || escaped >= 0x7F || std::string_view("abefnrtv0x").find(escaped) != std::string_view::npos)
+            return false;
+        out.append(name, run, i - run);
+        run = ++i;
     }
+    out.append(name, run);
     return true;
 }
 

@@ -2,8 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <map>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/cp932.h"
 #include "store/registry_data.h"
@@ -26,36 +27,52 @@ size_t closingPosition(std::string_view line, size_t from, char close) {
     return std::string_view::npos;
 }
 
+// Views of the line's text, which outlives it.
 struct ParsedLine {
-    std::string tag;   // "追加 =", "更新 =", "削除 =" in UTF-8
-    std::string path;  // between the brackets, as written
-    std::string name;  // empty for a key
-    std::string data;
+    int tag = 0;            // of "追加 =", "更新 =", "削除 ="
+    std::string_view path;  // between the brackets, as written
+    std::string_view name;  // empty for a key
+    std::string_view data;
     bool isKey = true;
 };
 
 // Splits "[path] name=data" (already UTF-8); nullopt when it has no such form.
-std::optional<ParsedLine> parse(const std::string& tag, std::string_view rest) {
+std::optional<ParsedLine> parse(int tag, std::string_view rest) {
     if (rest.empty() || rest[0] != '[') return std::nullopt;
     const size_t close = closingPosition(rest, 1, ']');
     if (close == std::string_view::npos) return std::nullopt;
     ParsedLine p;
     p.tag = tag;
-    p.path = std::string(rest.substr(1, close - 2));
+    p.path = rest.substr(1, close - 2);
     if (close == rest.size()) return p;
     if (rest[close] != ' ') return std::nullopt;
     const std::string_view value = rest.substr(close + 1);
     size_t nameEnd = value.empty() || value[0] != '"' ? value.find('=') : closingPosition(value, 1, '"');
     if (nameEnd == std::string_view::npos) nameEnd = value.size();
     p.isKey = false;
-    p.name = std::string(value.substr(0, nameEnd));
-    if (nameEnd < value.size() && value[nameEnd] == '=') p.data = std::string(value.substr(nameEnd + 1));
+    p.name = value.substr(0, nameEnd);
+    if (nameEnd < value.size() && value[nameEnd] == '=') p.data = value.substr(nameEnd + 1);
     return p;
 }
 
+bool ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// An updated value's key and name, to find its old side by.
+using PathAndName = std::pair<std::string_view, std::string_view>;
+struct PathAndNameHash {
+    size_t operator()(const PathAndName& k) const {
+        const std::hash<std::string_view> h;
+        return h(k.first) * 31 + h(k.second);
+    }
+};
+
 // Key names hold no backslash: Wine's "\\\\" parts keys, and any other
 // escape is a character's.
-std::string readablePath(const std::string& path) {
+std::string readablePath(std::string_view path) {
     std::string out;
     if (printableAsciiNameText(path, out)) return out;
     return utf8OfUtf16(registryNameText(path));
@@ -90,7 +107,7 @@ std::string quotedText(const std::u16string& text) {
 }
 
 // Printable ASCII between quotes, as quotedText() would show it.
-std::string quotedAscii(const std::string& text) {
+std::string quotedAscii(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
@@ -99,9 +116,9 @@ std::string quotedAscii(const std::string& text) {
     return out;
 }
 
-std::string readableName(const std::string& name) {
+std::string readableName(std::string_view name) {
     if (name == "@") return "@";
-    if (name.empty() || name[0] != '"') return name;
+    if (name.empty() || name[0] != '"') return std::string(name);
     std::string text;
     if (printableAsciiNameText(name, text)) return quotedAscii(text);
     return quotedText(registryNameText(name));
@@ -150,14 +167,14 @@ std::string stringByType(unsigned type, std::u16string text) {
 
 }  // namespace
 
-std::string readableRegistryData(const std::string& wineData) {
+std::string readableRegistryData(std::string_view wineData) {
     // Most values are plain strings: no UTF-16 on the way.
     std::string text;
     if (wineData.size() >= 2 && wineData.front() == '"' && wineData.back() == '"' &&
         printableAsciiNameText(wineData, text))
         return "REG_SZ " + quotedAscii(text);
     const std::optional<RegistryData> d = parseRegistryData(wineData);
-    if (!d) return wineData;
+    if (!d) return std::string(wineData);
     if (d->form == RegistryData::Form::String && (d->type == 1 || d->type == 2 || d->type == 7))
         return stringByType(d->type, std::u16string(d->text.begin(), d->text.end()));
     if (d->form == RegistryData::Form::String)
@@ -186,23 +203,34 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     std::vector<std::string> out;
     std::vector<std::optional<ParsedLine>> parsed;
     parsed.reserve(checkFileLines.size());
-    for (const Bytes& line : checkFileLines) {
+    // The UTF-8 of lines beyond ASCII, which their views need; ASCII reads
+    // the same in CP932 and UTF-8 and is viewed where it stands.
+    std::vector<std::string> converted(checkFileLines.size());
+    for (size_t i = 0; i < checkFileLines.size(); ++i) {
+        const Bytes& line = checkFileLines[i];
         std::optional<ParsedLine> p;
         for (int t = 0; t < 3 && !p; ++t)
-            if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0)
-                p = parse(tags[t], cp932ToUtf8Lossy(std::string_view(line).substr(cpTags[t].size())));
-        parsed.push_back(std::move(p));
+            if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0) {
+                const std::string_view rest = std::string_view(line).substr(cpTags[t].size());
+                if (ascii(rest)) {
+                    p = parse(t, rest);
+                } else {
+                    converted[i] = cp932ToUtf8Lossy(rest);
+                    p = parse(t, converted[i]);
+                }
+            }
+        parsed.push_back(p);
     }
     // The old side of each updated value: the first deletion of the same
     // key and name after it.
-    std::map<std::pair<std::string, std::string>, std::vector<size_t>> deletions;
+    std::unordered_map<PathAndName, std::vector<size_t>, PathAndNameHash> deletions;
     for (size_t i = 0; i < parsed.size(); ++i)
-        if (parsed[i] && !parsed[i]->isKey && parsed[i]->tag == tags[2])
+        if (parsed[i] && !parsed[i]->isKey && parsed[i]->tag == 2)
             deletions[{parsed[i]->path, parsed[i]->name}].push_back(i);
     std::vector<bool> taken(parsed.size(), false);
-    std::vector<std::optional<std::string>> oldData(parsed.size());
+    std::vector<std::optional<std::string_view>> oldData(parsed.size());
     for (size_t i = 0; i < parsed.size(); ++i) {
-        if (!parsed[i] || parsed[i]->isKey || parsed[i]->tag != tags[1]) continue;
+        if (!parsed[i] || parsed[i]->isKey || parsed[i]->tag != 1) continue;
         auto found = deletions.find({parsed[i]->path, parsed[i]->name});
         if (found == deletions.end()) continue;
         for (size_t d : found->second)
@@ -219,7 +247,7 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
             continue;
         }
         const ParsedLine& p = *parsed[i];
-        std::string line = p.tag;
+        std::string line = tags[p.tag];
         line += '[';
         line += readablePath(p.path);
         line += ']';

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -16,6 +17,6 @@ namespace torumek {
 std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFileLines);
 
 // One value's data as Wine writes it, by type as above.
-std::string readableRegistryData(const std::string& wineData);
+std::string readableRegistryData(std::string_view wineData);
 
 }  // namespace torumek

@@ -1,5 +1,8 @@
 #include "watch/registry_ignore.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/cp932.h"
 #include "watch/wine_escapes.h"
 
@@ -102,8 +105,16 @@ void leaveOutIgnored(std::vector<RegistryChange>& changes, std::string_view hive
     if (rules.empty()) return;
     const Bytes hivePath = singleBackslashes(wineEscapesToCp932(hive));
     size_t kept = 0;
+    // A key's changes come together: its path is made once for them.
+    std::optional<std::string> lastKey;
+    Bytes keyPath;
     for (size_t i = 0; i < changes.size(); ++i) {
-        const Bytes keyPath = hivePath + "\\" + singleBackslashes(wineEscapesToCp932(changes[i].key));
+        if (!lastKey || *lastKey != changes[i].key) {
+            lastKey = changes[i].key;
+            keyPath = hivePath;
+            keyPath += '\\';
+            keyPath += singleBackslashes(wineEscapesToCp932(changes[i].key));
+        }
         bool left = false;
         for (size_t r = 0; r < rules.size() && !left; ++r) {
             if (!matches(rules[r], keyPath, changes[i])) continue;

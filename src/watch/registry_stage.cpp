@@ -77,6 +77,19 @@ struct ChangedFile {
 
 std::string_view firstLineOf(std::string_view text) { return text.substr(0, text.find('\n')); }
 
+// The stage's writes into the store share one flush of its directory; the
+// hold ends however the stage does.
+class HeldDirectoryFlushes {
+public:
+    explicit HeldDirectoryFlushes(FileSystem& fs) : fs_(fs) { fs_.holdDirectoryFlushes(true); }
+    ~HeldDirectoryFlushes() { fs_.holdDirectoryFlushes(false); }
+    HeldDirectoryFlushes(const HeldDirectoryFlushes&) = delete;
+    HeldDirectoryFlushes& operator=(const HeldDirectoryFlushes&) = delete;
+
+private:
+    FileSystem& fs_;
+};
+
 // Compares the registry text `current` with the base at `basePath`; false,
 // with the failure recorded, when the base cannot be read.
 bool compareWithBase(FileSystem& fs, const Bytes& basePath, std::string_view current,
@@ -240,6 +253,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
             for (const Bytes& line : *lines) written = written && out->writeLine(line);
         return written ? out->commit() : out->failure();
     };
+    const HeldDirectoryFlushes held(fs);
     FsError status =
         writeLines(checkFile, {CheckFileTexts().headerLine(*earliestBase)}, report.addedOrUpdated, report.deleted);
     if (status != FsStatus::Ok) {
@@ -256,21 +270,31 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         result.fail("writing the registry undo file", undoFile, status);
         return;
     }
-    // Its lines carry their whole key path: the report needs no sections.
-    result.checkFiles.push_back({checkFile, {}, {}, false});
-    result.registryCheckFile = checkFile;
-    result.registryUndoFile = undoFile;
+    // Told only once both files outlive a power cut.
+    auto keepReport = [&] {
+        // Its lines carry their whole key path: the report needs no sections.
+        result.checkFiles.push_back({checkFile, {}, {}, false});
+        result.registryCheckFile = checkFile;
+        result.registryUndoFile = undoFile;
+    };
 
     // Only now that the report is whole do the changed files become the base.
     for (const ChangedFile& c : changed) {
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
         const FsError copied = fs.move(c.copy, todaysBase);
         if (copied != FsStatus::Ok) {
+            if (fs.flushHeldDirectories().ok()) keepReport();
             removeCopies();
             result.failCopy("making the registry base", c.copy, todaysBase, copied);
             return;
         }
     }
+    if (const FsError flushed = fs.flushHeldDirectories(); !flushed.ok()) {
+        removeCopies();
+        result.fail("writing the check file", checkFile, flushed);
+        return;
+    }
+    keepReport();
     removeCopies();
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/cli/locale_text.h"
 #include "cli/program_run.h"
+#include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
 
@@ -132,6 +133,50 @@ TEST(LocaleText, BadBytesAndUnknownCharsetsBecomeQuestionMarks) {
     EXPECT_EQ(LocaleText("").fromCp932("\x83\x65\x83\x58\x83\x67"), "テスト");
     EXPECT_EQ(LocaleText("").fromCp932("\xff"), "\xef\xbf\xbd");
 }
+
+// A UTF-8 terminal: lines that need nothing stand as they are, the rest are
+// mended and escaped, whichever way the line goes through.
+struct Utf8Line {
+    const char* name;
+    std::string in;
+    std::string shown;
+};
+
+class Utf8Lines : public ::testing::TestWithParam<Utf8Line> {};
+
+TEST_P(Utf8Lines, AreShownAsTheTerminalMustSeeThem) {
+    EXPECT_EQ(LocaleText("").fromUtf8(GetParam().in), GetParam().shown);
+    EXPECT_EQ(LocaleText("UTF-8").fromUtf8(GetParam().in), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(LocaleText, Utf8Lines,
+                         ::testing::Values(Utf8Line{"PrintableAscii", "[HKEY\\Software] \"a\" = REG_SZ \"x\"",
+                                                    "[HKEY\\Software] \"a\" = REG_SZ \"x\""},
+                                           Utf8Line{"TabStays", "a\tb", "a\tb"},
+                                           Utf8Line{"Japanese", "更新 =[日本]", "更新 =[日本]"},
+                                           Utf8Line{"Empty", "", ""},
+                                           Utf8Line{"EscapeAndNewLine", "a\x1b[2Jb\n", "a\\x1b[2Jb\\x0a"},
+                                           Utf8Line{"Delete", "a\x7f", "a\\x7f"},
+                                           Utf8Line{"C1AfterText",
+                                                    "日\xc2\x9b"
+                                                    "1m",
+                                                    "日\\x9b"
+                                                    "1m"},
+                                           Utf8Line{"NoBreakSpaceIsNoC1",
+                                                    "a\xc2\xa0"
+                                                    "b",
+                                                    "a\xc2\xa0"
+                                                    "b"},
+                                           Utf8Line{"LeadByteAtTheEnd", "ab\xc2", "ab?"},
+                                           Utf8Line{"BrokenSequence",
+                                                    "\xe6\x97"
+                                                    "x",
+                                                    "??x"},
+                                           Utf8Line{"StrayContinuation",
+                                                    "\x80"
+                                                    "a",
+                                                    "?a"}),
+                         fixtures::rowName);
 
 TEST(Command, LoadsNoWindowLibraries) {
     const ProgramRun ldd = runProgram({"ldd", TORUMEK_PROGRAM}, {"PATH=/usr/bin:/bin"});

@@ -112,6 +112,35 @@ TEST(RegistryIgnoreListFault, AnUnreadableListEndsTheCheckNamingIt) {
         "torumek: reading the registry ignore list: " + p.host(storeDir + "REGSKIP.TXT") + ": Input/output error\n");
 }
 
+// The check file, the undo file and the new base share one flush of the
+// store; when it fails, none is told as written, and the next check reports
+// the change again.
+TEST(RegistryStoreFlushFault, AFailedFlushEndsTheCheckWithNoCheckFileTold) {
+    TempPrefix p;
+    const std::string storeDir = kStoreDir;
+    keepBasesOfAnEarlierDay(p);
+    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+    p.open();
+
+    FaultyFileSystem faulty(p.fs());
+    faulty.failDirectoryFlushes(FsError(FsStatus::Failed, EIO, "flushing", p.host(storeDir)));
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    ASSERT_TRUE(faulty.fired());
+    EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_EQ(failureLine(*failed.failure, p.fs(), LocaleText("UTF-8")),
+              "torumek: writing the check file: " + p.host(storeDir + "R261220.CHK") + ": Input/output error\n");
+    EXPECT_TRUE(failed.checkFiles.empty());
+    EXPECT_TRUE(failed.registryCheckFile.empty());
+    EXPECT_TRUE(failed.registryUndoFile.empty());
+
+    const RunResult next = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    EXPECT_EQ(exitStatusFor(next), kExitChanged);
+    EXPECT_FALSE(next.registryCheckFile.empty());
+    EXPECT_NE(p.readStore("R261220.CHK").find("\"Path\"=\"x\""), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Reasons, RegistryBaseReason,
                          ::testing::Values(BaseFaultCase{"read error", EIO, "Input/output error"},
                                            BaseFaultCase{"no memory", ENOMEM, "Cannot allocate memory"},

@@ -237,4 +237,11 @@ DosAttributeReader failingAttributeRead(std::string hostName, int error, std::at
     };
 }
 
+FsError FaultyFileSystem::flushHeldDirectories() {
+    FsError flushed = inner_.flushHeldDirectories();
+    if (failFlushError_.ok()) return flushed;
+    fired_ = true;
+    return failFlushError_;
+}
+
 }  // namespace torumek::fixtures

@@ -60,6 +60,9 @@ public:
         failTimeName_ = std::move(name);
         failTimeError_ = std::move(error);
     }
+    // Every flush of held directories fails with `error` (after the inner
+    // one's), as an I/O error of the disk would fail it.
+    void failDirectoryFlushes(FsError error) { failFlushError_ = std::move(error); }
     int count(FsOp op) const { return counts_[static_cast<std::size_t>(op)]; }
     bool fired() const { return fired_; }
 
@@ -80,6 +83,8 @@ public:
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
+    void holdDirectoryFlushes(bool hold) override { inner_.holdDirectoryFlushes(hold); }
+    FsError flushHeldDirectories() override;
 
     // True when this operation is the one chosen to fail; counts it.
     bool hit(FsOp op);
@@ -103,6 +108,7 @@ private:
     FsError failLengthError_;
     Bytes failTimeName_;
     FsError failTimeError_;
+    FsError failFlushError_;
 };
 
 // DOS attributes read as the system reads them, except that every read of

@@ -62,6 +62,25 @@ bool validUtf8At(std::string_view s, std::size_t i, std::size_t& length) {
     return true;
 }
 
+// Well-formed UTF-8 without a character that escapeControlCharacters()
+// writes out: what cleanUtf8() and the escapes would leave as it is.
+bool plainUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        // Printable ASCII in one test: 0x20..0x7E.
+        if (static_cast<unsigned char>(c - 0x20) < 0x5F || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c < 0x80) return false;
+        std::size_t length = 1;
+        if (!validUtf8At(s, i, length)) return false;
+        if (c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return false;
+        i += length;
+    }
+    return true;
+}
+
 // UTF-8 with every invalid byte replaced by "?".
 std::string cleanUtf8(std::string_view s) {
     std::string out;
@@ -102,8 +121,9 @@ LocaleText LocaleText::fromEnvironment() {
     return LocaleText(charset);
 }
 
-LocaleText::LocaleText(const std::string& charset) : charset_(charset.empty() ? "UTF-8" : charset) {
-    if (isUtf8Name(charset_)) return;
+LocaleText::LocaleText(const std::string& charset)
+    : charset_(charset.empty() ? "UTF-8" : charset), utf8_(isUtf8Name(charset_)) {
+    if (utf8_) return;
     iconv_t cd = ::iconv_open(charset_.c_str(), "UTF-8");
     // A character set iconv does not know shows ASCII only.
     // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv's own error value
@@ -111,10 +131,12 @@ LocaleText::LocaleText(const std::string& charset) : charset_(charset.empty() ? 
 }
 
 std::string LocaleText::fromUtf8(std::string_view utf8) const {
+    // Most lines of a report need nothing done.
+    if (utf8_ && plainUtf8(utf8)) return std::string(utf8);
     // Escaped before the conversion: C1 is told on the characters, and a
     // locale's character set may hold C1 as single bytes.
     std::string clean = escapeControlCharacters(cleanUtf8(utf8));
-    if (isUtf8Name(charset_)) return clean;
+    if (utf8_) return clean;
     std::string out;
     out.reserve(clean.size());
     if (!toCharset_) {

@@ -32,6 +32,7 @@ private:
         void operator()(void* cd) const;
     };
     std::string charset_;  // "UTF-8" when no conversion is needed
+    bool utf8_ = true;
     std::unique_ptr<void, IconvClose> toCharset_;
 };
 
