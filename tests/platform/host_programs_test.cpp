@@ -412,8 +412,16 @@ TEST_P(TheManual, OpensWithTheDesktopsOpener) {
     if (c.manualSet) programs.setManual(manual.string());
     EXPECT_EQ(programs.openManual(), c.opens);
     if (!c.opens) return;
-    for (int turn = 0; turn < 300 && !fs::exists(f.log() / "opened"); ++turn) ::usleep(10000);
-    EXPECT_EQ(splitNul(readHostFile(f.log() / "opened")), std::vector<std::string>{manual.string()});
+    // The opener runs on its own; what it wrote is whole once it ends in NUL
+    // (the file exists before its bytes do). A loaded machine may take long.
+    const fs::path opened = f.log() / "opened";
+    std::string seen;
+    for (int turn = 0; turn < 3000; ++turn) {
+        if (fs::exists(opened)) seen = readHostFile(opened);
+        if (!seen.empty() && seen.back() == '\0') break;
+        ::usleep(10000);
+    }
+    EXPECT_EQ(splitNul(seen), std::vector<std::string>{manual.string()});
 }
 
 INSTANTIATE_TEST_SUITE_P(HostPrograms, TheManual,
