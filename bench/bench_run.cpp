@@ -3,9 +3,10 @@
 // several rounds; a figure passes when the median of its per-round ratios
 // keeps its target. Usage:
 //   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
-//             [--only registry-check|registry]
-// --quick leaves out the 200,000-file drive; --only runs the registry check's
-// figure, or the registry library rows, alone.
+//             [--only registry-check|registry|big-ini|by-name]
+// --quick leaves out the 200,000-file drive; --only runs one figure alone: the
+// registry check's, the registry library rows, the big WIN.INI check or the
+// 20,000-file check by file name.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -622,7 +623,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--snapshot PATH] "
                 "[--rounds N] "
-                "[--quick] [--only registry-check|registry]\n");
+                "[--quick] [--only registry-check|registry|big-ini|by-name]\n");
             return 2;
         }
     }
@@ -660,6 +661,16 @@ int main(int argc, char** argv) {
         }
         if (o.only == "registry" && !o.registry.empty()) {
             registryFigures(o);
+            return failures ? 1 : 0;
+        }
+        if (o.only == "big-ini") {
+            cpuRow("`--check --no-dirs`, 2,000,000-line WIN.INI equal to its base", "`cmp`", bigIniFigure(o), 0.8);
+            return failures ? 1 : 0;
+        }
+        if (o.only == "by-name") {
+            const ChangedDriveSamples changed = changedDriveFigure(o, "changed20k", 14000, 6000, false, false);
+            cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`",
+                   changed.check, 0.8);
             return failures ? 1 : 0;
         }
         if (!o.only.empty()) throw std::runtime_error("unknown figure " + o.only);

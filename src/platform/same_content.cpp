@@ -8,11 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fd_io.h"
+
 namespace torumek {
 
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{256} * 1024;
+// As much as the other readers take at once: two such buffers stay in the
+// cache, where two of 256 KB made every comparison a third slower.
+constexpr std::size_t kChunk = kIoBufferSize;
 
 // pread(2) of exactly `size` bytes, going on after a signal or a short read.
 bool readAt(int fd, char* data, std::size_t size, off_t offset) {
