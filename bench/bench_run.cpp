@@ -669,8 +669,8 @@ int main(int argc, char** argv) {
         }
         if (o.only == "by-name") {
             const ChangedDriveSamples changed = changedDriveFigure(o, "changed20k", 14000, 6000, false, false);
-            cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`",
-                   changed.check, 0.8);
+            cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`", changed.check,
+                   0.8);
             return failures ? 1 : 0;
         }
         if (!o.only.empty()) throw std::runtime_error("unknown figure " + o.only);

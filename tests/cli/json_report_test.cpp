@@ -65,7 +65,13 @@ TEST_F(JsonReport, CheckAndStartupOnADosDrive) {
     EXPECT_TRUE(has(changed.out, "\"kind\":\"added\",\"path\":\"" + drive.host("WINDOWS/SYSTEM/NEW.DRV") + "\""))
         << changed.out;
     // Every file the run wrote, each once: the check files as such, the rest of what it wrote besides.
-    const std::string listCheck = "{\"path\":\"" + drive.host("WINDOWS/TORUMEK/L261220.chk") + "\",\"kind\":";
+    // The list's check file carries the run's day (the program's clock, not a fixed one).
+    const std::string listPrefix = drive.host("WINDOWS/TORUMEK/L");
+    const std::size_t at = changed.out.find(listPrefix);
+    ASSERT_NE(at, std::string::npos) << changed.out;
+    const std::string stamp = changed.out.substr(at + listPrefix.size(), 6);
+    EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;
+    const std::string listCheck = "{\"path\":\"" + listPrefix + stamp + ".chk\",\"kind\":";
     EXPECT_TRUE(has(changed.out, listCheck + "\"check file\"}")) << changed.out;
     EXPECT_EQ(changed.out.find(listCheck), changed.out.rfind(listCheck)) << changed.out;
     EXPECT_TRUE(
