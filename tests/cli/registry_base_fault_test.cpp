@@ -32,19 +32,29 @@ void keepBasesOfAnEarlierDay(TempPrefix& p) {
         p.write(std::string(kStoreDir) + base, p.read(live));
 }
 
+// A value the bases do not hold.
+void changeTheRegistry(TempPrefix& p) {
+    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+}
+
+// A check of the prefix through the fault-injecting file system.
+RunResult checkThrough(FaultyFileSystem& faulty, TempPrefix& p) {
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    return ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+}
+
 TEST(RegistryBaseFault, AnUnreadableBaseEndsTheCheckNamingItAndTheNextCheckReportsTheChange) {
     TempPrefix p;
     // Bases of an earlier day; then the registry changes.
     const std::string storeDir = kStoreDir;
     keepBasesOfAnEarlierDay(p);
-    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+    changeTheRegistry(p);
     p.open();
     const std::string baseBefore = p.readStore("RS261201.REG");
 
     FaultyFileSystem faulty(p.fs());
     faulty.failReadsOf("RS261201.REG");
-    Platform platform{faulty, p.clock(), p.platform().programs};
-    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    const RunResult failed = checkThrough(faulty, p);
     ASSERT_TRUE(faulty.fired());
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
     ASSERT_TRUE(failed.failure);
@@ -78,13 +88,12 @@ TEST_P(RegistryBaseReason, IsNamed) {
     TempPrefix p;
     const std::string storeDir = kStoreDir;
     keepBasesOfAnEarlierDay(p);
-    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+    changeTheRegistry(p);
     p.open();
 
     FaultyFileSystem faulty(p.fs());
     faulty.failReadsOf("RS261201.REG", FsError(FsStatus::Failed, c.error, "reading", ""));
-    Platform platform{faulty, p.clock(), p.platform().programs};
-    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    const RunResult failed = checkThrough(faulty, p);
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
     ASSERT_TRUE(failed.failure);
     const std::string line = failureLine(*failed.failure, p.fs(), LocaleText("UTF-8"));
@@ -102,8 +111,7 @@ TEST(RegistryIgnoreListFault, AnUnreadableListEndsTheCheckNamingIt) {
 
     FaultyFileSystem faulty(p.fs());
     faulty.failReadsOf("REGSKIP.TXT", FsError(FsStatus::Failed, EIO, "reading", ""));
-    Platform platform{faulty, p.clock(), p.platform().programs};
-    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    const RunResult failed = checkThrough(faulty, p);
     ASSERT_TRUE(faulty.fired());
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
     ASSERT_TRUE(failed.failure);
@@ -119,13 +127,12 @@ TEST(RegistryStoreFlushFault, AFailedFlushEndsTheCheckWithNoCheckFileTold) {
     TempPrefix p;
     const std::string storeDir = kStoreDir;
     keepBasesOfAnEarlierDay(p);
-    p.write("system.reg", wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Path\"=\"x\"\n"));
+    changeTheRegistry(p);
     p.open();
 
     FaultyFileSystem faulty(p.fs());
     faulty.failDirectoryFlushes(FsError(FsStatus::Failed, EIO, "flushing", p.host(storeDir)));
-    Platform platform{faulty, p.clock(), p.platform().programs};
-    const RunResult failed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    const RunResult failed = checkThrough(faulty, p);
     ASSERT_TRUE(faulty.fired());
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
     ASSERT_TRUE(failed.failure);
