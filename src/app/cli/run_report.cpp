@@ -3,6 +3,7 @@
 #include "app/cli/check_file_lines.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
+#include "platform/drive_owner.h"
 #include "store/registry_names.h"
 #include "store/registry_readable.h"
 #include "store/store_paths.h"
@@ -155,6 +156,8 @@ std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleT
     std::string line = "torumek: " + text.fromUtf8(failure.step);
     if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
     if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
+    if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir()))
+        line += text.fromUtf8(storeOwnerNote(store->str(), fs.hostPath(failure.path)));
     return line + "\n";
 }
 
