@@ -1,5 +1,5 @@
 // Root runs whose identity depends on more than the drive root: a link on
-// the way, a root folder around a user's one, a third the user's drive, folders
+// the way, a root folder around a user's one, a third user's drive, folders
 // others can write. Each lays its tree out as the users would have, runs the
 // built program as root, and checks that nothing of root's or the third
 // the user's reached the store and that nothing else on the tree moved.
@@ -219,7 +219,7 @@ const WalkCase kCases[] = {
          return std::vector<std::string>{"--check"};
      },
      Outcome::TakesUser, "", "rootdrv/WINDOWS/TORUMEK", {}, "rootdrv/WINDOWS"},
-    {"the user's link to a third the user's drive",
+    {"the user's link to a third user's drive",
      [](const Tree3& t) {
          t.folder("third", t.third(), 0755);
          t.drive("third/c", t.third());
@@ -229,7 +229,7 @@ const WalkCase kCases[] = {
          return std::vector<std::string>{"--root", t.path("home-u/dos"), "--check"};
      },
      Outcome::Refused, "third", ""},
-    {"a trace over a user's link to a third the user's drive",
+    {"a trace over a user's link to a third user's drive",
      [](const Tree3& t) {
          t.folder("third", t.third(), 0755);
          t.drive("third/c", t.third());
@@ -239,7 +239,7 @@ const WalkCase kCases[] = {
                                          "sh",     "-c",                  "id > " + t.path("third/c/WINDOWS/ID.TXT")};
      },
      Outcome::Refused, "third", ""},
-    {"a third the user's drive in a user's folder",
+    {"a third user's drive in a user's folder",
      [](const Tree3& t) {
          t.folder("home-u", t.user(), 0755);
          t.drive("home-u/c", t.third());
@@ -316,7 +316,7 @@ TEST_P(PathWalk, NothingOfRootsOrAThirdUsersReachesTheStoreAndNothingElseMoves) 
         EXPECT_TRUE(after == before) << "a refused run changed the tree";
         return;
     }
-    // Of root's and the third the user's, nothing anywhere but where it was.
+    // Of root's and the third user's, nothing anywhere but where it was.
     for (const std::string& holder : fixtures::holdersOfSecret(after))
         EXPECT_TRUE(holder.rfind(t.path("secret/"), 0) == 0 || holder.rfind(t.path("third/"), 0) == 0) << holder;
     const std::string store = t.path(row.store);
@@ -346,6 +346,44 @@ TEST(RootRun, TellsRootTheIdentityItTook) {
                                     t.path("drv/WINDOWS/TORUMEK") + " belongs to root",
                                     "chown -R nobody: " + t.path("drv/WINDOWS/TORUMEK"), std::string("--as-root")})
         EXPECT_NE(run.err.find(part), std::string::npos) << part << "\nnot in: " << run.err;
+}
+
+// The undo command a root run over a user's prefix prints works when root,
+// who started the run, pastes it: wine runs as the prefix's owner, on that
+// prefix (a stand-in for wine says who ran it and where).
+TEST(RootRun, PrintsAnUndoCommandThatRunsWineAsThePrefixsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over a user's prefix";
+    Tree3 t;
+    if (!t.ready()) GTEST_SKIP() << "no user nobody";
+    t.prefixFolder("home-u/pfx");
+    const std::string user =
+        "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win32\n\n"
+        "[Software\\\\Torumek] 1700000000\n\"Kept\"=\"1\"\n";
+    t.file("home-u/pfx/user.reg", user, t.user());
+    t.drive("home-u/pfx/drive_c", t.user(), "windows");
+    ASSERT_EQ(t.run({"--root", t.path("home-u/pfx"), "--check"}, {}, "").status, 0);
+    t.file("home-u/pfx/user.reg", user + "\"Added\"=\"2\"\n", t.user());
+    const ProgramRun run = t.run({"--root", t.path("home-u/pfx"), "--check"}, {}, "");
+    ASSERT_EQ(run.status, 1) << run.out << run.err;
+    const std::string lead = "to put the registry back as it was: ";
+    const std::size_t at = run.out.find(lead);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string command = run.out.substr(at + lead.size(), run.out.find('\n', at) - at - lead.size());
+    EXPECT_EQ(command.rfind("runuser -u nobody -- env WINEPREFIX='" + t.path("home-u/pfx") + "' wine regedit /s ", 0),
+              0u)
+        << command;
+
+    t.folder("bin", 0, 0755);
+    t.file("bin/wine", "#!/bin/sh\necho \"$(id -u) $WINEPREFIX $*\" > " + t.path("ran") + "\n", 0, 0755);
+    t.file("ran", "", 0, 0666);
+    const ProgramRun pasted =
+        fixtures::runProgram({"sh", "-c", command}, {"PATH=" + t.path("bin") + ":/usr/sbin:/usr/bin:/sbin:/bin"});
+    ASSERT_EQ(pasted.status, 0) << pasted.err;
+    EXPECT_EQ(fixtures::readHostFile(t.path("ran")).rfind(std::to_string(t.user()) + " " + t.path("home-u/pfx") +
+                                                             " regedit /s C:\\WINDOWS\\TORUMEK\\U",
+                                                         0),
+              0u)
+        << fixtures::readHostFile(t.path("ran"));
 }
 
 }  // namespace

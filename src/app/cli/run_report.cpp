@@ -1,5 +1,8 @@
 #include "app/cli/run_report.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/cli/check_file_lines.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
@@ -156,7 +159,9 @@ std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleT
     std::string line = "torumek: " + text.fromUtf8(failure.step);
     if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
     if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
-    if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir()))
+    const bool denied = failure.reason.find(std::strerror(EACCES)) != std::string::npos ||
+                        failure.reason.find(std::strerror(EPERM)) != std::string::npos;
+    if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir()); denied && store)
         line += text.fromUtf8(storeOwnerNote(store->str(), fs.hostPath(failure.path)));
     return line + "\n";
 }

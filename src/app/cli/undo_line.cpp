@@ -17,7 +17,11 @@ std::string shellQuoted(const std::string& s) {
 std::string asTheOwner() {
     const std::optional<TakenIdentity>& who = takenIdentity();
     if (!who) return {};
-    if (who->name) return "runuser -u " + shellQuoted(*who->name) + " -- env ";
+    if (who->name) {
+        const bool plain = who->name->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+                           std::string::npos;
+        return "runuser -u " + (plain ? *who->name : shellQuoted(*who->name)) + " -- env ";
+    }
     return "setpriv --reuid=" + std::to_string(who->uid) + " --regid=" + std::to_string(who->gid) +
            " --clear-groups -- env ";
 }
