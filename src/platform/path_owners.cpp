@@ -228,10 +228,12 @@ WalkedFolder& WalkedFolder::operator=(WalkedFolder&& o) noexcept {
     return *this;
 }
 
-bool WalkedFolder::stillThere() const {
+std::string WalkedFolder::lookedUpAgain() const {
     struct stat now {}, then {};
-    return fd_ >= 0 && ::stat(path_.c_str(), &now) == 0 && ::fstat(fd_, &then) == 0 && now.st_dev == then.st_dev &&
-           now.st_ino == then.st_ino;
+    if (::stat(path_.c_str(), &now) != 0) return std::strerror(errno);
+    if (fd_ < 0 || ::fstat(fd_, &then) != 0 || now.st_dev != then.st_dev || now.st_ino != then.st_ino)
+        return "changed while the run took the identity of its owner";
+    return {};
 }
 
 Result<PathOwners, ErrorLine> judgePathOwners(const std::vector<std::string>& paths) { return OwnerWalk().run(paths); }

@@ -32,9 +32,9 @@ public:
 
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
-    // Whether `path()` opened now, with the rights the run has now, is the
-    // folder the walk judged.
-    bool stillThere() const;
+    // Empty when `path()` looked up now, with the rights the run has now,
+    // is the folder the walk judged; otherwise why not.
+    std::string lookedUpAgain() const;
 
 private:
     int fd_ = -1;

@@ -152,6 +152,27 @@ std::string withTree(const Tree3& t, const std::string& text) {
     return at == std::string::npos ? text : text.substr(0, at) + t.path(text.substr(at + 1));
 }
 
+// The user's prefix whose drive_c is the user's link to a root folder of
+// mode 1777 holding the user's windows, its user.reg linked to a root file.
+void layPrefixBehindAStickyLink(const Tree3& t) {
+    t.prefixFolder("home-u/pfx");
+    t.link("home-u/pfx/user.reg", "secret/user.reg", t.user());
+    t.folder("shared/dc", 0, 01777);
+    t.drive("shared/dc", t.user(), "windows");
+    ::chmod(t.path("shared/dc").c_str(), 01777);
+    t.own("shared/dc", 0);
+    t.link("home-u/pfx/drive_c", "shared/dc", t.user());
+}
+
+// A root-owned drive root holding the user's WINDOWS, its WIN.INI the
+// user's link to a root-only file.
+void layRootDriveAroundAUsersWindows(const Tree3& t) {
+    t.drive("rootdrv", t.user());
+    t.own("rootdrv", 0);
+    std::filesystem::remove(t.path("rootdrv/WINDOWS/WIN.INI"));
+    t.link("rootdrv/WINDOWS/WIN.INI", "secret/secret.ini", t.user());
+}
+
 const WalkCase kCases[] = {
     {"the user's link to a root drive in a sticky folder",
      [](const Tree3& t) {
@@ -169,26 +190,13 @@ const WalkCase kCases[] = {
      Outcome::TakesUser, "", "shared/drv/WINDOWS/TORUMEK"},
     {"prefix whose drive_c links to a root sticky folder and whose user.reg to a root file",
      [](const Tree3& t) {
-         t.prefixFolder("home-u/pfx");
-         t.link("home-u/pfx/user.reg", "secret/user.reg", t.user());
-         t.folder("shared", 0, 01777);
-         t.folder("shared/dc", 0, 01777);
-         t.drive("shared/dc", t.user(), "windows");
-         ::chmod(t.path("shared/dc").c_str(), 01777);
-         t.own("shared/dc", 0);
-         t.link("home-u/pfx/drive_c", "shared/dc", t.user());
+         layPrefixBehindAStickyLink(t);
          return std::vector<std::string>{"--root", t.path("home-u/pfx"), "--check"};
      },
      Outcome::TakesUser, "", "shared/dc/windows/TORUMEK"},
     {"the same prefix named by WINEPREFIX",
      [](const Tree3& t) {
-         t.prefixFolder("home-u/pfx");
-         t.link("home-u/pfx/user.reg", "secret/user.reg", t.user());
-         t.folder("shared/dc", 0, 01777);
-         t.drive("shared/dc", t.user(), "windows");
-         ::chmod(t.path("shared/dc").c_str(), 01777);
-         t.own("shared/dc", 0);
-         t.link("home-u/pfx/drive_c", "shared/dc", t.user());
+         layPrefixBehindAStickyLink(t);
          return std::vector<std::string>{"--check"};
      },
      Outcome::TakesUser, "", "shared/dc/windows/TORUMEK", {"WINEPREFIX=@home-u/pfx"}},
@@ -203,19 +211,13 @@ const WalkCase kCases[] = {
      Outcome::TakesUser, "", "home-u/pfx/drive_c/windows/TORUMEK"},
     {"root-owned drive root around a user's WINDOWS",
      [](const Tree3& t) {
-         t.drive("rootdrv", t.user());
-         t.own("rootdrv", 0);
-         std::filesystem::remove(t.path("rootdrv/WINDOWS/WIN.INI"));
-         t.link("rootdrv/WINDOWS/WIN.INI", "secret/secret.ini", t.user());
+         layRootDriveAroundAUsersWindows(t);
          return std::vector<std::string>{"--root", t.path("rootdrv"), "--check"};
      },
      Outcome::TakesUser, "", "rootdrv/WINDOWS/TORUMEK"},
     {"the current folder in a user's WINDOWS below a root-owned drive root",
      [](const Tree3& t) {
-         t.drive("rootdrv", t.user());
-         t.own("rootdrv", 0);
-         std::filesystem::remove(t.path("rootdrv/WINDOWS/WIN.INI"));
-         t.link("rootdrv/WINDOWS/WIN.INI", "secret/secret.ini", t.user());
+         layRootDriveAroundAUsersWindows(t);
          return std::vector<std::string>{"--check"};
      },
      Outcome::TakesUser, "", "rootdrv/WINDOWS/TORUMEK", {}, "rootdrv/WINDOWS"},

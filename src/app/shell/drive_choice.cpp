@@ -112,8 +112,8 @@ std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, const std
     // Only root and the owner could have changed a path the walk let
     // through; what the owner sees now must still be what was judged.
     for (const WalkedFolder& folder : judged->folders)
-        if (!folder.stillThere())
-            return "torumek: " + folder.path() + ": changed while the run took the identity of its owner";
+        if (const std::string why = folder.lookedUpAgain(); !why.empty())
+            return "torumek: " + folder.path() + ": " + why + " (as " + takenIdentityText(*takenIdentity()) + ")";
     return std::nullopt;
 }
 
