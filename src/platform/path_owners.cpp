@@ -137,7 +137,8 @@ private:
             const std::string name = rest.front();
             rest.pop_front();
             if (name == ".") continue;
-            const std::string here = name == ".." ? parentText(shown) : shown + "/" + name;
+            std::string here = name == ".." ? parentText(shown) : shown;
+            if (name != "..") here.append("/").append(name);
             struct stat st {};
             if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT || errno == ENOTDIR) {
