@@ -122,6 +122,21 @@ std::optional<std::string> becomeDriveOwner(const PathOwner& owner) {
 
 const std::optional<TakenIdentity>& takenIdentity() { return taken(); }
 
+std::string asTakenIdentity() {
+    const std::optional<TakenIdentity>& who = taken();
+    if (!who) return {};
+    if (who->name) return "runuser -u " + quotedWord(*who->name) + " -- ";
+    return "setpriv --reuid=" + std::to_string(who->uid) + " --regid=" + std::to_string(who->gid) +
+           " --clear-groups -- ";
+}
+
+std::string storeToMakeNote(const std::string& store) {
+    const std::optional<TakenIdentity>& who = taken();
+    if (!who) return {};
+    return "; the run took the identity of " + takenIdentityText(*who) + ", the owner of " + who->where +
+           ", so make it as that user: " + asTakenIdentity() + "mkdir " + quotedWord(store);
+}
+
 std::string takenIdentityText(const TakenIdentity& who) {
     return who.name ? *who.name + " (uid " + std::to_string(who.uid) + ")" : "uid " + std::to_string(who.uid);
 }

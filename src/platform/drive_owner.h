@@ -29,6 +29,14 @@ struct TakenIdentity {
 const std::optional<TakenIdentity>& takenIdentity();
 std::string takenIdentityText(const TakenIdentity& who);
 
+// What runs a command line as the identity taken, for root to paste
+// ("runuser -u u -- "); empty when the run took none.
+std::string asTakenIdentity();
+
+// After a run took another user's identity, what to add to the line saying
+// the store is missing: root would make a store that user cannot write.
+std::string storeToMakeNote(const std::string& store);
+
 // After a run took another user's identity, what to add to a line saying
 // the store (or the folder it would be made in, or its `failing` file)
 // could not be created, read or written: whose identity, whose folder, and

@@ -350,6 +350,30 @@ TEST(RootRun, TellsRootTheIdentityItTook) {
         EXPECT_NE(run.err.find(part), std::string::npos) << part << "\nnot in: " << run.err;
 }
 
+// A store that is not there yet: the line says how root makes it as the
+// user, and the store made so serves the next run.
+TEST(RootRun, SaysHowToMakeTheStoreAsTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over a user's drive";
+    Tree3 t;
+    if (!t.ready()) GTEST_SKIP() << "no user nobody";
+    t.drive("drv", t.user());
+    std::filesystem::remove(t.path("drv/WINDOWS/TORUMEK"));
+    const ProgramRun missing = t.run({"--root", t.path("drv"), "--check"}, {}, "");
+    EXPECT_EQ(missing.status, 2) << missing.err;
+    const std::string lead = "make it as that user: ";
+    const std::size_t at = missing.err.find(lead);
+    ASSERT_NE(at, std::string::npos) << missing.err;
+    const std::string command = missing.err.substr(at + lead.size(), missing.err.find('\n', at) - at - lead.size());
+    EXPECT_EQ(command, "runuser -u nobody -- mkdir " + t.path("drv/WINDOWS/TORUMEK"));
+
+    ASSERT_EQ(fixtures::runProgram({"sh", "-c", command}, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}).status, 0);
+    const ProgramRun made = t.run({"--root", t.path("drv"), "--check"}, {}, "");
+    EXPECT_EQ(made.status, 0) << made.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(t.path("drv/WINDOWS/TORUMEK/WIN.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, t.user());
+}
+
 // The undo command a root run over a user's prefix prints works when root,
 // who started the run, pastes it: wine runs as the prefix's owner, on that
 // prefix (a stand-in for wine says who ran it and where).

@@ -15,15 +15,8 @@ std::string shellQuoted(const std::string& s) {
 // Wine refuses a prefix its caller does not own: root, who started a run
 // that took the owner's identity, runs the command as that owner.
 std::string asTheOwner() {
-    const std::optional<TakenIdentity>& who = takenIdentity();
-    if (!who) return {};
-    if (who->name) {
-        const bool plain = who->name->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
-                           std::string::npos;
-        return "runuser -u " + (plain ? *who->name : shellQuoted(*who->name)) + " -- env ";
-    }
-    return "setpriv --reuid=" + std::to_string(who->uid) + " --regid=" + std::to_string(who->gid) +
-           " --clear-groups -- env ";
+    const std::string as = asTakenIdentity();
+    return as.empty() ? as : as + "env ";
 }
 
 }  // namespace

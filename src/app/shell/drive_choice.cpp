@@ -124,7 +124,7 @@ Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
     const std::string why = notADirectory(store);
     if (why == "not found")
         return ErrorLine{"torumek: store directory not found: " + store +
-                         " (create it, in any letter case, to start keeping backups)"};
+                         " (create it, in any letter case, to start keeping backups)" + storeToMakeNote(store)};
     if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why + storeOwnerNote(store)};
     return *storeDir;
 }
