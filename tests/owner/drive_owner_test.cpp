@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli/program_run.h"
+#include "owner/root_temp_folder.h"
 #include "owner/tree_snapshot.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
@@ -29,6 +30,7 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
+using fixtures::RootTempFolder;
 using fixtures::outputLines;
 using fixtures::ProgramRun;
 using fixtures::readHostFile;
@@ -46,10 +48,6 @@ std::vector<std::string> holdersOfSecret(const std::string& drive) { return fixt
 class OwnedDrive {
 public:
     OwnedDrive() {
-        std::string templ = "/tmp/torumek-owner-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        base_ = templ;
-        ::chmod(base_.c_str(), 0755);
         const struct passwd* pw = ::getpwnam("nobody");
         if (pw) {
             uid_ = pw->pw_uid;
@@ -71,10 +69,6 @@ public:
         ::chmod(path("closed").c_str(), 0700);
         write("public/group.dat", std::string(kSecret), 0640);
         write("rootstore/win.ini", "root's own\r\n", 0644);
-    }
-    ~OwnedDrive() {
-        std::error_code ec;
-        stdfs::remove_all(base_, ec);
     }
     OwnedDrive(const OwnedDrive&) = delete;
     OwnedDrive& operator=(const OwnedDrive&) = delete;
@@ -116,7 +110,8 @@ public:
     }
 
 private:
-    std::string base_;
+    RootTempFolder tree_{"torumek-owner"};
+    const std::string& base_ = tree_.str();
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "owner/root_temp_folder.h"
 #include "support/table_rows.h"
 
 namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
+using fixtures::RootTempFolder;
 
 constexpr uid_t kUser = 61500;   // owns "u" and what the rows give it
 constexpr uid_t kOther = 61501;  // a second user
@@ -29,18 +31,10 @@ constexpr uid_t kOther = 61501;  // a second user
 class Layout {
 public:
     Layout() {
-        std::string templ = "/tmp/torumek-owners-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        base_ = templ;
-        ::chmod(base_.c_str(), 0755);
         for (const char* dir : {"u", "r/x", "r/y", "o"}) stdfs::create_directories(path(dir));
         own("u", kUser);
         own("r/y", kOther);
         own("o", kOther);
-    }
-    ~Layout() {
-        std::error_code ec;
-        stdfs::remove_all(base_, ec);
     }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
@@ -55,7 +49,8 @@ public:
     }
 
 private:
-    std::string base_;
+    RootTempFolder tree_{"torumek-owners"};
+    const std::string& base_ = tree_.str();
 };
 
 struct OwnersCase {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/program_run.h"
+#include "owner/root_temp_folder.h"
 #include "owner/tree_snapshot.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
@@ -27,6 +28,7 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
+using fixtures::RootTempFolder;
 using fixtures::kSecret;
 using fixtures::outputLines;
 using fixtures::ProgramRun;
@@ -45,10 +47,6 @@ const std::string kRegistry = "WINE REGISTRY Version 2\n;; All keys relative to 
 class Tree3 {
 public:
     Tree3() {
-        std::string templ = "/tmp/torumek-walk-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        base_ = templ;
-        ::chmod(base_.c_str(), 0755);
         if (const struct passwd* pw = ::getpwnam("nobody")) {
             user_ = pw->pw_uid;
             const struct group* gr = ::getgrnam("nogroup");
@@ -62,10 +60,6 @@ public:
         file("secret/user.reg", kRootOnlyRegistry, 0, 0600);
         folder("rootdir", 0, 0700);
         file("rootdir/win.ini", "root's own\r\n", 0, 0600);
-    }
-    ~Tree3() {
-        std::error_code ec;
-        stdfs::remove_all(base_, ec);
     }
     Tree3(const Tree3&) = delete;
     Tree3& operator=(const Tree3&) = delete;
@@ -123,7 +117,8 @@ public:
     }
 
 private:
-    std::string base_;
+    RootTempFolder tree_{"torumek-walk"};
+    const std::string& base_ = tree_.str();
     uid_t user_ = 0;
     gid_t userGroup_ = 0;
     uid_t third_ = 0;

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "cli/program_run.h"
+#include "owner/root_temp_folder.h"
 #include "support/temp_drive.h"
 
 namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
+using fixtures::RootTempFolder;
 using fixtures::ProgramRun;
 
 const char* const kPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
@@ -25,10 +27,6 @@ const char* const kPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
 class NobodysPrefix {
 public:
     NobodysPrefix() {
-        std::string templ = "/tmp/torumek-wineroot-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        base_ = templ;
-        ::chmod(base_.c_str(), 0755);
         stdfs::create_directories(home());
         if (const struct passwd* pw = ::getpwnam("nobody")) {
             uid_ = pw->pw_uid;
@@ -38,8 +36,6 @@ public:
     }
     ~NobodysPrefix() {
         asNobody({"wineserver", "-k"});
-        std::error_code ec;
-        stdfs::remove_all(base_, ec);
     }
     NobodysPrefix(const NobodysPrefix&) = delete;
     NobodysPrefix& operator=(const NobodysPrefix&) = delete;
@@ -64,7 +60,8 @@ public:
     }
 
 private:
-    std::string base_;
+    RootTempFolder tree_{"torumek-wineroot"};
+    const std::string& base_ = tree_.str();
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };
