@@ -3,22 +3,45 @@
 #include <string>
 
 #include "platform/drive_table.h"
+#include "platform/host_path.h"
+#include "platform/path_owners.h"
 
 namespace torumek {
 
-// Who a run is. Started as root (effective uid 0) over a drive whose root
-// folder another user owns, a run becomes that user: the user's
-// supplementary groups, group and user id, in that order, each checked, so
-// nothing the drive's owner planted (a link, a folder in the store's place)
-// can make it read or write what that user could not. HOME and USER become
-// the user's and the XDG folders of root are dropped, so caches and
-// settings are the user's too. A user with no account here gets the root
-// folder's group and no supplementary groups and no home.
-//
-// Nothing happens for a run that is not root, for a drive that root owns,
-// or when `keepRoot` (--as-root: a drive that root administers). nullopt
-// when the run may go on, otherwise the one line to print.
-std::optional<std::string> becomeDriveOwner(const std::string& driveRoot, bool keepRoot);
+// Who a run is. Started as root over a drive that another user owns (the
+// one user other than root that judgePathOwners found on its paths), a run
+// becomes that user: the user's supplementary groups, group and user id, in
+// that order, each checked, so nothing the drive's owner planted (a link, a
+// folder in the store's place) can make it read or write what that user
+// could not. HOME and USER become the user's and the XDG folders of root are
+// dropped, so caches and settings are the user's too. A user with no account
+// here gets the group of the component it owns, no supplementary groups and
+// no home. nullopt when the run may go on, otherwise the one line to print.
+std::optional<std::string> becomeDriveOwner(const PathOwner& owner);
+
+// The identity a root run took, for what it tells the root who started it.
+struct TakenIdentity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::optional<std::string> name;  // none for a uid with no account here
+    std::string where;                // the component that gave it
+};
+const std::optional<TakenIdentity>& takenIdentity();
+std::string takenIdentityText(const TakenIdentity& who);
+
+// What runs a command line as the identity taken, for root to paste
+// ("runuser -u u -- "); empty when the run took none.
+std::string asTakenIdentity();
+
+// After a run took another user's identity, what to add to the line saying
+// the store is missing: root would make a store that user cannot write.
+std::string storeToMakeNote(const std::string& store);
+
+// After a run took another user's identity, what to add to a line saying
+// the store (or the folder it would be made in, or its `failing` file)
+// could not be created, read or written: whose identity, whose folder, and
+// what to do. Empty when there is nothing of another user's to tell.
+std::string storeOwnerNote(const std::string& store, const std::optional<HostPath>& failing = std::nullopt);
 
 // The folder whose owner a run takes: the root of the current drive.
 std::string driveRootFolder(const DriveTable& drives);

@@ -18,10 +18,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "cli/program_run.h"
+#include "owner/root_temp_folder.h"
+#include "owner/tree_snapshot.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 
@@ -29,60 +30,24 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
+using fixtures::RootTempFolder;
 using fixtures::outputLines;
 using fixtures::ProgramRun;
 using fixtures::readHostFile;
 using fixtures::runTorumek;
+using fixtures::Entry;
+using fixtures::kSecret;
+using fixtures::snapshot;
 using fixtures::writeHostFile;
 
-// What only root may read holds this, in its text and in its file names.
-constexpr const char* kSecret = "ROOTONLY-5e1f";
-
-struct Entry {
-    ino_t inode = 0;
-    timespec modified{};
-    mode_t mode = 0;
-    uid_t owner = 0;
-    std::string bytes;  // a regular file's; a link's target
-    bool operator==(const Entry& o) const {
-        return std::tie(inode, modified.tv_sec, modified.tv_nsec, mode, owner, bytes) ==
-               std::tie(o.inode, o.modified.tv_sec, o.modified.tv_nsec, o.mode, o.owner, o.bytes);
-    }
-};
-
-// Everything below `dir`, links not followed.
-std::map<std::string, Entry> snapshot(const std::string& dir) {
-    std::map<std::string, Entry> out;
-    for (const auto& e : stdfs::recursive_directory_iterator(dir)) {
-        struct stat st {};
-        if (::lstat(e.path().c_str(), &st) != 0) continue;
-        std::string bytes;
-        if (S_ISREG(st.st_mode)) bytes = readHostFile(e.path());
-        if (S_ISLNK(st.st_mode)) bytes = stdfs::read_symlink(e.path()).string();
-        out[e.path().string()] = {st.st_ino, st.st_mtim, st.st_mode, st.st_uid, bytes};
-    }
-    return out;
-}
-
 // The drive's regular files and names that hold the secret.
-std::vector<std::string> holdersOfSecret(const std::string& drive) {
-    std::vector<std::string> found;
-    for (const auto& [path, entry] : snapshot(drive)) {
-        if (path.find(kSecret) != std::string::npos) found.push_back(path);
-        if (S_ISREG(entry.mode) && entry.bytes.find(kSecret) != std::string::npos) found.push_back(path);
-    }
-    return found;
-}
+std::vector<std::string> holdersOfSecret(const std::string& drive) { return fixtures::holdersOfSecret(snapshot(drive)); }
 
 // A root-owned tree in /tmp: the user's drive `c`, and beside it what only
 // root may see.
 class OwnedDrive {
 public:
     OwnedDrive() {
-        std::string templ = "/tmp/torumek-owner-XXXXXX";
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        base_ = templ;
-        ::chmod(base_.c_str(), 0755);
         const struct passwd* pw = ::getpwnam("nobody");
         if (pw) {
             uid_ = pw->pw_uid;
@@ -104,10 +69,6 @@ public:
         ::chmod(path("closed").c_str(), 0700);
         write("public/group.dat", std::string(kSecret), 0640);
         write("rootstore/win.ini", "root's own\r\n", 0644);
-    }
-    ~OwnedDrive() {
-        std::error_code ec;
-        stdfs::remove_all(base_, ec);
     }
     OwnedDrive(const OwnedDrive&) = delete;
     OwnedDrive& operator=(const OwnedDrive&) = delete;
@@ -149,7 +110,8 @@ public:
     }
 
 private:
-    std::string base_;
+    RootTempFolder tree_{"torumek-owner"};
+    const std::string& base_ = tree_.str();
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };

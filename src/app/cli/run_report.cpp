@@ -1,8 +1,12 @@
 #include "app/cli/run_report.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/cli/check_file_lines.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
+#include "platform/drive_owner.h"
 #include "store/registry_names.h"
 #include "store/registry_readable.h"
 #include "store/store_paths.h"
@@ -155,6 +159,10 @@ std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleT
     std::string line = "torumek: " + text.fromUtf8(failure.step);
     if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
     if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
+    const bool denied = failure.reason.find(std::strerror(EACCES)) != std::string::npos ||
+                        failure.reason.find(std::strerror(EPERM)) != std::string::npos;
+    if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir()); denied && store)
+        line += text.fromUtf8(storeOwnerNote(store->str(), fs.hostPath(failure.path)));
     return line + "\n";
 }
 

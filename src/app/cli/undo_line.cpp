@@ -1,5 +1,7 @@
 #include "app/cli/undo_line.h"
 
+#include "platform/drive_owner.h"
+
 namespace torumek {
 
 namespace {
@@ -10,12 +12,19 @@ std::string shellQuoted(const std::string& s) {
     return out + "'";
 }
 
+// Wine refuses a prefix its caller does not own: root, who started a run
+// that took the owner's identity, runs the command as that owner.
+std::string asTheOwner() {
+    const std::string as = asTakenIdentity();
+    return as.empty() ? as : as + "env ";
+}
+
 }  // namespace
 
 std::string undoFileLine(const std::string& undoHostPath, const std::string& prefixHostPath, const Bytes& undoDosPath,
                          const LocaleText& text) {
     return "undo file " + undoHostPath +
-           "; to put the registry back as it was: WINEPREFIX=" + shellQuoted(text.fromUtf8(prefixHostPath)) +
+           "; to put the registry back as it was: " + asTheOwner() + "WINEPREFIX=" + shellQuoted(text.fromUtf8(prefixHostPath)) +
            " wine regedit /s " + shellQuoted(text.fromCp932(undoDosPath)) + "\n";
 }
 

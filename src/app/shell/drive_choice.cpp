@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "app/shell/store_setup.h"
 #include "platform/drive_owner.h"
+#include "platform/path_owners.h"
 #include "platform/wine_prefix.h"
 
 namespace torumek {
@@ -26,13 +29,43 @@ std::string notADirectory(const std::string& path) {
 
 // The drive of the Wine prefix the user works with, for a run outside every
 // drive.
-std::optional<DriveTable> winePrefixDriveTable() {
-    const std::optional<std::string> wine = defaultWineDrive(std::getenv("WINEPREFIX"), std::getenv("HOME"));
+std::optional<DriveTable> winePrefixDriveTable(std::string& given) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    const std::optional<std::string> wine = defaultWineDrive(prefix, std::getenv("HOME"));
     if (!wine) return std::nullopt;
+    // The variable as it was set, before its ".." and "//" were taken out.
+    const bool fromVariable =
+        prefix && *prefix && (std::filesystem::path(prefix) / "drive_c").lexically_normal().string() == *wine;
+    given = fromVariable ? std::string(prefix) + "/drive_c" : *wine;
     return driveTableForRoot(*wine);
 }
 
-DriveChoice found(DriveTable drives, DriveSource source) { return {std::move(drives), source, {}}; }
+DriveChoice found(DriveTable drives, DriveSource source, std::string given) {
+    return {std::move(drives), source, {}, std::move(given)};
+}
+
+// `path` as it was given, below the current folder when relative: "." and
+// ".." are left for the walk, where they mean what they mean to the kernel.
+std::string asGiven(const std::string& path, const std::string& currentFolder) {
+    return !path.empty() && path[0] == '/' ? path : currentFolder + "/" + path;
+}
+
+// Every path a root run's identity is judged on: how the drive was named,
+// the prefix folder and its entry for the drive, the drive root and the
+// store (which holds WINDOWS).
+std::vector<std::string> pathsToJudge(const DriveTable& drives, const std::string& given) {
+    std::vector<std::string> paths{given};
+    const std::string root = driveRootFolder(drives);
+    if (drives.winePrefixDrive) {
+        const std::string& prefix = drives.roots.at(*drives.winePrefixDrive);
+        paths.push_back(prefix);
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drives.currentDrive)));
+        paths.push_back(prefix + "/dosdevices/" + letter + ":");
+    }
+    paths.push_back(root);
+    if (const std::optional<HostPath> store = storeHostPath(drives)) paths.push_back(store->str());
+    return paths;
+}
 
 }  // namespace
 
@@ -45,32 +78,42 @@ std::string currentHostDirectory() {
 DriveChoice chooseDrive(const DriveChoiceInputs& inputs) {
     if (inputs.root) {
         const std::string why = notADirectory(*inputs.root);
-        if (!why.empty()) return {std::nullopt, DriveSource::Root, "torumek: drive root " + *inputs.root + ": " + why};
+        if (!why.empty()) return {std::nullopt, DriveSource::Root, "torumek: drive root " + *inputs.root + ": " + why, {}};
         return found(driveTableForRoot(std::filesystem::absolute(*inputs.root).lexically_normal().string()),
-                     DriveSource::Root);
+                     DriveSource::Root, asGiven(*inputs.root, inputs.currentFolder));
     }
     if (std::optional<DriveTable> drives = driveTableFromDirectory(inputs.currentFolder))
-        return found(std::move(*drives), DriveSource::CurrentFolder);
+        return found(std::move(*drives), DriveSource::CurrentFolder, asGiven(inputs.currentFolder, "/"));
     if (inputs.remembered) {
         if (std::optional<std::string> root = inputs.remembered())
-            return found(driveTableForRoot(*root), DriveSource::Remembered);
+            return found(driveTableForRoot(*root), DriveSource::Remembered, asGiven(*root, inputs.currentFolder));
     }
-    if (std::optional<DriveTable> drives = winePrefixDriveTable())
-        return found(std::move(*drives), DriveSource::WinePrefix);
+    std::string prefixGiven;
+    if (std::optional<DriveTable> drives = winePrefixDriveTable(prefixGiven))
+        return found(std::move(*drives), DriveSource::WinePrefix, asGiven(prefixGiven, inputs.currentFolder));
     if (inputs.choose) {
         if (std::optional<std::string> root = inputs.choose())
-            return found(driveTableForRoot(*root), DriveSource::Chooser);
-        return {std::nullopt, DriveSource::Chooser, {}};
+            return found(driveTableForRoot(*root), DriveSource::Chooser, asGiven(*root, inputs.currentFolder));
+        return {std::nullopt, DriveSource::Chooser, {}, {}};
     }
     return {std::nullopt, DriveSource::WinePrefix,
             "torumek: no drive root (a folder holding WINDOWS) at or above " + inputs.currentFolder +
-                ", and no Wine prefix ($WINEPREFIX or ~/.wine)"};
+                ", and no Wine prefix ($WINEPREFIX or ~/.wine)",
+            {}};
 }
 
-std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, bool asRoot) {
-    const uid_t before = ::geteuid();
-    if (std::optional<std::string> refused = becomeDriveOwner(driveRootFolder(drives), asRoot)) return refused;
-    if (::geteuid() != before) drives = driveTableAgain(drives);
+std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, const std::string& given, bool asRoot) {
+    if (asRoot || ::geteuid() != 0) return std::nullopt;
+    const Result<PathOwners, ErrorLine> judged = judgePathOwners(pathsToJudge(drives, given));
+    if (!judged) return judged.error().line;
+    if (!judged->owner) return std::nullopt;
+    if (std::optional<std::string> refused = becomeDriveOwner(*judged->owner)) return refused;
+    drives = driveTableAgain(drives);
+    // Only root and the owner could have changed a path the walk let
+    // through; what the owner sees now must still be what was judged.
+    for (const WalkedFolder& folder : judged->folders)
+        if (const std::string why = folder.lookedUpAgain(); !why.empty())
+            return "torumek: " + folder.path() + ": " + why + " (as " + takenIdentityText(*takenIdentity()) + ")";
     return std::nullopt;
 }
 
@@ -81,8 +124,8 @@ Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
     const std::string why = notADirectory(store);
     if (why == "not found")
         return ErrorLine{"torumek: store directory not found: " + store +
-                         " (create it, in any letter case, to start keeping backups)"};
-    if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why};
+                         " (create it, in any letter case, to start keeping backups)" + storeToMakeNote(store)};
+    if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why + storeOwnerNote(store)};
     return *storeDir;
 }
 
@@ -94,7 +137,7 @@ Result<DriveTable, ErrorLine> driveTableFor(const CommandLineOptions& options) {
     if (!choice.drives) return ErrorLine{std::move(choice.error)};
     // The drive is found by its names alone; its owner's identity comes
     // before anything on it is opened.
-    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*choice.drives, options.asRoot))
+    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*choice.drives, choice.given, options.asRoot))
         return ErrorLine{std::move(*refused)};
     if (const Result<HostPath, ErrorLine> store = storeIsThere(*choice.drives); !store) return store.error();
     return std::move(*choice.drives);

@@ -33,6 +33,9 @@ struct DriveChoice {
     // Without a drive: the one line naming the host path; empty when the
     // user cancelled the chooser.
     std::string error;
+    // The drive as it was named: --root, the current folder, $WINEPREFIX's
+    // drive_c..., absolute but with its links and ".." as they were.
+    std::string given;
 };
 
 // The drive is found by its names alone: --root DIR, the nearest ancestor of
@@ -43,11 +46,13 @@ DriveChoice chooseDrive(const DriveChoiceInputs& inputs);
 // The current folder as the choice takes it ("." when it cannot be named).
 std::string currentHostDirectory();
 
-// Root over a drive another user owns goes on as that user (unless
-// `asRoot`), and the drive is looked up again with that user's rights. Call
-// it before anything on the drive is opened. The one-line refusal when the
-// identity could not be taken.
-std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, bool asRoot);
+// Whose run a root run is (unless `asRoot`), judged on the drive as it was
+// `given` and on the paths of its prefix, root and store (judgePathOwners):
+// where another user owns a component, the run goes on as that user and the
+// drive is looked up again with that user's rights. Call it before anything
+// on the drive is opened. The one-line refusal when the paths are refused
+// or the identity could not be taken.
+std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, const std::string& given, bool asRoot);
 
 // The drive's store directory; a one-line message naming the host path when
 // the drive has none.

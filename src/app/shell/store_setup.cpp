@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/drive_owner.h"
 #include "platform/host_file_system.h"
 #include "store/store_paths.h"
 
@@ -57,7 +58,8 @@ Result<HostPath, ErrorLine> createStore(const DriveTable& drives) {
         if (isDirectory(path)) continue;
         if (::mkdir(path.c_str(), 0777) != 0) {
             const int err = errno;
-            return ErrorLine{"torumek: cannot create the store directory " + path + ": " + std::strerror(err)};
+            return ErrorLine{"torumek: cannot create the store directory " + path + ": " + std::strerror(err) +
+                             storeOwnerNote(store->str())};
         }
     }
     return *store;

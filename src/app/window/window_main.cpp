@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     // Root over a drive another user owns goes on as that user; the window
     // is already connected to its display.
     const uid_t before = ::geteuid();
-    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*drives, options->asRoot)) {
+    if (std::optional<std::string> refused = takeDriveOwnersIdentity(*drives, choice.given, options->asRoot)) {
         sayOnStderr(*refused);
         QMessageBox::critical(nullptr, QStringLiteral("Torumek"), QString::fromStdString(*refused));
         return kExitCannotStart;

@@ -1,0 +1,113 @@
+// Root checks a real Wine prefix that wineboot made for the user nobody: the
+// undo command of the report, pasted by root as printed, puts the registry
+// back, where the command without the change of user is refused by Wine.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/program_run.h"
+#include "owner/root_temp_folder.h"
+#include "support/temp_drive.h"
+
+namespace torumek {
+namespace {
+
+namespace stdfs = std::filesystem;
+using fixtures::RootTempFolder;
+using fixtures::ProgramRun;
+
+const char* const kPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+
+class NobodysPrefix {
+public:
+    NobodysPrefix() {
+        stdfs::create_directories(home());
+        if (const struct passwd* pw = ::getpwnam("nobody")) {
+            uid_ = pw->pw_uid;
+            gid_ = pw->pw_gid;
+        }
+        if (uid_ != 0 && ::chown(home().c_str(), uid_, gid_) != 0) uid_ = 0;
+    }
+    ~NobodysPrefix() {
+        asNobody({"wineserver", "-k"});
+    }
+    NobodysPrefix(const NobodysPrefix&) = delete;
+    NobodysPrefix& operator=(const NobodysPrefix&) = delete;
+
+    bool haveUser() const { return uid_ != 0; }
+    std::string home() const { return base_ + "/home"; }
+    std::string prefix() const { return home() + "/pfx"; }
+
+    ProgramRun asNobody(const std::vector<std::string>& command) const {
+        std::vector<std::string> argv{"runuser", "-u", "nobody", "--", "env", "HOME=" + home(),
+                                      "WINEPREFIX=" + prefix(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return fixtures::runProgram(argv, {kPath});
+    }
+    // Wine writes the registry files when its server ends.
+    void settle() const { asNobody({"wineserver", "-w"}); }
+
+    ProgramRun check() const {
+        return fixtures::runTorumek({"--root", prefix(), "--check"},
+                                    {kPath, "HOME=" + base_ + "/roothome", "XDG_CACHE_HOME=" + base_ + "/rootcache"},
+                                    "/", std::chrono::seconds(300));
+    }
+
+private:
+    RootTempFolder tree_{"torumek-wineroot"};
+    const std::string& base_ = tree_.str();
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
+
+TEST(RootRun, RealWineTakesBackTheUndoCommandRootPastes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over nobody's prefix";
+    if (fixtures::runProgram({"wine", "--version"}, {kPath}).status != 0) GTEST_SKIP() << "no Wine here";
+    NobodysPrefix p;
+    if (!p.haveUser()) GTEST_SKIP() << "no user nobody";
+    ASSERT_EQ(p.asNobody({"wineboot", "-i"}).status, 0);
+    p.settle();
+    ASSERT_TRUE(stdfs::is_regular_file(p.prefix() + "/user.reg"));
+    ASSERT_EQ(p.asNobody({"mkdir", p.prefix() + "/drive_c/windows/torumek"}).status, 0);
+    const ProgramRun first = p.check();
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+
+    ASSERT_EQ(p.asNobody({"wine", "reg", "add", "HKCU\\Software\\TorumekRootUndo", "/v", "Planted", "/d", "1", "/f"})
+                  .status,
+              0);
+    p.settle();
+    ASSERT_NE(fixtures::readHostFile(p.prefix() + "/user.reg").find("\"Planted\"=\"1\""), std::string::npos);
+    const ProgramRun changed = p.check();
+    ASSERT_EQ(changed.status, 1) << changed.out << changed.err;
+    const std::string lead = "to put the registry back as it was: ";
+    const std::size_t at = changed.out.find(lead);
+    ASSERT_NE(at, std::string::npos) << changed.out;
+    const std::string command =
+        changed.out.substr(at + lead.size(), changed.out.find('\n', at) - at - lead.size());
+
+    // Without the change of user, Wine refuses the prefix of another.
+    const std::string bare = command.substr(command.find("WINEPREFIX="));
+    const ProgramRun refused = fixtures::runProgram({"sh", "-c", bare}, {kPath, "WINEDEBUG=-all"});
+    EXPECT_NE(refused.status, 0) << bare;
+    EXPECT_NE(refused.err.find("is not owned by you"), std::string::npos) << refused.err;
+
+    const ProgramRun pasted = fixtures::runProgram({"sh", "-c", command}, {kPath, "WINEDEBUG=-all"});
+    ASSERT_EQ(pasted.status, 0) << command << "\n" << pasted.err;
+    p.settle();
+    EXPECT_EQ(fixtures::readHostFile(p.prefix() + "/user.reg").find("\"Planted\""), std::string::npos);
+    // Nothing of the prefix became root's.
+    for (const auto& e : stdfs::recursive_directory_iterator(p.prefix())) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+        EXPECT_NE(st.st_uid, 0u) << e.path();
+    }
+}
+
+}  // namespace
+}  // namespace torumek
