@@ -31,10 +31,20 @@ std::optional<std::vector<Bytes>> fileLines(FileSystem& fs, const Bytes& dosPath
     return splitFileLines(*bytes);
 }
 
-// Its first characters and how many bytes are left out.
-Bytes cutLine(const Bytes& line) {
+// Bytes of the UTF-8 character at `pos`: a byte that continues one never
+// starts a cut.
+std::size_t utf8CharacterLength(std::string_view text, std::size_t pos) {
+    std::size_t n = 1;
+    while (pos + n < text.size() && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+// Its first characters and how many bytes are left out; CP932 unless the
+// character length says otherwise.
+std::string cutLine(const std::string& line,
+                    std::size_t (*characterLength)(std::string_view, std::size_t) = cp932CharacterLength) {
     std::size_t end = 0;
-    while (end < kMaxShownLine) end += cp932CharacterLength(line, end);
+    while (end < kMaxShownLine) end += characterLength(line, end);
     return line.substr(0, end) + "... (" + std::to_string(line.size() - end) + " more bytes in the check file)";
 }
 
@@ -90,7 +100,7 @@ std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const Local
     while (reader->next(line)) lines.push_back(line);
     std::string out;
     for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt)))
-        out += "  " + text.fromUtf8(shown) + "\n";
+        out += "  " + text.fromUtf8(shown.size() > kMaxShownLine ? cutLine(shown, utf8CharacterLength) : shown) + "\n";
     if (reader->failed()) out += unreadText(result, path, reader->failure(), "cannot be read further", text);
     return out;
 }
