@@ -121,6 +121,14 @@ std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& te
     return undoFileLine(hostPathText(fs, undoFile, text), reg->str().substr(0, reg->str().rfind('/')), undoFile, text);
 }
 
+// "STEP: HOST PATH: REASON", as the failure line and the report say it.
+std::string failureText(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
+    std::string line = text.fromUtf8(failure.step);
+    if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
+    if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
+    return line;
+}
+
 }  // namespace
 
 FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
@@ -145,6 +153,10 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         out += "made the comparison bases of " + stampDate(*result.basesMade) + " (date stamp " + *result.basesMade +
                ")\n";
     for (const std::string& note : result.notes) out += text.fromUtf8(note) + "\n";
+    // The failure line tells the run's first failure only.
+    const std::optional<RunFailure>& registryFailure = result.registry.failure;
+    if (registryFailure && result.failure && *registryFailure != *result.failure)
+        out += "registry check ended early: " + failureText(*registryFailure, fs, text) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
         if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
@@ -162,10 +174,7 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
 }
 
 std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
-    std::string line = "torumek: " + text.fromUtf8(failure.step);
-    if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
-    if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
-    return line + "\n";
+    return "torumek: " + failureText(failure, fs, text) + "\n";
 }
 
 }  // namespace torumek
