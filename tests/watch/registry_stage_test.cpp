@@ -284,9 +284,9 @@ struct AfterAFailureCase {
     std::string name;
     std::string systemReg;  // system.reg for the second check
     RegistryOutcome::Kind kind;
-    const char* caption;    // Label9
+    const char* caption;  // Label9
     Rgb color;
-    std::string detail;     // in Label9's detail, UTF-8
+    std::string detail;  // in Label9's detail, UTF-8
 };
 
 class RegistryAfterAFailedStage : public ::testing::TestWithParam<AfterAFailureCase> {};
@@ -314,17 +314,16 @@ TEST_P(RegistryAfterAFailedStage, ShowsItsOwnOutcome) {
     EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryAfterAFailedStage,
-    ::testing::ValuesIn(std::vector<AfterAFailureCase>{
-        {"fails_too", "REGEDIT4\r\n", RegistryOutcome::Kind::Failed, "REGISTRYはﾁｪｯｸできませんでした。", kMagenta,
-         "reading the registry file：/"},
-        {"changed", systemReg("9.0"), RegistryOutcome::Kind::Changed, "REGISTRY情報を更新しました。", kMagenta,
-         "「REGISTRY ﾁｪｯｸ」"},
-        {"unchanged", systemReg("8.0"), RegistryOutcome::Kind::Unchanged, "REGISTRYに変更はありませんでした。",
-         kDarkBlue, ""},
-    }),
-    torumek::fixtures::rowName);
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryAfterAFailedStage,
+                         ::testing::ValuesIn(std::vector<AfterAFailureCase>{
+                             {"fails_too", "REGEDIT4\r\n", RegistryOutcome::Kind::Failed,
+                              "REGISTRYはﾁｪｯｸできませんでした。", kMagenta, "reading the registry file：/"},
+                             {"changed", systemReg("9.0"), RegistryOutcome::Kind::Changed,
+                              "REGISTRY情報を更新しました。", kMagenta, "「REGISTRY ﾁｪｯｸ」"},
+                             {"unchanged", systemReg("8.0"), RegistryOutcome::Kind::Unchanged,
+                              "REGISTRYに変更はありませんでした。", kDarkBlue, ""},
+                         }),
+                         torumek::fixtures::rowName);
 
 // The failure's reason and what to do, whole: the host path of the file and
 // Wine's words for what it found.

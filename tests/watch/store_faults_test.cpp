@@ -189,8 +189,8 @@ TEST(ChangeCheckReadErrors, TheDateFileRewriteKeepsItsReadErrorsReason) {
         Platform platform{faulty, d.clock(), d.programs()};
         const RunContext run = RunContext::fromPlatform(platform);
         RunResult result;
-        EXPECT_FALSE(dateFileRewritten(moveBase(faulty, run.dateFile, WatchedKind::WinIni, run.today, "261201"), run,
-                                       result));
+        EXPECT_FALSE(
+            dateFileRewritten(moveBase(faulty, run.dateFile, WatchedKind::WinIni, run.today, "261201"), run, result));
         ASSERT_TRUE(result.failure.has_value());
         EXPECT_EQ(result.failure->step, "reading the date file");
         EXPECT_EQ(result.failure->reason, row.reason);

@@ -220,8 +220,8 @@ TEST_F(RealWinePrefix, ARunningWineEndsTheRegistryStageUnlessTheCheckWaits) {
 TEST_F(RealWinePrefix, AStringListWithAnEmptyStringShowsEveryString) {
     const std::string value = "[HKEY_CURRENT_USER\\Software\\TorumekList] \"List\" = REG_MULTI_SZ ";
     check();
-    const Outcome added = wine({"reg", "add", "HKCU\\Software\\TorumekList", "/v", "List", "/t", "REG_MULTI_SZ",
-                                "/d", "one\\0two", "/f"});
+    const Outcome added = wine(
+        {"reg", "add", "HKCU\\Software\\TorumekList", "/v", "List", "/t", "REG_MULTI_SZ", "/d", "one\\0two", "/f"});
     ASSERT_EQ(added.status, 0) << added.output;
     const Outcome first = check();
     EXPECT_EQ(first.status, 1) << first.output;
@@ -235,8 +235,9 @@ TEST_F(RealWinePrefix, AStringListWithAnEmptyStringShowsEveryString) {
             (void)std::snprintf(byte, sizeof byte, ",%02x", static_cast<unsigned char>(c));
             hex += byte;
         }
-        writeHostFile(dir_ + "/list.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\TorumekList]\r\n\"List\"=hex(7):" +
-                                              hex + ",00,00\r\n");
+        writeHostFile(
+            dir_ + "/list.reg",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\TorumekList]\r\n\"List\"=hex(7):" + hex + ",00,00\r\n");
         return wine({"reg", "import", onZ(dir_ + "/list.reg")});
     };
     const Outcome imported = import("three");

@@ -148,7 +148,8 @@ void QtControls::setCaptionDetail(LabelId id, const Bytes& text) {
     // Escaped into rich text, which wraps: nothing of a file's name or a
     // system's message is taken for markup.
     const QString shown = displayText(text);
-    label(id)->setToolTip(shown.isEmpty() ? QString() : QStringLiteral("<qt>") + shown.toHtmlEscaped() + QStringLiteral("</qt>"));
+    label(id)->setToolTip(shown.isEmpty() ? QString()
+                                          : QStringLiteral("<qt>") + shown.toHtmlEscaped() + QStringLiteral("</qt>"));
     if (w_.statusLine) {
         w_.statusLine->setText(shown);
         // A status bar gives a wrapping label the height of one line: it
