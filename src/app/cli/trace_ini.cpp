@@ -37,10 +37,9 @@ Result<std::string> readSmallFile(int dirFd, const char* name) {
     Result<std::string> text = FsError(FsStatus::NotRegular);
     if (::fstat(fd, &st) != 0) {
         text = errnoError(errno, "reading its status", name);
-    } else if (!S_ISREG(st.st_mode)) {
-    } else if (st.st_size > kMaxIniBytes) {
+    } else if (S_ISREG(st.st_mode) && st.st_size > kMaxIniBytes) {
         text = FsError(FsStatus::TooBig);
-    } else {
+    } else if (S_ISREG(st.st_mode)) {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t got = 0;
         text = std::string();
