@@ -17,6 +17,7 @@
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
+#include "watch/registry_result.h"
 #include "watch/registry_undo.h"
 
 namespace torumek {
@@ -342,6 +343,39 @@ TEST_F(RegistryStageTest, AFailureSaysWhyAndWhatToDo) {
     p.write("system.reg", systemReg("8.0"));
     ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
     EXPECT_EQ(cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9)), "REGISTRYに変更はありませんでした。");
+}
+
+// What each outcome shows: the label's few characters, and the whole of it
+// with what to do where there is something to do.
+TEST(RegistryResultShown, EachOutcomeSaysItWhole) {
+    using Kind = RegistryOutcome::Kind;
+    const RunFailure running{"checking the registry", "Z:\\system.reg", "Wine runs on this prefix"};
+    const struct {
+        RegistryOutcome outcome;
+        const char* caption;
+        Rgb color;
+        const char* detail;  // after the caption
+    } rows[] = {
+        {{Kind::WineRunning, running},
+         "REGISTRYはﾁｪｯｸできませんでした。",
+         kMagenta,
+         "このプレフィックスでWineが動いていて、REGISTRYはwineserverが終わるときまで保存されません。Wineのプログラム"
+         "を終えてから（wineserver -w で待てます）、再試行を押してください。"},
+        {{Kind::BasesMade, std::nullopt}, "REGISTRYの比較元を作りました。", kDarkBlue, "次のﾁｪｯｸからこれと比べます。"},
+    };
+    TempPrefix p;
+    p.open();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption);
+        showRegistryResult(p.ui(), p.fs(), row.outcome);
+        EXPECT_EQ(p.ui().caption(LabelId::Label9), sj(row.caption));
+        EXPECT_EQ(p.ui().textColor(LabelId::Label9), row.color);
+        EXPECT_EQ(p.ui().captionDetail(LabelId::Label9), sj(std::string(row.caption) + row.detail));
+    }
+    // Off a prefix nothing is shown.
+    p.ui().setCaption(LabelId::Label9, Bytes());
+    showRegistryResult(p.ui(), p.fs(), RegistryOutcome{});
+    EXPECT_EQ(p.ui().caption(LabelId::Label9), "");
 }
 
 // Wine saving system.reg again while the check works on it: after the check
