@@ -77,6 +77,11 @@ public:
     virtual Bytes caption(LabelId) const = 0;
     virtual void setTextColor(LabelId, Rgb) = 0;
     virtual Rgb textColor(LabelId) const = 0;
+    // The whole of a result that its label has no room for, with why and
+    // what to do: shown on the label's tooltip and the window's status line.
+    // A new caption clears it; set it after the caption.
+    virtual void setCaptionDetail(LabelId, const Bytes& text) = 0;
+    virtual Bytes captionDetail(LabelId) const = 0;
 
     // The drag icon a label or picture carries (fixed by the window design).
     virtual DragIcon dragIconOf(LabelId) const = 0;

@@ -67,8 +67,16 @@ DragIcon HeadlessControls::listDragIcon(ListId id) const { return list(id).icon;
 void HeadlessControls::setListDragIcon(ListId id, DragIcon icon) { list(id).icon = icon; }
 void HeadlessControls::startDrag(ListId id) { drags_.push_back(id); }
 
-void HeadlessControls::setCaption(LabelId id, const Bytes& text) { labels_[id].caption = text; }
+void HeadlessControls::setCaption(LabelId id, const Bytes& text) {
+    labels_[id].caption = text;
+    details_.erase(id);
+}
 Bytes HeadlessControls::caption(LabelId id) const { return labels_.at(id).caption; }
+void HeadlessControls::setCaptionDetail(LabelId id, const Bytes& text) { details_[id] = text; }
+Bytes HeadlessControls::captionDetail(LabelId id) const {
+    const auto it = details_.find(id);
+    return it == details_.end() ? Bytes() : it->second;
+}
 void HeadlessControls::setTextColor(LabelId id, Rgb c) { labels_[id].color = c; }
 Rgb HeadlessControls::textColor(LabelId id) const { return labels_.at(id).color; }
 

@@ -38,6 +38,8 @@ public:
 
     void setCaption(LabelId, const Bytes& text) override;
     Bytes caption(LabelId) const override;
+    void setCaptionDetail(LabelId, const Bytes& text) override;
+    Bytes captionDetail(LabelId) const override;
     void setTextColor(LabelId, Rgb) override;
     Rgb textColor(LabelId) const override;
     DragIcon dragIconOf(LabelId) const override;
@@ -96,6 +98,7 @@ private:
 
     std::array<List, 2> lists_;
     std::map<LabelId, Label> labels_;
+    std::map<LabelId, Bytes> details_;
     std::map<MenuId, Menu> menus_;
     Picture picture_;
     bool hasPicture_ = false;

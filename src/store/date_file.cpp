@@ -10,10 +10,11 @@ Bytes& lineOf(DateLines& lines, int number) { return lines[static_cast<size_t>(n
 // sixth are not kept.
 template <class Change>
 PairRewrite rewrite(FileSystem& fs, const Bytes& path, Change change) {
-    std::optional<DateLines> lines = readAllSix(fs, path);
-    if (!lines) return PairRewrite{true, FsError()};
+    FsError read;
+    std::optional<DateLines> lines = readAllSix(fs, path, &read);
+    if (!lines) return PairRewrite{true, FsError(), read};
     change(*lines);
-    return PairRewrite{false, writeAllSix(fs, path, *lines)};
+    return PairRewrite{false, writeAllSix(fs, path, *lines), FsError()};
 }
 
 }  // namespace

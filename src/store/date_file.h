@@ -41,10 +41,11 @@ std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsError* 
 FsError writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines);
 
 // How the rewrite of a pair went: the six lines could not be read (and
-// nothing was written), or what writing them gave.
+// nothing was written; `read` says why), or what writing them gave.
 struct PairRewrite {
     bool unreadable = false;
     FsError written;
+    FsError read;
     bool ok() const { return !unreadable && written == FsStatus::Ok; }
 };
 

@@ -148,15 +148,15 @@ std::u16string utf16Of(const std::vector<unsigned char>& bytes) {
 
 std::string stringByType(unsigned type, std::u16string text) {
     if (type == 7) {
+        // Wine writes the list without its closing empty string, so one NUL
+        // ends the last string; every NUL before it parts two strings, and
+        // an empty string among them is shown too.
+        if (!text.empty() && text.back() == u'\0') text.pop_back();
         std::string out = "REG_MULTI_SZ [";
-        bool first = true;
-        size_t start = 0;
-        while (start < text.size()) {
+        for (size_t start = 0; !text.empty() && start <= text.size();) {
             size_t end = text.find(u'\0', start);
             if (end == std::u16string::npos) end = text.size();
-            if (end == start) break;  // the empty string that ends the list
-            out += (first ? "" : ", ") + quotedText(text.substr(start, end - start));
-            first = false;
+            out += (start == 0 ? "" : ", ") + quotedText(text.substr(start, end - start));
             start = end + 1;
         }
         return out + "]";

@@ -34,6 +34,7 @@ void RunResult::append(RunResult later) {
         registryCheckFile = std::move(later.registryCheckFile);
         registryUndoFile = std::move(later.registryUndoFile);
     }
+    if (later.registry.kind != RegistryOutcome::Kind::NotChecked) registry = std::move(later.registry);
     if (later.failure && !failure) failure = std::move(later.failure);
 }
 

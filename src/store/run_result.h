@@ -15,6 +15,24 @@ struct RunFailure {
     std::string step;    // what the run was doing: "rewriting the date file"
     Bytes path;          // DOS path of that file; empty when none applies
     std::string reason;  // "read-only", "held by another run (process 42)"; may be empty
+
+    friend bool operator==(const RunFailure&, const RunFailure&) = default;
+};
+
+// What the registry stage came to, its own failure included: it runs after
+// an earlier stage ended the run, so its result is never read from the
+// run's first failure.
+struct RegistryOutcome {
+    enum class Kind {
+        NotChecked,   // no Wine prefix
+        Unchanged,    // compared, or nothing to compare yet
+        BasesMade,    // a file got its first base, none changed
+        Changed,      // the registry check file was written
+        WineRunning,  // Wine was running on the prefix: nothing read
+        Failed,       // anything else that ended the stage
+    };
+    Kind kind = Kind::NotChecked;
+    std::optional<RunFailure> failure;  // WineRunning and Failed
 };
 
 // A check file a run wrote, with the two files it compared, so that a report
@@ -44,6 +62,7 @@ struct RunResult {
     // puts the base back; empty when none was written.
     Bytes registryCheckFile;
     Bytes registryUndoFile;
+    RegistryOutcome registry;
     std::optional<RunFailure> failure;  // set when the run ended early
 
     // An early end wins over everything written before it; a change is a

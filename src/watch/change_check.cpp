@@ -4,6 +4,7 @@
 #include "platform/show_result.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
+#include "watch/registry_result.h"
 #include "watch/registry_stage.h"
 #include "watch/reinitialise.h"
 #include "watch/run_context.h"
@@ -41,24 +42,6 @@ bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode
     return inis == StageOutcome::Continue;
 }
 
-// On a Wine prefix the progress label, free once the run has ended, tells
-// the registry's result, so that no menu needs opening to see it.
-void showRegistryResult(Controls& ui, Platform& platform, const RunResult& result) {
-    if (!platform.fs.winePrefixDrive()) return;
-    const bool failed = result.failure && (result.failure->step.find("registry") != std::string::npos ||
-                                           result.failure->path.find("\\R") != Bytes::npos);
-    bool madeBases = false;
-    for (const std::string& note : result.notes) madeBases = madeBases || note.rfind("made the registry base", 0) == 0;
-    if (!result.registryCheckFile.empty())
-        showResult(ui, LabelId::Label9, kMagenta, sj("REGISTRY情報を更新しました。"));
-    else if (failed)
-        showResult(ui, LabelId::Label9, kMagenta, sj("REGISTRYはﾁｪｯｸできませんでした。"));
-    else if (madeBases)
-        showResult(ui, LabelId::Label9, kDarkBlue, sj("REGISTRYの比較元を作りました。"));
-    else
-        showResult(ui, LabelId::Label9, kDarkBlue, sj("REGISTRYに変更はありませんでした。"));
-}
-
 }  // namespace
 
 RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
@@ -70,8 +53,8 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     if (runStages(ui, platform, run, mode, result)) showResult(ui, LabelId::Label9, kMagenta, Bytes());
     // The registry keeps bases of its own, so an early end of the other
     // stages does not hold it up.
-    RegistryStage(platform, run, result);
-    showRegistryResult(ui, platform, result);
+    result.registry = RegistryStage(platform, run, result);
+    showRegistryResult(ui, platform.fs, result.registry);
     endRun(ui);
     return result;
 }

@@ -9,11 +9,16 @@ namespace torumek {
 // step needs.
 inline constexpr const char* kShortDateFile = "missing, unreadable or too short";
 
+// Why the date file gave no lines: too few, or the read's own reason.
+inline std::string dateFileReadReason(const FsError& read) {
+    return read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read);
+}
+
 // True when a pair of the date file was rewritten; otherwise the early end
 // is recorded.
 inline bool dateFileRewritten(const PairRewrite& rewrite, const RunContext& run, RunResult& result) {
     if (rewrite.unreadable)
-        result.fail("reading the date file", run.dateFile, kShortDateFile);
+        result.fail("reading the date file", run.dateFile, dateFileReadReason(rewrite.read));
     else if (rewrite.written != FsStatus::Ok)
         result.fail("rewriting the date file", run.dateFile, rewrite.written);
     return rewrite.ok();

@@ -47,8 +47,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     FsError read = FsStatus::Ok;
     const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.kind, run.today, &read);
     if (!base) {
-        result.fail("reading the date file", run.dateFile,
-                    read == FsStatus::NotFound ? kShortDateFile : fsStatusText(read));
+        result.fail("reading the date file", run.dateFile, dateFileReadReason(read));
         return StageOutcome::EndRun;
     }
 

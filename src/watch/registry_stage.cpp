@@ -125,22 +125,27 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
     return true;
 }
 
-void RegistryStage(Platform& platform, const RunContext& run, RunResult& result) {
+namespace {
+
+// The stage on a result of its own, so that its failure is told even after
+// another stage's; what it came to when it did not fail.
+RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, RunResult& result) {
+    using Kind = RegistryOutcome::Kind;
     FileSystem& fs = platform.fs;
-    if (!fs.winePrefixDrive()) return;
+    if (!fs.winePrefixDrive()) return Kind::NotChecked;
     const Bytes systemReg = *liveRegistryPath(fs, kRegistryFiles[0]);
     if (fs.wineServerRunning()) {
         result.fail("checking the registry", systemReg,
                     "Wine runs on this prefix and saves its registry only when its wineserver ends "
                     "(wineserver -w, or --wait-wine SECONDS)");
-        return;
+        return Kind::WineRunning;
     }
 
     const Result<std::vector<RegistryIgnoreRule>> ruleList =
         registryIgnoreRules(fs, run.paths.store(kRegistryIgnoreFile));
     if (!ruleList) {
         result.fail("reading the registry ignore list", run.paths.store(kRegistryIgnoreFile), ruleList.error());
-        return;
+        return Kind::Failed;
     }
     const std::vector<RegistryIgnoreRule>& rules = *ruleList;
     std::vector<size_t> leftOut(rules.size(), 0);
@@ -148,6 +153,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     std::vector<Bytes> copies;
     std::optional<Bytes> earliestBase;
     bool compared = false;
+    bool madeBase = false;
     auto removeCopies = [&] {
         for (const Bytes& c : copies) fs.remove(c);
     };
@@ -160,7 +166,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
                         "over the " + sizeLimitText() +
                             " limit; it becomes no base, and the next check compares it "
                             "again");
-            return;
+            return Kind::Failed;
         }
         // One copy serves the comparison and becomes the next base, so a
         // save by Wine while the run reads is never lost.
@@ -173,14 +179,14 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         if (copied != FsStatus::Ok) {
             removeCopies();
             result.failCopy("copying the registry file", live, copy, copied);
-            return;
+            return Kind::Failed;
         }
         copies.push_back(copy);
         const std::string problem = headerProblem(firstLineOf(current.view()));
         if (!problem.empty()) {
             removeCopies();
             result.fail("reading the registry file", live, problem);
-            return;
+            return Kind::Failed;
         }
 
         const Bytes todaysBase = run.paths.store(registryBaseName(file, run.today));
@@ -206,11 +212,12 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
             if (made != FsStatus::Ok) {
                 removeCopies();
                 result.failCopy("making the registry base", copy, todaysBase, made);
-                return;
+                return Kind::Failed;
             }
             const std::string name = registryBaseName(file, run.today);
             result.notes.push_back("made the registry base " + name + " of " + file.liveName +
                                    (baseProblem.empty() ? "" : " (the base before was " + baseProblem + ")"));
+            madeBase = true;
             continue;
         }
         compared = true;
@@ -218,7 +225,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         std::vector<RegistryChange> changes;
         if (!compareWithBase(fs, base, current.view(), changes, result)) {
             removeCopies();
-            return;
+            return Kind::Failed;
         }
         leaveOutIgnored(changes, file.hive, rules, leftOut);
         if (changes.empty()) continue;
@@ -232,7 +239,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     if (changed.empty()) {
         removeCopies();
         if (compared) result.notes.push_back("registry unchanged");
-        return;
+        return madeBase ? Kind::BasesMade : Kind::Unchanged;
     }
 
     RegistryReport report;
@@ -259,7 +266,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     if (status != FsStatus::Ok) {
         removeCopies();
         result.fail("writing the check file", checkFile, status);
-        return;
+        return Kind::Failed;
     }
     {
         std::unique_ptr<LineWriter> out = fs.openWrite(undoFile, &status);
@@ -268,7 +275,7 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     if (status != FsStatus::Ok) {
         removeCopies();
         result.fail("writing the registry undo file", undoFile, status);
-        return;
+        return Kind::Failed;
     }
     // Told only once both files outlive a power cut.
     auto keepReport = [&] {
@@ -286,16 +293,27 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
             if (fs.flushHeldDirectories().ok()) keepReport();
             removeCopies();
             result.failCopy("making the registry base", c.copy, todaysBase, copied);
-            return;
+            return Kind::Failed;
         }
     }
     if (const FsError flushed = fs.flushHeldDirectories(); !flushed.ok()) {
         removeCopies();
         result.fail("writing the check file", checkFile, flushed);
-        return;
+        return Kind::Failed;
     }
     keepReport();
     removeCopies();
+    return Kind::Changed;
+}
+
+}  // namespace
+
+RegistryOutcome RegistryStage(Platform& platform, const RunContext& run, RunResult& result) {
+    RunResult own;
+    RegistryOutcome outcome{checkRegistry(platform, run, own), own.failure};
+    if (own.failure && outcome.kind != RegistryOutcome::Kind::WineRunning) outcome.kind = RegistryOutcome::Kind::Failed;
+    result.append(std::move(own));
+    return outcome;
 }
 
 }  // namespace torumek

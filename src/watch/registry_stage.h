@@ -21,8 +21,10 @@ namespace torumek {
 // ".REG" puts the base back, and the copy of each changed file becomes
 // today's base. A file without a base gets today's. While Wine runs on the
 // prefix, or when a file is not Wine's or too big, the stage ends early. On
-// any other drive the stage does nothing. Touches no control.
-void RegistryStage(Platform& platform, const RunContext& run, RunResult& result);
+// any other drive the stage does nothing. Touches no control. What it came
+// to is returned, its failure too, which `result` keeps only when no
+// earlier stage failed.
+RegistryOutcome RegistryStage(Platform& platform, const RunContext& run, RunResult& result);
 
 // Far beyond any registry Wine writes; keeps a stray huge file from taking
 // all memory. A live file over it ends the check (status 3) and becomes no

@@ -37,6 +37,8 @@ public:
     void startDrag(ListId id) override { inner_.startDrag(id); }
     void setCaption(LabelId id, const Bytes& t) override { inner_.setCaption(id, t); }
     Bytes caption(LabelId id) const override { return inner_.caption(id); }
+    void setCaptionDetail(LabelId id, const Bytes& t) override { inner_.setCaptionDetail(id, t); }
+    Bytes captionDetail(LabelId id) const override { return inner_.captionDetail(id); }
     void setTextColor(LabelId id, Rgb c) override { inner_.setTextColor(id, c); }
     Rgb textColor(LabelId id) const override { return inner_.textColor(id); }
     DragIcon dragIconOf(LabelId id) const override { return inner_.dragIconOf(id); }

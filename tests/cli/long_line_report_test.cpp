@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
+#include "support/temp_prefix.h"
 
 namespace torumek {
 namespace {
@@ -72,6 +73,36 @@ INSTANTIATE_TEST_SUITE_P(Command, LongLineReport,
                              LongLineCase{"line longer than any INI file read whole", "x=" + std::string(5u << 20, 'y'),
                                           ""}),
                          fixtures::rowLabel<LongLineCase>);
+
+// A registry value far too long to show: its line as a person reads it is
+// cut the same way, between two UTF-8 characters, and the value after it
+// still shows.
+TEST(LongRegistryLineReport, ShowsItsStartAndTheValueAfterIt) {
+    fixtures::TempPrefix p;
+    const auto vendor = [](const std::string& big, const std::string& run) {
+        return fixtures::wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Vendor] 1797740845\n\"Big\"=\"" + big +
+                                                                 "\"\n\"Run\"=\"" + run + "\"\n");
+    };
+    p.write("system.reg", vendor("x", "app.exe"));
+    const std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    ASSERT_EQ(runTorumek({"--root", p.prefix(), "--check"}, env).status, 0);
+    // Wine escapes 表 (U+8868); the report shows it as three bytes of UTF-8.
+    p.write("system.reg", vendor(repeated("\\x8868", std::size_t{6} * 100000), "evil.exe"));
+
+    const ProgramRun run = runTorumek({"--root", p.prefix(), "--check", "--no-dirs"}, env);
+    ASSERT_EQ(run.status, 1) << run.err;
+    const std::string shown = "更新 =[HKEY_LOCAL_MACHINE\\Software\\Vendor] \"Big\" = REG_SZ \"" +
+                              repeated("表", std::size_t{3} * 100000) + "\" (was REG_SZ \"x\")";
+    std::size_t cut = 0;
+    while (cut < kShown) cut += static_cast<unsigned char>(shown[cut]) >= 0xE0 ? 3u : 1u;
+    const std::string expected = "\n  " + shown.substr(0, cut) + "... (" + std::to_string(shown.size() - cut) +
+                                 " more bytes in the check file)\n";
+    EXPECT_NE(run.out.find(expected), std::string::npos) << run.out.substr(0, 300);
+    EXPECT_NE(run.out.find("\n  更新 =[HKEY_LOCAL_MACHINE\\Software\\Vendor] \"Run\" = REG_SZ \"evil.exe\" (was REG_SZ "
+                           "\"app.exe\")\n"),
+              std::string::npos);
+    EXPECT_LT(run.out.size(), 2 * kShown);
+}
 
 }  // namespace
 }  // namespace torumek

@@ -281,5 +281,20 @@ TEST(RootRun, ATraceRunsItsCommandAsTheOwner) {
     for (const auto& [path, entry] : snapshot(d.drive())) EXPECT_EQ(entry.owner, d.uid()) << path;
 }
 
+// An INI file the command leaves unreadable to the user the trace runs as:
+// the report names the failed open and the system's reason.
+TEST(RootRun, ATraceNamesTheReadErrorOfAnIniFile) {
+    OwnedDrive d;
+    REQUIRE_ROOT_AND_USER(d);
+    d.write("c/WINDOWS/CONTROL.INI", "[current]\r\ncolor schemes=Windows Default\r\n");
+    d.giveToUser();
+    const ProgramRun run = d.run({"--trace", "--", "chmod", "000", d.path("c/WINDOWS/CONTROL.INI")});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("INI file " + d.path("c/WINDOWS/CONTROL.INI") +
+                           "\n  (cannot be read after: opening: Permission denied; not compared line by line)\n"),
+              std::string::npos)
+        << run.out;
+}
+
 }  // namespace
 }  // namespace torumek

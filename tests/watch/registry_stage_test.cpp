@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,10 +12,12 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "support/faulty_file_system.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
+#include "watch/registry_result.h"
 #include "watch/registry_undo.h"
 
 namespace torumek {
@@ -272,6 +276,106 @@ TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten
     // The window tells it without a menu, where the run showed its progress.
     EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));
     for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
+}
+
+// The date file fails to read, so the directory stage ends the run; the
+// registry stage still runs on its own bases, and the window tells what it
+// came to, never the first failure's guess.
+struct AfterAFailureCase {
+    std::string name;
+    std::string systemReg;  // system.reg for the second check
+    RegistryOutcome::Kind kind;
+    const char* caption;  // Label9
+    Rgb color;
+    std::string detail;  // in Label9's detail, UTF-8
+};
+
+class RegistryAfterAFailedStage : public ::testing::TestWithParam<AfterAFailureCase> {};
+
+TEST_P(RegistryAfterAFailedStage, ShowsItsOwnOutcome) {
+    const AfterAFailureCase& c = GetParam();
+    TempPrefix p;
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    ASSERT_FALSE(ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand).failure);
+    p.write("system.reg", c.systemReg);
+
+    fixtures::FaultyFileSystem faulty(p.fs());
+    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", "DATE.DAT"));
+    Platform platform{faulty, p.clock(), p.platform().programs};
+    const RunResult r = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->step, "reading the date file");
+    EXPECT_EQ(r.registry.kind, c.kind);
+    EXPECT_EQ(r.registry.failure.has_value(), c.kind == RegistryOutcome::Kind::Failed);
+    EXPECT_EQ(p.ui().caption(LabelId::Label9), sj(c.caption));
+    EXPECT_EQ(p.ui().textColor(LabelId::Label9), c.color);
+    const std::string detail = cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9));
+    EXPECT_EQ(detail.rfind(c.caption, 0), 0u) << detail;
+    EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryAfterAFailedStage,
+                         ::testing::ValuesIn(std::vector<AfterAFailureCase>{
+                             {"fails_too", "REGEDIT4\r\n", RegistryOutcome::Kind::Failed,
+                              "REGISTRYはﾁｪｯｸできませんでした。", kMagenta, "reading the registry file：/"},
+                             {"changed", systemReg("9.0"), RegistryOutcome::Kind::Changed,
+                              "REGISTRY情報を更新しました。", kMagenta, "「REGISTRY ﾁｪｯｸ」"},
+                             {"unchanged", systemReg("8.0"), RegistryOutcome::Kind::Unchanged,
+                              "REGISTRYに変更はありませんでした。", kDarkBlue, ""},
+                         }),
+                         torumek::fixtures::rowName);
+
+// The failure's reason and what to do, whole: the host path of the file and
+// Wine's words for what it found.
+TEST_F(RegistryStageTest, AFailureSaysWhyAndWhatToDo) {
+    p.open();
+    check();
+    p.write("system.reg", "REGEDIT4\r\n");
+    const RunResult r = check();
+    ASSERT_TRUE(r.registry.failure);
+    EXPECT_EQ(r.registry.failure, r.failure);
+    EXPECT_EQ(cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9)),
+              "REGISTRYはﾁｪｯｸできませんでした。（reading the registry file：" + p.host("system.reg") +
+                  "：not Wine's registry format: its first line is not \"WINE REGISTRY Version 2\"）"
+                  "そのファイルを確かめてから、再試行を押してください。");
+    // The next run's first caption takes the detail away.
+    p.write("system.reg", systemReg("8.0"));
+    ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    EXPECT_EQ(cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9)), "REGISTRYに変更はありませんでした。");
+}
+
+// What each outcome shows: the label's few characters, and the whole of it
+// with what to do where there is something to do.
+TEST(RegistryResultShown, EachOutcomeSaysItWhole) {
+    using Kind = RegistryOutcome::Kind;
+    const RunFailure running{"checking the registry", "Z:\\system.reg", "Wine runs on this prefix"};
+    const struct {
+        RegistryOutcome outcome;
+        const char* caption;
+        Rgb color;
+        const char* detail;  // after the caption
+    } rows[] = {
+        {{Kind::WineRunning, running},
+         "REGISTRYはﾁｪｯｸできませんでした。",
+         kMagenta,
+         "このプレフィックスでWineが動いていて、REGISTRYはwineserverが終わるときまで保存されません。Wineのプログラム"
+         "を終えてから（wineserver -w で待てます）、再試行を押してください。"},
+        {{Kind::BasesMade, std::nullopt}, "REGISTRYの比較元を作りました。", kDarkBlue, "次のﾁｪｯｸからこれと比べます。"},
+    };
+    TempPrefix p;
+    p.open();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption);
+        showRegistryResult(p.ui(), p.fs(), row.outcome);
+        EXPECT_EQ(p.ui().caption(LabelId::Label9), sj(row.caption));
+        EXPECT_EQ(p.ui().textColor(LabelId::Label9), row.color);
+        EXPECT_EQ(p.ui().captionDetail(LabelId::Label9), sj(std::string(row.caption) + row.detail));
+    }
+    // Off a prefix nothing is shown.
+    p.ui().setCaption(LabelId::Label9, Bytes());
+    showRegistryResult(p.ui(), p.fs(), RegistryOutcome{});
+    EXPECT_EQ(p.ui().caption(LabelId::Label9), "");
 }
 
 // Wine saving system.reg again while the check works on it: after the check

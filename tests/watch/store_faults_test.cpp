@@ -3,6 +3,8 @@
 // file names may be missing, no store copy may be lost.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "support/store_checks.h"
 #include "support/temp_drive.h"
 #include "watch/change_check.h"
+#include "watch/date_file_failure.h"
 
 namespace torumek {
 namespace {
@@ -163,6 +166,34 @@ TEST(ChangeCheckReadErrors, UnreadableDateFileOrDirectoryChangesNothing) {
         EXPECT_EQ(result.failure->path, op == FsOp::ReadLine ? "C:\\windows\\torumek\\date.dat" : "C:\\WINDOWS\\");
         EXPECT_EQ(fixtures::storeSnapshot(d), before);
         EXPECT_EQ(d.ui().caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    }
+}
+
+// The date file read again to move a base: a read error keeps its own
+// reason, only too few lines read as a short file.
+TEST(ChangeCheckReadErrors, TheDateFileRewriteKeepsItsReadErrorsReason) {
+    const struct {
+        FsError error;
+        std::string reason;
+    } rows[] = {
+        {FsStatus::NotFound, kShortDateFile},
+        {FsError(FsStatus::Failed, EIO, "reading", "DATE.DAT"), std::strerror(EIO)},
+        {FsError(FsStatus::Denied, EACCES, "opening", "DATE.DAT"), std::strerror(EACCES)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        TempDrive d;
+        changedSinceTheFirst(d);
+        FaultyFileSystem faulty(d.fs());
+        faulty.failReadsOf("DATE.DAT", row.error);
+        Platform platform{faulty, d.clock(), d.programs()};
+        const RunContext run = RunContext::fromPlatform(platform);
+        RunResult result;
+        EXPECT_FALSE(
+            dateFileRewritten(moveBase(faulty, run.dateFile, WatchedKind::WinIni, run.today, "261201"), run, result));
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->step, "reading the date file");
+        EXPECT_EQ(result.failure->reason, row.reason);
     }
 }
 

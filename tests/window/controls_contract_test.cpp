@@ -141,6 +141,21 @@ TYPED_TEST(ControlsContract, ItemsAndCaptionsComeBackByteForByte) {
     }
 }
 
+// A detail belongs to the caption it was set with: the next caption takes
+// it away, so no run shows an earlier run's reason.
+TYPED_TEST(ControlsContract, ACaptionDetailGoesWithTheNextCaption) {
+    Controls& ui = this->ui();
+    EXPECT_EQ(ui.captionDetail(LabelId::Label9), "");
+    const Bytes detail = sj("REGISTRYはﾁｪｯｸできませんでした。（<b>x</b>）");
+    ui.setCaption(LabelId::Label9, sj("REGISTRYはﾁｪｯｸできませんでした。"));
+    ui.setCaptionDetail(LabelId::Label9, detail);
+    EXPECT_EQ(ui.captionDetail(LabelId::Label9), detail);
+    ui.setCaption(LabelId::Label2, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
+    EXPECT_EQ(ui.captionDetail(LabelId::Label9), detail);
+    ui.setCaption(LabelId::Label9, sj("ﾘｽﾄ作成中"));
+    EXPECT_EQ(ui.captionDetail(LabelId::Label9), "");
+}
+
 TYPED_TEST(ControlsContract, LabelsAsCreatedAndColours) {
     Controls& ui = this->ui();
     const Rgb blue{0, 0, 192};

@@ -23,6 +23,7 @@
 #include "app/window/form1_design.h"
 #include "app/window/qt_text.h"
 #include "support/temp_prefix.h"
+#include "watch/change_check.h"
 #include "window_harness.h"
 
 using namespace torumek;
@@ -345,6 +346,47 @@ private slots:
         QCOMPARE(menuAction(onPrefix, "CREGCHK")->text(), qs("REGISTRY ﾁｪｯｸ(&R)"));
         menuAction(onPrefix, "CREGCHK")->trigger();
         QCOMPARE(calls, std::vector<std::string>{"CREGCHK"});
+    }
+
+    // On a prefix Label9 has room for a few characters of the registry's
+    // result; the tooltip and the status line below the client area show it
+    // whole, with the reason of a failure, as plain text. Off a prefix the
+    // window has no status line.
+    void registryResultShowsWholeWhereItFits() {
+        QVERIFY(!form().findChild<QLabel*>(QStringLiteral("StatusLine")));
+        TempPrefix prefix;
+        prefix.open();
+        Form1 onPrefix(prefix.platform(), BindingTable{});
+        onPrefix.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&onPrefix));
+        const QSize client = onPrefix.centralWidget()->size();
+        ChangeCheck(onPrefix.controls(), prefix.platform(), CheckMode::OnDemand);
+        // A failure whose file name would be markup in rich text.
+        prefix.write("system.reg", "<b>REGEDIT4</b>\r\n");
+        ChangeCheck(onPrefix.controls(), prefix.platform(), CheckMode::OnDemand);
+
+        auto* label9 = child<QLabel>(onPrefix, "Label9");
+        QCOMPARE(label9->text(), qs("REGISTRYはﾁｪｯｸできませんでした。"));
+        QVERIFY(label9->geometry().right() >= client.width());  // cut by the window's edge
+        const QString whole = qs("REGISTRYはﾁｪｯｸできませんでした。（reading the registry file：") +
+                              QString::fromStdString(prefix.host("system.reg")) +
+                              qs("：not Wine's registry format: its first line is not \"WINE REGISTRY Version 2\"）"
+                                 "そのファイルを確かめてから、再試行を押してください。");
+        QCOMPARE(label9->toolTip(), QStringLiteral("<qt>") + whole.toHtmlEscaped() + QStringLiteral("</qt>"));
+        auto* line = onPrefix.findChild<QLabel*>(QStringLiteral("StatusLine"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), whole);
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QTRY_VERIFY(line->isVisible());
+        // Every line of the wrapped text lies inside the window, once it has
+        // grown to hold them.
+        QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()) &&
+                    line->mapTo(&onPrefix, QPoint(line->width(), line->height())).y() <= onPrefix.height());
+        QVERIFY(line->mapTo(&onPrefix, QPoint(line->width(), 0)).x() <= onPrefix.width());
+        QVERIFY(line->height() > 2 * line->fontMetrics().height());
+        // The client area, and every control in it, stays as designed.
+        QCOMPARE(onPrefix.centralWidget()->size(), client);
+        QCOMPARE(child<QWidget>(onPrefix, "Label9")->pos(), QPoint(352, 264));
     }
 
     void forwardingItemsCallTheirButton_data() {

@@ -215,6 +215,47 @@ TEST_F(RealWinePrefix, ARunningWineEndsTheRegistryStageUnlessTheCheckWaits) {
     run({"wineserver", "-w"}, wineEnv());
 }
 
+// A string list with an empty string inside, as an installer may write it:
+// `reg add` refuses one ("\\0\\0"), so the list comes by `reg import`.
+TEST_F(RealWinePrefix, AStringListWithAnEmptyStringShowsEveryString) {
+    const std::string value = "[HKEY_CURRENT_USER\\Software\\TorumekList] \"List\" = REG_MULTI_SZ ";
+    check();
+    const Outcome added = wine(
+        {"reg", "add", "HKCU\\Software\\TorumekList", "/v", "List", "/t", "REG_MULTI_SZ", "/d", "one\\0two", "/f"});
+    ASSERT_EQ(added.status, 0) << added.output;
+    const Outcome first = check();
+    EXPECT_EQ(first.status, 1) << first.output;
+    EXPECT_NE(first.output.find(value + "[\"one\", \"two\"]\n"), std::string::npos) << first.output;
+
+    // REGEDIT4's hex(7) is ANSI text: "one", "", then the next string.
+    const auto import = [&](const std::string& third) {
+        std::string hex = "6f,6e,65,00,00";
+        for (const char c : third) {
+            char byte[8];
+            (void)std::snprintf(byte, sizeof byte, ",%02x", static_cast<unsigned char>(c));
+            hex += byte;
+        }
+        writeHostFile(
+            dir_ + "/list.reg",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\TorumekList]\r\n\"List\"=hex(7):" + hex + ",00,00\r\n");
+        return wine({"reg", "import", onZ(dir_ + "/list.reg")});
+    };
+    const Outcome imported = import("three");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    const Outcome second = check();
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find(value + "[\"one\", \"\", \"three\"] (was REG_MULTI_SZ [\"one\", \"two\"])\n"),
+              std::string::npos)
+        << second.output;
+    // A change after the empty string shows on both sides.
+    ASSERT_EQ(import("four").status, 0);
+    const Outcome third = check();
+    EXPECT_EQ(third.status, 1) << third.output;
+    EXPECT_NE(third.output.find(value + "[\"one\", \"\", \"four\"] (was REG_MULTI_SZ [\"one\", \"\", \"three\"])\n"),
+              std::string::npos)
+        << third.output;
+}
+
 // A 64-bit MSI package that wixl builds (a 32-bit one would write under
 // Wow6432Node): a key of its own with three values, and
 // a value under HKLM\Software\Wine, a key that has subkeys and no header.

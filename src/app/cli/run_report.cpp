@@ -35,10 +35,20 @@ std::optional<std::vector<Bytes>> fileLines(FileSystem& fs, const Bytes& dosPath
     return splitFileLines(*bytes);
 }
 
-// Its first characters and how many bytes are left out.
-Bytes cutLine(const Bytes& line) {
+// Bytes of the UTF-8 character at `pos`: a byte that continues one never
+// starts a cut.
+std::size_t utf8CharacterLength(std::string_view text, std::size_t pos) {
+    std::size_t n = 1;
+    while (pos + n < text.size() && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+// Its first characters and how many bytes are left out; CP932 unless the
+// character length says otherwise.
+std::string cutLine(const std::string& line,
+                    std::size_t (*characterLength)(std::string_view, std::size_t) = cp932CharacterLength) {
     std::size_t end = 0;
-    while (end < kMaxShownLine) end += cp932CharacterLength(line, end);
+    while (end < kMaxShownLine) end += characterLength(line, end);
     return line.substr(0, end) + "... (" + std::to_string(line.size() - end) + " more bytes in the check file)";
 }
 
@@ -94,7 +104,7 @@ std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const Local
     while (reader->next(line)) lines.push_back(line);
     std::string out;
     for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt)))
-        out += "  " + text.fromUtf8(shown) + "\n";
+        out += "  " + text.fromUtf8(shown.size() > kMaxShownLine ? cutLine(shown, utf8CharacterLength) : shown) + "\n";
     if (reader->failed()) out += unreadText(result, path, reader->failure(), "cannot be read further", text);
     return out;
 }
@@ -113,6 +123,14 @@ std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& te
     const std::optional<HostPath> reg = live ? fs.hostPath(*live) : std::nullopt;
     if (!reg) return "undo file " + hostPathText(fs, undoFile, text) + "\n";
     return undoFileLine(hostPathText(fs, undoFile, text), reg->str().substr(0, reg->str().rfind('/')), undoFile, text);
+}
+
+// "STEP: HOST PATH: REASON", as the failure line and the report say it.
+std::string failureText(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
+    std::string line = text.fromUtf8(failure.step);
+    if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
+    if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
+    return line;
 }
 
 }  // namespace
@@ -139,6 +157,10 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         out += "made the comparison bases of " + stampDate(*result.basesMade) + " (date stamp " + *result.basesMade +
                ")\n";
     for (const std::string& note : result.notes) out += text.fromUtf8(note) + "\n";
+    // The failure line tells the run's first failure only.
+    const std::optional<RunFailure>& registryFailure = result.registry.failure;
+    if (registryFailure && result.failure && *registryFailure != *result.failure)
+        out += "registry check ended early: " + failureText(*registryFailure, fs, text) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
         if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
@@ -156,9 +178,7 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
 }
 
 std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
-    std::string line = "torumek: " + text.fromUtf8(failure.step);
-    if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
-    if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
+    std::string line = "torumek: " + failureText(failure, fs, text);
     const bool denied = failure.reason.find(std::strerror(EACCES)) != std::string::npos ||
                         failure.reason.find(std::strerror(EPERM)) != std::string::npos;
     if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir()); denied && store)

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/headless_controls.h"
 #include "platform/no_programs.h"
+#include "store/run_result.h"
 #include "watch/check_file_format.h"
 #include "watch/compare_files.h"
 
@@ -29,25 +30,47 @@ bool hasIniExtension(const std::string& name) {
     return ext[0] == '.' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 'i';
 }
 
-std::optional<std::string> readSmallFile(int dirFd, const char* name) {
+Result<std::string> readSmallFile(int dirFd, const char* name) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return errnoError(errno, "opening", name);
     struct stat st {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxIniBytes) {
+    Result<std::string> text = FsError(FsStatus::NotRegular);
+    if (::fstat(fd, &st) != 0) {
+        text = errnoError(errno, "reading its status", name);
+    } else if (S_ISREG(st.st_mode) && st.st_size > kMaxIniBytes) {
+        text = FsError(FsStatus::TooBig);
+    } else if (S_ISREG(st.st_mode)) {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t got = 0;
+        text = std::string();
         while (got < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
+            // A failed read is never the file's end.
+            if (n < 0) text = errnoError(errno, "reading", name);
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
         bytes.resize(got);
-        text = std::move(bytes);
+        if (text) text = std::move(bytes);
     }
     ::close(fd);
     return text;
+}
+
+// Why a file could not be read, in the words of the report.
+std::string unreadText(const FsError& why) {
+    if (why == FsStatus::TooBig) return "over the " + std::to_string(kMaxIniBytes >> 20) + " MB limit";
+    const std::string reason = fsStatusText(why);
+    return why.operation.empty() ? reason : why.operation + ": " + reason;
+}
+
+// Before and after, as far as either could not be read.
+std::string unreadSides(const Result<std::string>* before, const Result<std::string>* after) {
+    std::string out;
+    if (before && !*before) out = "before: " + unreadText(before->error());
+    if (after && !*after) out += (out.empty() ? "after: " : "; after: ") + unreadText(after->error());
+    return out;
 }
 
 }  // namespace
@@ -80,10 +103,14 @@ std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFile
         std::string host = windowsHostDir;
         host += '/';
         host += name;
-        IniFileChange change{std::move(host), IniFileChange::Status::Compared, {}};
-        if ((inBefore && !b->second) || (inAfter && !a->second)) {
-            if (inBefore && inAfter && b->second == a->second) continue;
-            change.status = IniFileChange::Status::TooLarge;
+        IniFileChange change{std::move(host), IniFileChange::Status::Compared, {}, {}};
+        // One that could not be read both times, for the same reason, is left to the file list.
+        if (inBefore && inAfter && !b->second && !a->second && b->second.status() == a->second.status() &&
+            b->second.error().error == a->second.error().error)
+            continue;
+        change.unread = unreadSides(inBefore ? &b->second : nullptr, inAfter ? &a->second : nullptr);
+        if (!change.unread.empty()) {
+            change.status = IniFileChange::Status::Unread;
             changes.push_back(std::move(change));
             continue;
         }

@@ -5,21 +5,24 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/fs_error.h"
 
 namespace torumek {
 
-// The ".ini" files directly in a Windows folder (any case), by host name: their bytes, or nullopt for one
-// that is no regular file to read or larger than an INI file can sensibly be.
-using IniFiles = std::map<std::string, std::optional<std::string>>;
+// The ".ini" files directly in a Windows folder (any case), by host name: their bytes, or why they could not
+// be read (no regular file, larger than an INI file can sensibly be, or the call that failed and its errno).
+using IniFiles = std::map<std::string, Result<std::string>>;
 IniFiles readIniFiles(const std::string& windowsHostDir);
 
 // The INI lines one file gained, lost or changed, as the change check reports WIN.INI: "[section] 追加 =..."
 // in CP932, through the same comparison and check-file rules.
 struct IniFileChange {
     std::string hostPath;
-    enum class Status { Compared, TooLarge, Abandoned };
+    enum class Status { Compared, Unread, Abandoned };
     Status status = Status::Compared;
     std::vector<Bytes> lines;
+    // Unread: why, before or after the command ("after: opening: Permission denied"), UTF-8.
+    std::string unread;
 };
 
 // Each file of `before` or `after` whose bytes differ, in name order; an added file is compared against an

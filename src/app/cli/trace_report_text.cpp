@@ -73,8 +73,8 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
     }
     for (const IniFileChange& ini : r.ini) {
         out.push_back({cp932("INI file "), host(ini.hostPath)});
-        if (ini.status == IniFileChange::Status::TooLarge)
-            out.push_back({cp932("  (no regular file of at most 4 MB before or after: not compared line by line)")});
+        if (ini.status == IniFileChange::Status::Unread)
+            out.push_back({cp932("  (cannot be read " + ini.unread + "; not compared line by line)")});
         if (ini.status == IniFileChange::Status::Abandoned)
             out.push_back({cp932("  (comparison abandoned: more than 1499 added or 999 deleted lines)")});
         for (const Bytes& line : ini.lines) out.push_back({cp932("  " + line)});

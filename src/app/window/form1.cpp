@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -108,6 +109,17 @@ Form1::Form1(Platform& platform, BindingTable bindings, QWidget* parent)
     widgets.form = this;
     buildControls(client, widgets);
     buildMenus(widgets);
+    // Below the client area, on a Wine prefix only: the whole of what
+    // Label9 has no room for, the registry's result with why and what to do.
+    if (platform_.fs.winePrefixDrive()) {
+        auto* line = new QLabel(this);
+        line->setObjectName(QStringLiteral("StatusLine"));
+        line->setTextFormat(Qt::PlainText);
+        line->setWordWrap(true);
+        statusBar()->setSizeGripEnabled(false);
+        statusBar()->addWidget(line, 1);
+        widgets.statusLine = line;
+    }
     controls_ = std::make_unique<QtControls>(std::move(widgets));
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);

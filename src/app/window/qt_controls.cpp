@@ -131,6 +131,7 @@ void QtControls::startDrag(ListId id) {
 void QtControls::setCaption(LabelId id, const Bytes& text) {
     captions_[id] = text;
     QLabel* l = label(id);
+    if (!details_[id].empty()) setCaptionDetail(id, Bytes());
     l->setText(displayText(text));
     if (w_.labelGrows.at(id)) {
         // Grows (or shrinks) to the right from its left edge.
@@ -141,6 +142,27 @@ void QtControls::setCaption(LabelId id, const Bytes& text) {
 }
 
 Bytes QtControls::caption(LabelId id) const { return captions_.at(id); }
+
+void QtControls::setCaptionDetail(LabelId id, const Bytes& text) {
+    details_[id] = text;
+    // Escaped into rich text, which wraps: nothing of a file's name or a
+    // system's message is taken for markup.
+    const QString shown = displayText(text);
+    label(id)->setToolTip(shown.isEmpty() ? QString()
+                                          : QStringLiteral("<qt>") + shown.toHtmlEscaped() + QStringLiteral("</qt>"));
+    if (w_.statusLine) {
+        w_.statusLine->setText(shown);
+        // A status bar gives a wrapping label the height of one line: it
+        // asks for its lines at the width it has.
+        w_.statusLine->setMinimumHeight(shown.isEmpty() ? 0 : w_.statusLine->heightForWidth(w_.statusLine->width()));
+    }
+    showProgress();
+}
+
+Bytes QtControls::captionDetail(LabelId id) const {
+    const auto it = details_.find(id);
+    return it == details_.end() ? Bytes() : it->second;
+}
 
 void QtControls::setTextColor(LabelId id, Rgb c) {
     QLabel* l = label(id);

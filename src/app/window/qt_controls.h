@@ -26,6 +26,8 @@ struct FormWidgets {
     std::array<QLabel*, 3> images{};
     std::array<DragIcon, 3> imageDragIcons{};
     std::map<MenuId, QAction*> menus;
+    // Where a label's detail shows whole; none off a Wine prefix.
+    QLabel* statusLine = nullptr;
 };
 
 // The controls interface over Form1's real widgets.
@@ -48,6 +50,8 @@ public:
 
     void setCaption(LabelId, const Bytes& text) override;
     Bytes caption(LabelId) const override;
+    void setCaptionDetail(LabelId, const Bytes& text) override;
+    Bytes captionDetail(LabelId) const override;
     void setTextColor(LabelId, Rgb) override;
     Rgb textColor(LabelId) const override;
     DragIcon dragIconOf(LabelId) const override;
@@ -94,6 +98,7 @@ private:
     ListId dragSource_ = ListId::List1;
     // Handlers store exact CP932 bytes; the label shows them converted.
     std::map<LabelId, Bytes> captions_;
+    std::map<LabelId, Bytes> details_;
     int changingSelection_ = 0;
     bool handlerRunning_ = false;
 };
