@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/show_result.h"
+#include "watch/compare_files.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
 #include "watch/registry_stage.h"
@@ -59,6 +60,18 @@ void showRegistryResult(Controls& ui, Platform& platform, const RunResult& resul
         showResult(ui, LabelId::Label9, kDarkBlue, sj("REGISTRYに変更はありませんでした。"));
 }
 
+// A base that the date file names and that is not there is said on the
+// status line, before the registry's result where there is one: the bases
+// made afresh would otherwise pass for a first run.
+void showMissingBase(Controls& ui, Platform& platform, const RunResult& result) {
+    if (!result.failure || result.failure->step != kMissingBaseStep) return;
+    const Bytes& path = result.failure->path;
+    Bytes text = sj("比較元") + path.substr(path.rfind('\\') + 1) + sj("がありません。");
+    if (result.basesMade) text += sj("今日の比較元を作りました。");
+    if (platform.fs.winePrefixDrive()) text += sj("　") + ui.caption(LabelId::Label9);
+    showResult(ui, LabelId::Label9, kMagenta, text);
+}
+
 }  // namespace
 
 RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
@@ -72,6 +85,7 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     // stages does not hold it up.
     RegistryStage(platform, run, result);
     showRegistryResult(ui, platform, result);
+    showMissingBase(ui, platform, result);
     endRun(ui);
     return result;
 }
