@@ -144,6 +144,16 @@ StoreCopyState firstStoreCopy(FileSystem& fs, const Bytes& live, const Bytes& st
     return StoreCopyState::Missing;
 }
 
+// A time or length of AUTOEXEC.BAT or CONFIG.SYS, live or stored: a file
+// that is not there ends the file's steps quietly, any other error is the
+// run's failure.
+template <typename T>
+bool readable(const Result<T>& value, const char* step, const Bytes& path, RunResult& result) {
+    if (value) return true;
+    if (value.error() != FsStatus::NotFound) result.fail(step, path, value.error());
+    return false;
+}
+
 }  // namespace
 
 RunResult runStartupBackups(Platform& platform) {
@@ -174,11 +184,14 @@ RunResult runStartupBackups(Platform& platform) {
         return result;
     }
 
-    // 5: AUTOEXEC.BAT by its time.
-    if (autoexec != StoreCopyState::Unreadable) {
+    // 5: AUTOEXEC.BAT by its time. A drive that never had one goes on to
+    // CONFIG.SYS; a live one that is gone while its copy is there ends here.
+    if (autoexec != StoreCopyState::Unreadable && autoexec != StoreCopyState::Missing) {
         auto liveTime = fs.modificationText(paths.liveAutoexec());
         auto copyTime = fs.modificationText(autoexecCopy);
-        if (!liveTime || !copyTime) return result;
+        if (!readable(liveTime, "reading the time of AUTOEXEC.BAT", paths.liveAutoexec(), result) ||
+            !readable(copyTime, "reading the time of AUTOEXEC.BAT", autoexecCopy, result))
+            return result;
         if (*liveTime != *copyTime &&
             !keepNewVersion(fs, paths.liveAutoexec(), paths.store(stamp + ".AUT"), autoexecCopy, result))
             return result;
@@ -188,7 +201,10 @@ RunResult runStartupBackups(Platform& platform) {
     if (config == StoreCopyState::Unreadable) return result;
     auto liveLength = fs.fileLength(paths.liveConfigSys());
     auto copyLength = fs.fileLength(configCopy);
-    if (!liveLength || !copyLength || *liveLength == *copyLength) return result;
+    if (!readable(liveLength, "reading the length of CONFIG.SYS", paths.liveConfigSys(), result) ||
+        !readable(copyLength, "reading the length of CONFIG.SYS", configCopy, result) ||
+        *liveLength == *copyLength)
+        return result;
     (void)keepNewVersion(fs, paths.liveConfigSys(), paths.store(stamp + ".CON"), configCopy, result);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/show_result.h"
+#include "watch/compare_files.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
 #include "watch/registry_result.h"
@@ -42,6 +43,22 @@ bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode
     return inis == StageOutcome::Continue;
 }
 
+// A base that the date file names and that is not there is said on the
+// status line, before the registry's result where there is one: the bases
+// made afresh would otherwise pass for a first run.
+void showMissingBase(Controls& ui, Platform& platform, const RunResult& result) {
+    if (!result.failure || result.failure->step != kMissingBaseStep) return;
+    const Bytes& path = result.failure->path;
+    Bytes text = sj("比較元") + path.substr(path.rfind('\\') + 1) + sj("がありません。");
+    if (result.basesMade) text += sj("今日の比較元を作りました。");
+    const Bytes registryDetail = ui.captionDetail(LabelId::Label9);
+    const Bytes missing = text;
+    if (platform.fs.winePrefixDrive()) text += sj("　") + ui.caption(LabelId::Label9);
+    showResult(ui, LabelId::Label9, kMagenta, text);
+    // A new caption drops the registry's whole sentence: keep it after ours.
+    if (!registryDetail.empty()) ui.setCaptionDetail(LabelId::Label9, missing + sj("　") + registryDetail);
+}
+
 }  // namespace
 
 RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
@@ -55,6 +72,7 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode) {
     // stages does not hold it up.
     result.registry = RegistryStage(platform, run, result);
     showRegistryResult(ui, platform.fs, result.registry);
+    showMissingBase(ui, platform, result);
     endRun(ui);
     return result;
 }

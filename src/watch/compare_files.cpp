@@ -143,13 +143,13 @@ WriteResult writeReport(LineWriter& out, const Bytes& baseStamp, const PositionL
         if (!written) return WriteResult::Abandoned;
     }
 
-    // An updated line's old version is listed here as deleted too.
+    // An updated line's old version is listed here as deleted too. An empty
+    // line writes nothing, and the lines after it are still listed.
     for (int k = 1; k <= deleted.count(); ++k) {
         const Bytes& line = deleted.at(k);
-        if (line.empty()) break;
         const std::optional<bool> mark = moved.get(k);
         if (!mark) return WriteResult::Abandoned;
-        if (*mark) continue;
+        if (*mark || line.empty()) continue;
         if (!out.writeLineParts({deletedTag, line})) return WriteResult::Abandoned;
     }
     return WriteResult::Done;
@@ -167,19 +167,25 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
         return CompareOutcome::Abandoned;
     };
 
+    // Only a file that is not there sends the run to rebuild the bases; one
+    // that is there but cannot be read is an error. Either way `failure`
+    // names the file.
+    auto notOpened = [&](const char* step, const char* missingStep, const Bytes& path, const FsError& status) {
+        if (status != FsStatus::NotFound && status != FsStatus::BadPath)
+            return abandoned(step, path, openFailureText(status));
+        if (failure) *failure = CompareFailure{missingStep, path, fsStatusText(status)};
+        return CompareOutcome::OpenFailed;
+    };
+
     PositionList added(kAddedCapacity);
     PositionList deleted(kDeletedCapacity);
     {
-        // Only a file that is not there sends the run to rebuild the bases;
-        // one that is there but cannot be read is an error.
         FsError status = FsStatus::Ok;
         std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
-        if (!base && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
-        if (!base) return abandoned("opening the comparison base", basePath, openFailureText(status));
+        if (!base) return notOpened("opening the comparison base", kMissingBaseStep, basePath, status);
         std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-        if (!current && (status == FsStatus::NotFound || status == FsStatus::BadPath))
-            return CompareOutcome::OpenFailed;
-        if (!current) return abandoned("opening the file to compare", currentPath, openFailureText(status));
+        if (!current)
+            return notOpened("opening the file to compare", "finding the file to compare", currentPath, status);
         if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) {
             if (base->failed()) return abandoned("reading the comparison base", basePath, readErrorText(*base));
             if (current->failed())
@@ -188,9 +194,9 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
         }
     }
 
-    // An empty first added line counts as no addition: a blank line added at
-    // the first changed place hides whatever was added after it.
-    if (added.at(1).empty() && deleted.at(1).empty()) return CompareOutcome::NoChange;
+    // By the counts, not by the first texts: a blank line at the first
+    // changed place is an entry like any other.
+    if (added.count() == 0 && deleted.count() == 0) return CompareOutcome::NoChange;
 
     FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);

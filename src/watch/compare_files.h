@@ -14,8 +14,9 @@ enum class CompareOutcome {
     Abandoned,   // a capacity was exceeded, or a read or write failed
 };
 
-// Why a comparison ended Abandoned: what it was doing, the file that
-// failed and the one cause.
+// Why a comparison ended Abandoned or OpenFailed: what it was doing, the
+// file that failed (for OpenFailed: the one that is not there) and the one
+// cause.
 struct CompareFailure {
     std::string step;
     Bytes path;
@@ -29,6 +30,9 @@ struct CompareFailure {
 CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
                             const Bytes& checkPath, const Bytes& baseStamp, const Bytes& addedTag,
                             const Bytes& deletedTag, CompareFailure* failure = nullptr);
+
+// The step of an OpenFailed comparison whose base is not there.
+inline constexpr const char* kMissingBaseStep = "finding the comparison base";
 
 // Why a file that is there cannot be opened, in a few words.
 std::string openFailureText(const FsError& status);

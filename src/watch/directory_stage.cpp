@@ -40,10 +40,11 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
         outcome = CompareFileListsByName(ui, platform, baseList, currentList, checkFile, *base, sj("追加 ="),
                                          sj("削除 ="), &failure);
     switch (outcome) {
-        case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
+        // A missing file still makes the bases afresh, and the run says which.
+        case CompareOutcome::OpenFailed:
         case CompareOutcome::Abandoned:
             result.fail(failure.step, failure.path, failure.reason);
-            return StageOutcome::EndRun;
+            return outcome == CompareOutcome::OpenFailed ? StageOutcome::Reinitialise : StageOutcome::EndRun;
         case CompareOutcome::NoChange:
             showResult(ui, LabelId::Label2, kDarkBlue, sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
             break;

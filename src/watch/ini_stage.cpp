@@ -66,10 +66,11 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
             return StageOutcome::Continue;
-        case CompareOutcome::OpenFailed: return StageOutcome::Reinitialise;
+        // A missing file still makes the bases afresh, and the run says which.
+        case CompareOutcome::OpenFailed:
         case CompareOutcome::Abandoned:
             result.fail(failure.step, failure.path, failure.reason);
-            return StageOutcome::EndRun;
+            return outcome == CompareOutcome::OpenFailed ? StageOutcome::Reinitialise : StageOutcome::EndRun;
         case CompareOutcome::Changed: result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true}); break;
     }
 
@@ -80,6 +81,14 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
         return StageOutcome::EndRun;
     showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
     return StageOutcome::Continue;
+}
+
+// A store without its copies has no bases; without a date file either (a
+// first run without the directories), the new one names the bases made.
+StageOutcome freshStore(FileSystem& fs, const RunContext& run) {
+    FsError status = FsStatus::Ok;
+    if (!fs.openRead(run.dateFile, &status) && status == FsStatus::NotFound) return StageOutcome::StartAfresh;
+    return StageOutcome::Reinitialise;
 }
 
 }  // namespace
@@ -112,7 +121,7 @@ StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, R
         FsError status = FsStatus::Ok;
         const Bytes storeCopy = run.paths.store(ini->name());
         if (fs.openRead(storeCopy, &status)) continue;
-        if (status == FsStatus::NotFound) return StageOutcome::Reinitialise;
+        if (status == FsStatus::NotFound) return freshStore(fs, run);
         result.fail("reading the store copy", storeCopy, status);
         return StageOutcome::EndRun;
     }

@@ -7,6 +7,7 @@
 #include "store/run_result.h"
 #include "store/store_paths.h"
 #include "watch/print_zone.h"
+#include "watch/system_folders.h"
 
 namespace torumek {
 
@@ -57,6 +58,8 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResul
     FileSystem& fs = platform.fs;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes listPath = paths.store(name);
+    const std::optional<std::vector<ListedFolder>> folders = listedFolders(fs, paths, result);
+    if (!folders) return false;
     FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(listPath, &status);
     if (!out) {
@@ -64,7 +67,8 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResul
         return false;
     }
     if (!writeDirectory(fs, *out, listPath, paths.windows("*.*"), "", result)) return false;
-    if (!writeDirectory(fs, *out, listPath, paths.system("*.*"), "SYSTEM\\", result)) return false;
+    for (const ListedFolder& folder : *folders)
+        if (!writeDirectory(fs, *out, listPath, folder.pattern, folder.prefix, result)) return false;
     status = out->commit();
     if (status != FsStatus::Ok) {
         if (result) result->fail("writing the file list", listPath, status);

@@ -151,6 +151,17 @@ TEST(StartupBackups, MissingLiveFilesStopWhereTheRulesSay) {
         EXPECT_FALSE(d.storeHas("261220.CON"));
     }
     {
+        // No AUTOEXEC.BAT at all, live or stored: CONFIG.SYS is still compared.
+        StartupDrive d;
+        d.remove("AUTOEXEC.BAT");
+        d.start();
+        d.start();
+        d.write("CONFIG.SYS", "much longer than before\r\n");
+        EXPECT_FALSE(runStartupBackups(d.platform()).failure);
+        EXPECT_EQ(d.readStore("261220.CON"), "much longer than before\r\n");
+        EXPECT_FALSE(d.storeHas("AUTOEXEC.BAT"));
+    }
+    {
         // A Wine prefix: no AUTOEXEC.BAT or CONFIG.SYS, REG.DAT is still kept.
         StartupDrive d;
         d.remove("AUTOEXEC.BAT");

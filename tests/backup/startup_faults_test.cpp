@@ -57,14 +57,16 @@ TEST(StartupBackupFaults, NextStartMakesTheDatedCopiesAllTheSame) {
         });
 }
 
-// REG.DAT's length or time that cannot be read, on every try: the run ends
-// naming the step and the system's reason, where it used to give none.
+// A length or time that cannot be read (REG.DAT's on every try, or that of
+// AUTOEXEC.BAT or CONFIG.SYS, live or stored): the run ends naming the step,
+// the file and the system's reason, where it used to give none.
 struct LookFaultCase {
     const char* label;
     bool time;  // modificationText() fails, else fileLength()
     int error;
     const char* step;
     const char* reason;
+    const char* path = "C:\\WINDOWS\\reg.dat";  // whose look fails
 };
 
 void PrintTo(const LookFaultCase& c, std::ostream* os) { *os << c.label; }
@@ -76,24 +78,33 @@ TEST_P(RegDatLookFault, EndsTheStartNamingTheReason) {
     TempDrive d;
     changedSinceLastStart(d);
     FaultyFileSystem faulty(d.fs());
-    const FsError error(FsStatus::Failed, c.error, "looking at", d.host("WINDOWS/reg.dat"));
+    const FsError error(FsStatus::Failed, c.error, "looking at", "/some/host/path");
     if (c.time)
-        faulty.failTimeOf("REG.DAT", error);
+        faulty.failTimeOf(c.path, error);
     else
-        faulty.failLengthOf("REG.DAT", error);
+        faulty.failLengthOf(c.path, error);
     Platform platform{faulty, d.clock(), d.programs()};
     const RunResult result = runStartupBackups(platform);
     ASSERT_TRUE(faulty.fired());
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->step, c.step);
-    EXPECT_EQ(result.failure->path, "C:\\WINDOWS\\reg.dat");
+    EXPECT_EQ(result.failure->path, c.path);
     EXPECT_EQ(result.failure->reason, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, RegDatLookFault,
-    ::testing::Values(LookFaultCase{"length", false, EIO, "reading the length of REG.DAT", "Input/output error"},
-                      LookFaultCase{"time", true, EACCES, "reading the time of REG.DAT", "Permission denied"}),
+    ::testing::Values(
+        LookFaultCase{"length", false, EIO, "reading the length of REG.DAT", "Input/output error"},
+        LookFaultCase{"time", true, EACCES, "reading the time of REG.DAT", "Permission denied"},
+        LookFaultCase{"autoexec_live_time", true, EACCES, "reading the time of AUTOEXEC.BAT", "Permission denied",
+                      "C:\\AUTOEXEC.BAT"},
+        LookFaultCase{"autoexec_store_copy_time", true, EIO, "reading the time of AUTOEXEC.BAT",
+                      "Input/output error", "C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"},
+        LookFaultCase{"config_live_length", false, EIO, "reading the length of CONFIG.SYS", "Input/output error",
+                      "C:\\CONFIG.SYS"},
+        LookFaultCase{"config_store_copy_length", false, EACCES, "reading the length of CONFIG.SYS",
+                      "Permission denied", "C:\\WINDOWS\\TORUMEK\\CONFIG.SYS"}),
     fixtures::rowLabel<LookFaultCase>);
 
 }  // namespace

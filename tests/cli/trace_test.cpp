@@ -69,6 +69,15 @@ TEST_F(TraceRun, ReportsFilesAndIniLinesOfTheWatchedFoldersWithTheCommandsStatus
     EXPECT_TRUE(has(r.out, "(watched folders)")) << r.out;
 }
 
+// An installer's usual edit, a blank line and its section at the end, shows
+// with the section's lines, not as a file without lines.
+TEST_F(TraceRun, ASectionAfterABlankLineShowsItsLines) {
+    const ProgramRun r = trace({}, "printf '\\r\\n[TmApp]\\r\\nEnabled=1\\r\\n' >> WINDOWS/WIN.INI");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(has(r.out, "INI file " + drive_.host("WINDOWS/WIN.INI") + "\n  追加 =[TmApp]\n  [TmApp] 追加 =Enabled=1\n"))
+        << r.out;
+}
+
 TEST_F(TraceRun, WholeDriveSeesEveryFolderButTheStore) {
     const ProgramRun r = trace({"--whole-drive"},
                                "mkdir -p 'Program Files/App'; echo a > 'Program Files/App/a.dll';"

@@ -116,9 +116,11 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-// The last component of a DOS path is `name`, without regard to case.
+// The last component of a DOS path is `name`, without regard to case; a
+// `name` with a backslash must be the whole path.
 bool named(const Bytes& dosPath, const Bytes& name) {
     if (name.empty()) return false;
+    if (name.find('\\') != Bytes::npos) return sameNameIgnoringCase(dosPath, name);
     const std::size_t slash = dosPath.find_last_of('\\');
     const std::string_view last =
         slash == Bytes::npos ? std::string_view(dosPath) : std::string_view(dosPath).substr(slash + 1);

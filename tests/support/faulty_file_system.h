@@ -50,8 +50,9 @@ public:
         failWriteName_ = std::move(name);
         failWriteError_ = std::move(error);
     }
-    // Every fileLength() (or modificationText()) of a file of this name
-    // fails with `error`, as a look at a failing disk does.
+    // Every fileLength() (or modificationText()) of a file of this name (or
+    // of this whole DOS path) fails with `error`, as a look at a failing
+    // disk does.
     void failLengthOf(Bytes name, FsError error) {
         failLengthName_ = std::move(name);
         failLengthError_ = std::move(error);

@@ -124,7 +124,7 @@ TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
     drive.ui().addItem(ListId::List1, "X.LST");
     drive.ui().addItem(ListId::List2, "line");
     drive.ui().setBusyPointer(true);
-    run(CheckMode::OnDemand);
+    EXPECT_FALSE(ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand).failure);
 
     EXPECT_EQ(readDate(), six("261220"));
     expectReinitialised("261220");
@@ -199,6 +199,29 @@ TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
     }
 }
 
+// An installer's most common edit: a blank line, then its own section at the
+// end; and the uninstaller taking the three lines away again.
+TEST_F(ChangeCheckTest, SectionAfterABlankLineIsReportedBothWays) {
+    baseOnFirst();
+    const std::string withSection = kWinIni + crlf({"", "[TmApp]", "Enabled=1"});
+    writeLive("WINDOWS/WIN.INI", withSection, kOldTime);
+    run(CheckMode::OnDemand);
+    const Bytes header = drive.readStore("W261220.chk").substr(0, drive.readStore("W261220.chk").find("\r\n"));
+    EXPECT_EQ(drive.readStore("W261220.chk"),
+              header + "\r\n" + sj("追加 =") + "[TmApp]\r\n" + sj("追加 =") + "Enabled=1\r\n");
+    EXPECT_EQ(drive.readStore("W261220.INI"), withSection);
+    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_EQ(readDate(), six("261201", "261220", "261201", "261201", "261201", "261201"));
+
+    setDay(21);
+    writeLive("WINDOWS/WIN.INI", kWinIni, kOldTime);
+    run(CheckMode::OnDemand);
+    EXPECT_EQ(drive.readStore("W261221.chk"),
+              "261220" + header.substr(6) + "\r\n" + sj("削除 =") + "[TmApp]\r\n" + sj("削除 =") + "Enabled=1\r\n");
+    EXPECT_EQ(drive.readStore("W261221.INI"), kWinIni);
+    EXPECT_EQ(readDate(), six("261201", "261221", "261201", "261220", "261201", "261201"));
+}
+
 TEST_F(ChangeCheckTest, BothIniFilesChanged) {
     baseOnFirst();
     writeLive("WINDOWS/SYSTEM.INI", kSystemIni + "x=1\r\n", kOldTime);
@@ -227,13 +250,20 @@ TEST_F(ChangeCheckTest, ModeTwoLeavesTheDirectoriesAlone) {
     expectRunEnded();
 }
 
+// Without the directories too, a first run names the bases it made, so that
+// the next run of that mode has a date file to read.
 TEST_F(ChangeCheckTest, ModeTwoWithoutStoreCopiesStillWritesTodaysFileList) {
-    run(CheckMode::IniOnly);
+    EXPECT_FALSE(ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly).failure);
     expectReinitialised("261220");
-    EXPECT_FALSE(drive.exists("WINDOWS/TORUMEK/date.dat") || drive.exists("WINDOWS/TORUMEK/DATE.DAT"));
+    EXPECT_EQ(readDate(), six("261220"));
     EXPECT_EQ(caption(LabelId::Label2), "");
     EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
     expectRunEnded();
+
+    setDay(21);
+    const RunResult next = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
+    EXPECT_FALSE(next.failure);
+    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
 }
 
 struct UnreadableDateCase {
@@ -281,22 +311,30 @@ TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
 struct DeletedBaseCase {
     const char* label;
     const char* base;
-    const char* status;
 };
 
 void PrintTo(const DeletedBaseCase& c, std::ostream* os) { *os << c.label; }
 
 class BaseDeletedByHand : public ::testing::TestWithParam<DeletedBaseCase>, public WatchedDrive {};
 
-TEST_P(BaseDeletedByHand, ReinitialisesEveryRun) {
+// The bases are made afresh, but a base that was there and is gone is no
+// first run: the run names it, on the status line too, and ends early.
+TEST_P(BaseDeletedByHand, ReinitialisesEveryRunNamingIt) {
     const DeletedBaseCase& c = GetParam();
     baseOnFirst();
     drive.remove(std::string("WINDOWS/TORUMEK/") + c.base);
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
-        run(CheckMode::OnDemand);
+        const RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand);
         expectReinitialised("261220");
-        EXPECT_EQ(caption(LabelId::Label9), sj(c.status));
+        ASSERT_TRUE(result.failure);
+        EXPECT_EQ(result.failure->step, "finding the comparison base");
+        EXPECT_EQ(result.failure->path, std::string("C:\\WINDOWS\\TORUMEK\\") + c.base);
+        EXPECT_EQ(result.failure->reason, "not found");
+        EXPECT_EQ(result.basesMade, Bytes("261220"));
+        EXPECT_EQ(caption(LabelId::Label9),
+                  sj("比較元") + c.base + sj("がありません。今日の比較元を作りました。"));
+        EXPECT_EQ(color(LabelId::Label9), kMagenta);
         EXPECT_EQ(readDate(), six("261201"));
         EXPECT_TRUE(checkFiles().empty());
         expectRunEnded();
@@ -304,9 +342,9 @@ TEST_P(BaseDeletedByHand, ReinitialisesEveryRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangeCheck, BaseDeletedByHand,
-                         ::testing::Values(DeletedBaseCase{"file list", "261201.LST", "ﾘｽﾄ作成中"},
-                                           DeletedBaseCase{"SYSTEM.INI base", "S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
-                                           DeletedBaseCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"}),
+                         ::testing::Values(DeletedBaseCase{"file list", "261201.LST"},
+                                           DeletedBaseCase{"SYSTEM.INI base", "S261201.INI"},
+                                           DeletedBaseCase{"WIN.INI base", "W261201.INI"}),
                          fixtures::rowLabel<DeletedBaseCase>);
 
 // A base or a store copy that is there but cannot be read (here a folder)

@@ -115,7 +115,7 @@ ModelResult model(const std::string& baseText, const std::string& currentText) {
     auto at = [](const std::vector<std::string>& list, std::size_t p) {
         return p <= list.size() ? list[p - 1] : std::string();
     };
-    if (at(added, 1).empty() && at(deleted, 1).empty()) return {CompareOutcome::NoChange, ""};
+    if (added.empty() && deleted.empty()) return {CompareOutcome::NoChange, ""};
 
     std::string out = padded("261101" + sj("～の編集内容"));
     for (int i = 0; i < 16; ++i) out += "\x81\x40";
@@ -140,9 +140,8 @@ ModelResult model(const std::string& baseText, const std::string& currentText) {
         out += (updated ? padded(sj("更新 =") + line) + "\x81\x40" : sj("追加 =") + line) + "\r\n";
     }
     for (std::size_t k = 1; k <= deleted.size(); ++k) {
-        if (deleted[k - 1].empty()) break;
         if (k > 1000) return abandoned;
-        if (moved[k]) continue;
+        if (moved[k] || deleted[k - 1].empty()) continue;
         out += sj("削除 =") + deleted[k - 1] + "\r\n";
     }
     return {CompareOutcome::Changed, out};

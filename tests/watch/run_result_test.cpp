@@ -107,14 +107,15 @@ const RunCase kCases[] = {
      "",
      "",
      ""},
+    // The bases are made again, and the run names the one that was gone.
     {"BaseDeletedMakesTheBasesAgain",
      [](TempDrive& d) { d.remove("WINDOWS/TORUMEK/W261201.INI"); },
      CheckMode::IniOnly,
-     RunResult::Outcome::NoChange,
+     RunResult::Outcome::EndedEarly,
      {},
      "261220",
-     "",
-     ""},
+     "finding the comparison base",
+     "C:\\WINDOWS\\TORUMEK\\W261201.INI"},
     {"AbandonedAtCapacity",
      [](TempDrive& d) {
          std::string many;

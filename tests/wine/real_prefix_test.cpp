@@ -42,16 +42,8 @@ using fixtures::onPath;
 using fixtures::Outcome;
 using fixtures::readHostFile;
 using fixtures::run;
+using fixtures::todaysStamp;
 using fixtures::writeHostFile;
-
-std::string todaysStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char buf[48];
-    (void)std::snprintf(buf, sizeof buf, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
-    return buf;
-}
 
 std::string torumekProgram() { return (fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string(); }
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -15,6 +17,15 @@
 namespace fs = std::filesystem;
 
 namespace torumek::fixtures {
+
+std::string todaysStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char buf[48];
+    (void)std::snprintf(buf, sizeof buf, "%02d%02d%02d", local.tm_year % 100, local.tm_mon + 1, local.tm_mday);
+    return buf;
+}
 
 std::optional<std::string> onPath(const std::string& name) {
     const char* path = std::getenv("PATH");

@@ -14,6 +14,9 @@ struct Outcome {
     std::string output;
 };
 
+// yymmdd of today, by the local clock, as the program stamps its files.
+std::string todaysStamp();
+
 // The executable `name` in $PATH.
 std::optional<std::string> onPath(const std::string& name);
 
