@@ -13,7 +13,6 @@
 namespace torumek {
 namespace {
 
-using fixtures::crlf;
 using fixtures::TempDrive;
 
 // A store on 2026-12-20 whose date file names 261101 (the file list and
