@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/store_checks.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
+#include "support/temp_prefix.h"
+#include "watch/change_check.h"
 
 namespace torumek {
 namespace {
@@ -205,6 +208,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // The check file has gone by then; the undo file still applies alone.
                       ReadOnlyCase{"undo file", "U261105.REG", {"U261105.REG"}, {"R261105.CHK"}}),
     fixtures::rowLabel<ReadOnlyCase>);
+
+// On a prefix: the day's first check reports a registry change against a
+// base older than the setting keeps, and makes today's base. The old base
+// stays, so the day's second check reports the change again, against it,
+// and keeps the day's check file and undo file for what they said.
+TEST(StoreRetentionOnAPrefix, TheDaysSecondCheckStillHasItsBase) {
+    fixtures::TempPrefix p;
+    const std::string machine = "REGISTRY\\\\Machine";
+    p.write("system.reg", fixtures::wineRegistry(machine, "[Software\\\\Wine] 1797740845\n\"Version\"=\"8.0\"\n"));
+    p.open();
+    p.clock().set(LocalDate{2026, 11, 1});
+    ASSERT_FALSE(ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand).failure);
+    // A registry base is found by its name, not by the date file: one of a
+    // day the date file does not name.
+    std::filesystem::rename(p.host("drive_c/windows/torumek/RS261101.REG"),
+                            p.host("drive_c/windows/torumek/RS261102.REG"));
+
+    p.clock().set(LocalDate{2026, 12, 20});
+    p.write("system.reg", fixtures::wineRegistry(machine, "[Software\\\\Wine] 1797740845\n\"Version\"=\"9.0\"\n"));
+    RunResult first = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    ASSERT_FALSE(first.failure);
+    ASSERT_FALSE(first.registryCheckFile.empty());
+    RemoveOldStoreFiles(p.platform(), RunContext::fromPlatform(p.platform()), 10, first);
+    EXPECT_FALSE(first.failure);
+    EXPECT_TRUE(p.storeHas("RS261102.REG"));
+    EXPECT_TRUE(p.storeHas("RS261220.REG"));
+    const std::string report = p.readStore("R261220.CHK");
+    const std::string undo = p.readStore("U261220.REG");
+
+    const RunResult second = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
+    ASSERT_FALSE(second.failure);
+    EXPECT_FALSE(second.registryCheckFile.empty());
+    EXPECT_EQ(p.readStore("R261220.CHK"), report);
+    EXPECT_EQ(p.readStore("U261220.REG"), undo);
+}
 
 }  // namespace
 }  // namespace torumek
