@@ -12,6 +12,7 @@
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
+#include "watch/date_file_actions.h"
 
 namespace torumek {
 namespace {
@@ -242,6 +243,34 @@ TEST(StoreRetentionOnAPrefix, TheDaysSecondCheckStillHasItsBase) {
     EXPECT_FALSE(second.registryCheckFile.empty());
     EXPECT_EQ(p.readStore("R261220.CHK"), report);
     EXPECT_EQ(p.readStore("U261220.REG"), undo);
+}
+
+// After an initialise, DATE.BAK names the bases a restore puts back: they
+// stay, so the check after the restore compares against them instead of
+// making the bases anew.
+TEST(StoreRetentionAndTheDateFile, ARestoreAfterwardsFindsItsBases) {
+    TempDrive d;
+    d.write("WINDOWS/WIN.INI", "[windows]\r\nload=\r\n");
+    d.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");
+    d.clock().set(LocalDate{2026, 11, 1});
+    ASSERT_TRUE(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).basesMade);
+    d.clock().set(LocalDate{2026, 11, 5});
+    d.write("WINDOWS/WIN.INI", "[windows]\r\nload=app.exe\r\n");
+    ASSERT_EQ(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).outcome(), RunResult::Outcome::Changed);
+
+    d.clock().set(LocalDate{2026, 12, 20});
+    ONEWDATE_Click(d.ui(), d.platform());
+    ASSERT_EQ(d.readStore("DATE.BAK"), "261101\r\n261105\r\n261101\r\n261101\r\n261101\r\n261101\r\n");
+    RunResult kept;
+    RemoveOldStoreFiles(d.platform(), RunContext::fromPlatform(d.platform()), 10, kept);
+    EXPECT_FALSE(kept.failure);
+    for (const char* base : {"W261105.INI", "S261101.INI", "261101.LST"}) EXPECT_TRUE(d.storeHas(base)) << base;
+
+    odateback_Click(d.ui(), d.platform());
+    const RunResult after = ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
+    EXPECT_FALSE(after.failure);
+    EXPECT_FALSE(after.basesMade);
+    EXPECT_EQ(after.outcome(), RunResult::Outcome::NoChange);
 }
 
 }  // namespace
