@@ -59,6 +59,15 @@ Outcome startTool(Platform& platform, const char* tool, const Bytes& path) {
     return platform.programs.start(CommandLine{tool, path}, kNormalWindow) ? Outcome::Opened : Outcome::Failed;
 }
 
+// A store file another program may write in place must not share its data
+// with a base: a backup and the store copy, or today's list and its base,
+// are one file under two names.
+bool ownedForWriting(Platform& platform, const DroppedFile& file, OpenWith action, const Bytes& path) {
+    if (file.from != DroppedFile::From::Store || action == OpenWith::Picture) return true;
+    const FsError parted = platform.fs.unshare(path);
+    return parted == FsStatus::Ok || parted == FsStatus::NotFound;
+}
+
 Outcome openAt(Controls& ui, Platform& platform, OpenWith action, const Bytes& path) {
     switch (action) {
         case OpenWith::Notepad: return startTool(platform, "Notepad", path);
@@ -96,6 +105,7 @@ void Image1_DragDrop(Controls& ui, Platform& platform, ListId source) {
         // A name that would leave its directory names no file there: given
         // up quietly, as one that is in neither directory.
         if (!path) return;
+        if (!ownedForWriting(platform, *file, row->action, *path)) break;
         const Outcome outcome = openAt(ui, platform, row->action, *path);
         if (outcome == Outcome::Opened) return;
         // A named Windows file that is not there is looked for in the system

@@ -1,6 +1,8 @@
 #include "platform/durable_write.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -148,6 +150,19 @@ FsError TemporaryFile::writeAll(const char* data, size_t n) {
     errno = 0;
     if (torumek::writeAll(fd_, data, n)) return FsError();
     return FsError(FsStatus::Failed, errno, "writing", path_);
+}
+
+FsError TemporaryFile::fillFrom(int from, const std::string& fromHost) {
+    // A clone shares the data until either file is written, and then only
+    // the written blocks part: neither sees the other's writes.
+    if (::ioctl(fd_, FICLONE, from) == 0) return FsError();
+    std::string buf(kIoBufferSize, '\0');
+    while (true) {
+        const ssize_t n = readSome(from, buf.data(), buf.size());
+        if (n < 0) return FsError(FsStatus::Failed, errno, "reading", fromHost);
+        if (n == 0) return FsError();
+        if (FsError written = writeAll(buf.data(), static_cast<size_t>(n)); !written.ok()) return written;
+    }
 }
 
 FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode,

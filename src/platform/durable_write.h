@@ -39,6 +39,10 @@ public:
     FsError create(const std::string& dir, mode_t mode);
     // All of it, or the error of the write that failed.
     FsError writeAll(const char* data, size_t n);
+    // The bytes of the open file `from` (at `fromHost`, for the message), as
+    // a clone of its data where the file system shares data copy-on-write,
+    // read and written otherwise.
+    FsError fillFrom(int from, const std::string& fromHost);
 
     // Data and mode reach the disk before the rename, and the rename before
     // this returns, so a power cut leaves the old file or the new one.

@@ -150,6 +150,14 @@ public:
     // file so written must not be reported as written.
     virtual void holdDirectoryFlushes(bool hold) { static_cast<void>(hold); }
     virtual FsError flushHeldDirectories() { return FsStatus::Ok; }
+    // A file with other names (copySharing() made it one of them) gets data
+    // of its own, with its bytes, time and mode, before another program may
+    // write it in place; the other names keep what they hold. A file of one
+    // name is left as it is; a file system without links has none to part.
+    virtual FsError unshare(const Bytes& dosPath) {
+        static_cast<void>(dosPath);
+        return FsStatus::Ok;
+    }
     // Both paths name one regular file (two names of one inode), so that
     // they hold the same bytes; false when either cannot be looked at.
     virtual bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {

@@ -273,22 +273,30 @@ FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     }
     auto temp = std::make_unique<TemporaryFile>();
     if (status.ok()) status = temp->create(Impl::dirOf(target), kPrivateFileMode);
-    if (status.ok()) {
-        std::string buf(kIoBufferSize, '\0');
-        while (true) {
-            const ssize_t n = readSome(in, buf.data(), buf.size());
-            if (n < 0) {
-                const int err = errno;
-                status = FsError(FsStatus::Failed, err, "reading", hostPath(fromDosPath).value_or(HostPath("")).str());
-            }
-            if (n <= 0) break;
-            status = temp->writeAll(buf.data(), static_cast<size_t>(n));
-            if (!status.ok()) break;
-        }
-    }
+    if (status.ok()) status = temp->fillFrom(in, hostPath(fromDosPath).value_or(HostPath("")).str());
     ::close(in);
     if (!status.ok()) return status;
     return temp->commit(target, &src.st_mtim, copyMode(src));
+}
+
+FsError HostFileSystem::unshare(const Bytes& dosPath) {
+    FsError status;
+    struct stat st {};
+    const int in = impl_->openRegular(dosPath, status, &st);
+    if (in < 0) return status;
+    std::string target;
+    if (st.st_nlink > 1) {
+        if (const FsStatus resolved = impl_->paths.resolveCareful(dosPath, target); resolved != FsStatus::Ok)
+            status = FsError(resolved, 0, "writing", target);
+        TemporaryFile temp;
+        if (status.ok()) status = temp.create(Impl::dirOf(target), kPrivateFileMode);
+        if (status.ok()) status = temp.fillFrom(in, target);
+        // The same file as before in all but its storage: its time and mode
+        // (a read-only file stays read-only).
+        if (status.ok()) status = temp.commit(target, &st.st_mtim, st.st_mode & 0777);
+    }
+    ::close(in);
+    return status;
 }
 
 FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {

@@ -1,5 +1,6 @@
 #include "watch/store_retention.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string_view>
@@ -12,12 +13,11 @@ namespace torumek {
 
 namespace {
 
-bool sixDigits(std::string_view s) {
-    if (s.size() != 6) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
+bool digits(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+bool sixDigits(std::string_view s) { return s.size() == 6 && digits(s); }
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 long daysFromCivil(long y, long m, long d) {
@@ -29,42 +29,88 @@ long daysFromCivil(long y, long m, long d) {
     return era * 146097 + doe - 719468;
 }
 
-// The day a stamp stands for, taking its year in the century that puts it
-// at or before today; nothing for a text that is no date.
+// The day a stamp stands for in today's century; nothing for a text that is
+// no date. A stamp holds no century: one that lies after today this way may
+// as well be a later year's as the last century's, and is never old.
 std::optional<long> dayOf(std::string_view stamp, long todayYear) {
     if (!sixDigits(stamp)) return std::nullopt;
     auto two = [&stamp](std::size_t at) { return (stamp[at] - '0') * 10L + (stamp[at + 1] - '0'); };
     const long yy = two(0), m = two(2), d = two(4);
     if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-    long year = todayYear / 100 * 100 + yy;
-    if (year > todayYear) year -= 100;
-    return daysFromCivil(year, m, d);
+    return daysFromCivil(todayYear / 100 * 100 + yy, m, d);
 }
 
-// The stamp inside a store name of a kind that ages out, and which kind.
+// A store name of a kind that ages out: its stamp, its kind (the name with
+// the stamp taken out: "S.INI", ".LST", "RS.REG") and the files it goes
+// with (a check file and its undo file are one: "R261105", "T261105A").
 struct Aged {
     Bytes stamp;
-    Bytes kind;  // the name with its stamp taken out: "S.INI", ".LST", "RS.REG"
+    Bytes kind;
+    Bytes group;
 };
 
 std::optional<Aged> agedName(const Bytes& name) {
     const Bytes upper = upperAscii(name);
-    auto at = [&upper](std::size_t from, std::string_view ext) -> std::optional<Aged> {
-        if (upper.size() != from + 6 + ext.size() || upper.compare(from + 6, ext.size(), ext) != 0) return std::nullopt;
+    // The stamp at `from`, `middle` more characters, then `ext`.
+    auto at = [&upper, &name](std::size_t from, std::string_view ext, std::size_t middle = 0) -> std::optional<Aged> {
+        const std::size_t stampEnd = from + 6 + middle;
+        if (upper.size() != stampEnd + ext.size() || upper.compare(stampEnd, ext.size(), ext) != 0) return std::nullopt;
         const Bytes stamp = upper.substr(from, 6);
         if (!sixDigits(stamp)) return std::nullopt;
-        return Aged{stamp, upper.substr(0, from) + Bytes(ext)};
+        return Aged{stamp, upper.substr(0, from) + Bytes(ext), name};
     };
+    const char first = upper.empty() ? '\0' : upper[0];
     for (std::string_view ext : {".LST", ".RGS", ".RGU", ".RGD"})
         if (auto a = at(0, ext)) return a;
-    if (!upper.empty() && (upper[0] == 'S' || upper[0] == 'W'))
+    if (first == 'S' || first == 'W')
         if (auto a = at(1, ".INI")) return a;
-    if (!upper.empty() && (upper[0] == 'L' || upper[0] == 'S' || upper[0] == 'W' || upper[0] == 'R'))
+    if (first == 'L' || first == 'S' || first == 'W')
         if (auto a = at(1, ".CHK")) return a;
+    // The registry's check file and the undo file written with it.
+    if (first == 'R' || first == 'U') {
+        std::optional<Aged> a = at(1, first == 'R' ? ".CHK" : ".REG");
+        if (a) {
+            a->group = "R" + a->stamp;
+            return a;
+        }
+    }
+    // A trace's report file and its undo file: "T261105A.CHK", "T261105A.REG".
+    if (first == 'T' && upper.size() == 12 && upper[7] >= 'A' && upper[7] <= 'Z')
+        for (std::string_view ext : {".CHK", ".REG"})
+            if (std::optional<Aged> a = at(1, ext, 1)) {
+                a->group = upper.substr(0, 8);
+                return a;
+            }
     for (const RegistryFile& file : kRegistryFiles)
         if (upper.compare(0, 2, file.basePrefix) == 0)
             if (auto a = at(2, ".REG")) return a;
     return std::nullopt;
+}
+
+bool isRegistryBase(const Aged& aged) { return aged.kind.size() == 6 && aged.kind.compare(2, 4, ".REG") == 0; }
+
+// The stamps the date file and DATE.BAK (when there) name: a restore puts
+// DATE.BAK back. Nothing when either cannot be read whole.
+std::optional<std::set<Bytes>> namedStamps(FileSystem& fs, const RunContext& run) {
+    const std::optional<DateLines> named = readAllSix(fs, run.dateFile);
+    if (!named) return std::nullopt;
+    std::set<Bytes> stamps(named->begin(), named->end());
+    const Bytes backup = run.paths.dateBackup();
+    if (const std::optional<DateLines> before = readAllSix(fs, backup))
+        stamps.insert(before->begin(), before->end());
+    else if (const Result<std::uint64_t> there = fs.fileLength(backup); there || there.error() != FsStatus::NotFound)
+        return std::nullopt;
+    return stamps;
+}
+
+// A check file goes before its undo file, so that a check file that stays
+// (read-only) keeps its undo file.
+bool checkFileFirst(const Bytes& a, const Bytes& b) {
+    auto isUndo = [](const Bytes& name) {
+        const Bytes upper = upperAscii(name);
+        return upper[0] == 'U' || upper.compare(upper.size() - 4, 4, ".REG") == 0;
+    };
+    return isUndo(a) < isUndo(b) || (isUndo(a) == isUndo(b) && a < b);
 }
 
 }  // namespace
@@ -72,9 +118,8 @@ std::optional<Aged> agedName(const Bytes& name) {
 void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, RunResult& result) {
     FileSystem& fs = platform.fs;
     if (days <= 0) return;
-    const std::optional<DateLines> named = readAllSix(fs, run.dateFile);
-    if (!named) return;
-    const std::set<Bytes> protectedStamps(named->begin(), named->end());
+    const std::optional<std::set<Bytes>> protectedStamps = namedStamps(fs, run);
+    if (!protectedStamps) return;
     const long todayYear = platform.clock.today().year;
     const std::optional<long> today = dayOf(run.today, todayYear);
     if (!today) return;
@@ -83,30 +128,41 @@ void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, Ru
     const std::vector<Bytes> names = fs.list(run.paths.store("*.*"), &listed);
     if (listed != FsStatus::Ok) return;
 
-    // The base of each registry file is its newest base copy up to today.
-    std::map<Bytes, Bytes> newestBase;
+    // A check of today compares each registry file with its newest base
+    // before today, whatever base today's first check made: both stay.
+    std::map<Bytes, Bytes> newestBefore;
     for (const Bytes& name : names) {
         const std::optional<Aged> aged = agedName(name);
-        if (!aged || aged->kind.size() != 6 || aged->kind.compare(2, 4, ".REG") != 0) continue;
-        const std::optional<long> day = dayOf(aged->stamp, todayYear);
-        if (!day || *day > *today) continue;
-        Bytes& newest = newestBase[aged->kind];
-        if (newest.empty() || *dayOf(newest, todayYear) < *day) newest = aged->stamp;
+        if (!aged || !isRegistryBase(*aged) || aged->stamp >= run.today) continue;
+        Bytes& newest = newestBefore[aged->kind];
+        if (newest < aged->stamp) newest = aged->stamp;
     }
 
+    std::map<Bytes, std::vector<Bytes>> groups;
     for (const Bytes& name : names) {
         const std::optional<Aged> aged = agedName(name);
-        if (!aged || protectedStamps.count(aged->stamp)) continue;
-        const auto base = newestBase.find(aged->kind);
-        if (base != newestBase.end() && base->second == aged->stamp) continue;
+        if (!aged || protectedStamps->count(aged->stamp)) continue;
+        const auto base = newestBefore.find(aged->kind);
+        if (base != newestBefore.end() && base->second == aged->stamp) continue;
         const std::optional<long> day = dayOf(aged->stamp, todayYear);
-        if (!day || *today - *day <= days) continue;
-        const Bytes path = run.paths.store(name);
-        const FsError removed = fs.remove(path);
-        if (removed == FsStatus::Ok)
-            result.removedFiles.push_back(path);
-        else if (removed != FsStatus::ReadOnly && removed != FsStatus::NotFound)
-            result.fail("removing an old store file", path, removed);
+        if (!day || *day > *today || *today - *day <= days) continue;
+        groups[aged->group].push_back(name);
+    }
+
+    for (auto& [group, members] : groups) {
+        std::sort(members.begin(), members.end(), checkFileFirst);
+        for (const Bytes& name : members) {
+            const Bytes path = run.paths.store(name);
+            const FsError removed = fs.remove(path);
+            if (removed == FsStatus::Ok) {
+                result.removedFiles.push_back(path);
+                continue;
+            }
+            if (removed != FsStatus::ReadOnly && removed != FsStatus::NotFound)
+                result.fail("removing an old store file", path, removed);
+            // What goes with a file that stays, stays.
+            if (removed != FsStatus::NotFound) break;
+        }
     }
 }
 

@@ -5,11 +5,14 @@
 namespace torumek {
 
 // Removes from the store the file lists, generation backups, check files
-// and registry copies whose date stamp lies more than `days` days before
-// today. Never one whose stamp a line of the date file holds, nor the
-// newest registry base of each file; nothing at all when the date file
-// cannot be read whole. A read-only file is kept. What was removed, and a
-// removal that failed, go to `result`.
+// (with the undo file of each), trace files and registry copies whose date
+// stamp lies more than `days` days before today. Never one whose stamp a
+// line of the date file or of DATE.BAK holds, nor the newest registry base
+// of each file before today, nor one whose stamp may lie after today (a
+// stamp holds no century); nothing at all when the date file, or a DATE.BAK
+// that is there, cannot be read whole. A read-only file is kept, and so is
+// the undo file of a check file that stays. What was removed, and a removal
+// that failed, go to `result`.
 void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, RunResult& result);
 
 }  // namespace torumek

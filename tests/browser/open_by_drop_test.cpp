@@ -1,6 +1,10 @@
 #include "browser/open_by_drop.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <tuple>
 
 #include "browser_test_support.h"
 #include "picture_fixtures.h"
@@ -275,6 +279,98 @@ TEST(OpenByDrop, LinesWithoutANameDoNothing) {
         EXPECT_TRUE(drive.programs().started.empty());
         EXPECT_TRUE(drive.ui().messages().empty());
     }
+}
+
+// A store file that is one file under two names (the generation backup and
+// the store copy, an unchanged day's list and its base, as the checks make
+// them) is handed to the editor with data of its own: an editor that
+// writes in place changes the file it opened and never the other name.
+struct SharedCase {
+    const char* label;
+    const char* handed;
+    const char* other;
+};
+
+struct InPlaceWriter {
+    const char* label;
+    const char* program;  // what must be installed
+    std::string command;  // "{}" stands for the file
+    std::string result;   // the file after the write
+};
+
+const std::string kShared = "[windows]\r\nload=\r\n";
+
+const InPlaceWriter kWriters[] = {
+    // vim writes a file of several names in place, keeping its names.
+    {"vim", "vim", "vim -N -u NONE -i NONE -n -es -c '%s/load=/load=edited.exe/' -c wq {} </dev/null",
+     "[windows]\r\nload=edited.exe\r\n"},
+    {"dd", "dd", "printf '[EDITED]' | dd of={} conv=notrunc status=none", "[EDITED]]\r\nload=\r\n"},
+};
+
+class SharedStoreFileOpen : public ::testing::TestWithParam<std::tuple<SharedCase, InPlaceWriter>> {};
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+TEST_P(SharedStoreFileOpen, AWriteInPlaceLeavesTheOtherName) {
+    const auto& [c, writer] = GetParam();
+    if (std::system((std::string("command -v ") + writer.program + " >/dev/null").c_str()) != 0)
+        GTEST_SKIP() << writer.program << " is not installed";
+    TempDrive drive;
+    for (const char* name : {"WIN.INI", "NEW.LST", "261219.LST"}) drive.writeStore(name, kShared);
+    FileSystem& fs = drive.fs();
+    ASSERT_EQ(fs.copySharing(kStore + "WIN.INI", kStore + "W261220.INI", kStore + "WIN.INI"), FsStatus::Ok);
+    ASSERT_EQ(fs.copySharing(kStore + "NEW.LST", kStore + "261220.LST", kStore + "261219.LST"), FsStatus::Ok);
+    ASSERT_TRUE(fs.sameFile(kStore + c.handed, kStore + c.other));
+
+    fillList(drive.ui(), ListId::List1, {c.handed}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    ASSERT_EQ(drive.programs().started.size(), 1u);
+    EXPECT_TRUE(drive.ui().messages().empty());
+    const std::optional<HostPath> opened = fs.hostPath(drive.programs().started[0].argument);
+    ASSERT_TRUE(opened);
+    const ino_t own = inodeOf(opened->str());
+
+    std::string command = writer.command;
+    command.replace(command.find("{}"), 2, "'" + opened->str() + "'");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The writer wrote the very file it was handed, not a new one.
+    EXPECT_EQ(inodeOf(opened->str()), own);
+    EXPECT_EQ(drive.readStore(c.handed), writer.result);
+    EXPECT_EQ(drive.readStore(c.other), kShared);
+}
+
+std::string sharedRowLabel(const ::testing::TestParamInfo<std::tuple<SharedCase, InPlaceWriter>>& info) {
+    return testNameOf(std::string(std::get<0>(info.param).label) + " " + std::get<1>(info.param).label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenByDrop, SharedStoreFileOpen,
+    ::testing::Combine(::testing::Values(SharedCase{"store copy", "WIN.INI", "W261220.INI"},
+                                         SharedCase{"generation backup", "W261220.INI", "WIN.INI"},
+                                         SharedCase{"todays list", "261220.LST", "261219.LST"},
+                                         SharedCase{"base list", "261219.LST", "261220.LST"}),
+                       ::testing::ValuesIn(kWriters)),
+    sharedRowLabel);
+
+// A shared store file that cannot get data of its own (a store no file can
+// be made in) goes to no program: the editor could change the base.
+TEST(OpenByDrop, ASharedStoreFileThatCannotBePartedIsNotHandedOut) {
+    TempDrive drive;
+    drive.writeStore("WIN.INI", kShared);
+    ASSERT_EQ(drive.fs().copySharing(kStore + "WIN.INI", kStore + "W261220.INI", kStore + "WIN.INI"), FsStatus::Ok);
+    const std::string store = "'" + drive.host("WINDOWS/TORUMEK") + "'";
+    if (std::system(("chattr +i " + store + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no immutable folders here (chattr needs root and a file system that has them)";
+    fillList(drive.ui(), ListId::List1, {"W261220.INI"}, 0);
+    Image1_DragDrop(drive.ui(), drive.platform(), ListId::List1);
+    EXPECT_EQ(std::system(("chattr -i " + store).c_str()), 0);
+    EXPECT_TRUE(drive.programs().started.empty());
+    EXPECT_EQ(drive.ui().messages(), std::vector<RecordedMessage>{kCannotOpen});
+    EXPECT_TRUE(drive.fs().sameFile(kStore + "WIN.INI", kStore + "W261220.INI"));
 }
 
 }  // namespace

@@ -309,7 +309,7 @@ const CliCase kRuns[] = {
      {"--root", "{root}", "--check", "--keep-days=30"},
      0,
      Stream::Out,
-     "removed old store file {root}/WINDOWS/TORUMEK/010102.LST"},
+     "removed 1 old store file from {root}/WINDOWS/TORUMEK: 010102.LST"},
     {"KeepDaysNeedsANumber",
      bases,
      {"--root", "{root}", "--check", "--keep-days", "30d"},
@@ -356,6 +356,54 @@ TEST(QuietRuns, PrintNothingWhenNothingChanged) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
 }
+
+// What the retention setting removed is one line, also under --quiet, and a
+// member of --json; a check file and its undo file go together.
+struct RemovedCase {
+    const char* name;
+    bool oldFiles;
+    std::vector<std::string> args;
+    std::string out;  // "{root}" as above
+    enum { Whole, Part, Absent } match;  // how standard output holds it
+};
+
+class RetentionReport : public ::testing::TestWithParam<RemovedCase> {};
+
+TEST_P(RetentionReport, SaysWhatWasRemoved) {
+    const RemovedCase& c = GetParam();
+    CliDrive d;
+    d.makeBases();
+    if (c.oldFiles)
+        for (const char* name : {"010102.LST", "R010102.CHK", "U010102.REG"}) d.writeStore(name, "x\r\n");
+    std::vector<std::string> args{"--root", d.root(), "--check", "--keep-days=30"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = runTorumek(args, kPlainEnv);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string wanted = withRoot(c.out, d.root());
+    if (c.match == RemovedCase::Whole) {
+        EXPECT_EQ(run.out, wanted);
+    } else {
+        EXPECT_EQ(run.out.find(wanted) != std::string::npos, c.match == RemovedCase::Part) << run.out;
+    }
+    for (const char* name : {"010102.LST", "R010102.CHK", "U010102.REG"}) EXPECT_FALSE(d.storeHas(name)) << name;
+}
+
+const std::string kRemovedLine = "removed 3 old store files from {root}/WINDOWS/TORUMEK: 010102.LST R010102.CHK U010102.REG";
+
+INSTANTIATE_TEST_SUITE_P(
+    Retention, RetentionReport,
+    ::testing::Values(RemovedCase{"Report", true, {}, "。\n" + kRemovedLine + "\n", RemovedCase::Part},
+                      RemovedCase{"QuietSaysOnlyThat", true, {"--quiet"}, kRemovedLine + "\n", RemovedCase::Whole},
+                      RemovedCase{"QuietNothingRemoved", false, {"--quiet"}, "", RemovedCase::Whole},
+                      RemovedCase{"Json",
+                                  true,
+                                  {"--json"},
+                                  "\"removed\":[\"{root}/WINDOWS/TORUMEK/010102.LST\",\"{root}/WINDOWS/TORUMEK/"
+                                  "R010102.CHK\",\"{root}/WINDOWS/TORUMEK/U010102.REG\"]",
+                                  RemovedCase::Part},
+                      RemovedCase{"JsonNothingRemoved", false, {"--json"}, "\"removed\"", RemovedCase::Absent}),
+    torumek::fixtures::rowName);
 
 TEST(Reports, LeaveOutTheStatusLineAndKeepTheWindowsOrder) {
     CliDrive d;

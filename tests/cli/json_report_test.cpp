@@ -79,6 +79,11 @@ TEST_F(JsonReport, CheckAndStartupOnADosDrive) {
         << changed.out;
     keep("changed", changed);
     keep("startup", runTorumek({"--root", drive.root(), "--startup", "--json"}, kEnv));
+    // What the retention setting removed, by host path.
+    drive.write("WINDOWS/TORUMEK/010102.LST", "x\r\n");
+    const ProgramRun removed = runTorumek({"--root", drive.root(), "--check", "--json", "--keep-days=30"}, kEnv);
+    EXPECT_TRUE(has(removed.out, "\"removed\":[\"" + drive.host("WINDOWS/TORUMEK/010102.LST") + "\"]")) << removed.out;
+    keep("removed", removed);
 }
 
 TEST_F(JsonReport, EndedEarlyAndCouldNotStart) {

@@ -510,3 +510,66 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"a read-only target", [](TempDrive& d) { d.setReadOnly("WINDOWS/TORUMEK/RS261220.REG"); },
                  FsStatus::ReadOnly, false}),
     torumek::fixtures::rowLabel<MoveCase>);
+
+namespace {
+
+// A file with a second name gets data of its own, as it was in all else:
+// bytes, time, mode; the other name keeps the file it names. A file of one
+// name is left as it is.
+struct UnshareCase {
+    const char* label;
+    bool secondName;
+    bool readOnly;
+};
+
+class Unshare : public ::testing::TestWithParam<UnshareCase> {};
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST_P(Unshare, PartsASharedFileOnly) {
+    const UnshareCase& c = GetParam();
+    TempDrive d;
+    d.writeStore("WIN.INI", "[windows]\r\nload=\r\n");
+    d.setMtime("WINDOWS/TORUMEK/WIN.INI", 800000000);
+    if (c.secondName) {
+        ASSERT_EQ(d.fs().copySharing("C:\\WINDOWS\\TORUMEK\\WIN.INI", "C:\\WINDOWS\\TORUMEK\\W261220.INI",
+                                     "C:\\WINDOWS\\TORUMEK\\WIN.INI"),
+                  FsStatus::Ok);
+    }
+    if (c.readOnly) d.setReadOnly("WINDOWS/TORUMEK/WIN.INI");
+    const struct stat before = statOf(d.host("WINDOWS/TORUMEK/WIN.INI"));
+    ASSERT_EQ(before.st_nlink, c.secondName ? 2u : 1u);
+
+    EXPECT_EQ(d.fs().unshare("C:\\windows\\torumek\\win.ini"), FsStatus::Ok);
+    const struct stat after = statOf(d.host("WINDOWS/TORUMEK/WIN.INI"));
+    EXPECT_EQ(after.st_ino != before.st_ino, c.secondName);
+    EXPECT_EQ(after.st_nlink, 1u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_sec, 800000000);
+    EXPECT_EQ(d.readStore("WIN.INI"), "[windows]\r\nload=\r\n");
+    if (c.secondName) {
+        const struct stat other = statOf(d.host("WINDOWS/TORUMEK/W261220.INI"));
+        EXPECT_EQ(other.st_ino, before.st_ino);
+        EXPECT_EQ(other.st_nlink, 1u);
+        EXPECT_EQ(d.readStore("W261220.INI"), "[windows]\r\nload=\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFileSystem, Unshare,
+                         ::testing::Values(UnshareCase{"one name", false, false},
+                                           UnshareCase{"two names", true, false},
+                                           UnshareCase{"two names read only", true, true}),
+                         torumek::fixtures::rowLabel<UnshareCase>);
+
+TEST(HostFileSystem, UnshareSaysWhyAFileIsNotThere) {
+    TempDrive d;
+    EXPECT_EQ(d.fs().unshare("C:\\WINDOWS\\TORUMEK\\GONE.INI"), FsStatus::NotFound);
+    d.mkdir("WINDOWS/TORUMEK/DIR.INI");
+    EXPECT_EQ(d.fs().unshare("C:\\WINDOWS\\TORUMEK\\DIR.INI"), FsStatus::NotRegular);
+}
+
+}  // namespace

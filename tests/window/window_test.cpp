@@ -579,6 +579,38 @@ private slots:
         QVERIFY(drive_->storeHas("S261220.INI"));
     }
 
+    // A store file's drop on Image1 waits for the store, as it may give the
+    // file data of its own before the editor gets it; a check-file line,
+    // which names a file of the drive, does not wait.
+    void storeFileOpenWaitsForTheStore() {
+        showActive();
+        drive_->writeStore("WIN.INI", "[windows]\r\n");
+        drive_->write("WINDOWS/NOTES.TXT", "x\r\n");
+        const BindingTable standard = standardBindings();
+        std::optional<StoreLock> other;
+        other.emplace(lockStore(drive_->platform(), std::chrono::milliseconds::zero()));
+        QCOMPARE(other->state(), StoreLock::State::Held);
+
+        ui().addItems(ListId::List2, {sj("追加 =NOTES.TXT          2026/12/01 10:00:00")});
+        ui().setSelectedIndex(ListId::List2, 0);
+        standard.drop(DropTarget::Image1, ui(), drive_->platform(), ListId::List2);
+        QCOMPARE(drive_->programs().started.size(), std::size_t{1});
+
+        ui().addItems(ListId::List1, {"WIN.INI"});
+        ui().setSelectedIndex(ListId::List1, 0);
+        std::size_t startedDuring = 0;
+        QTimer during;  // goes with this scope, fired or not
+        during.setSingleShot(true);
+        connect(&during, &QTimer::timeout, [&] {
+            startedDuring = drive_->programs().started.size();
+            other.reset();
+        });
+        during.start(300);
+        standard.drop(DropTarget::Image1, ui(), drive_->platform(), ListId::List1);
+        QCOMPARE(startedDuring, std::size_t{1});
+        QCOMPARE(drive_->programs().started.size(), std::size_t{2});
+    }
+
     void listEvents() {
         showActive();
         ui().addItems(ListId::List1, {"A.LST", "B.LST", "C.LST"});

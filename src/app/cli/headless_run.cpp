@@ -105,6 +105,8 @@ int runHeadless(const CommandLineOptions& options) {
         (void)std::fputs(runJson(jsonMode, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+    else  // a quiet run still says what it removed
+        (void)std::fputs(removedFilesLine(result, fs, text).c_str(), stdout);
     (void)std::fflush(stdout);
     if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
     return exitStatusFor(result);

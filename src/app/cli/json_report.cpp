@@ -256,6 +256,9 @@ std::string runJson(const char* mode, const Controls& ui, RunResult& result, Fil
                                      member("ini", joined(ini)), member("registry", registry),
                                      member("written", joined(written))};
     if (result.basesMade) members.push_back(member("bases_made", j.cp932(*result.basesMade)));
+    std::vector<std::string> removed;
+    for (const Bytes& r : result.removedFiles) removed.push_back(hostOf(r));
+    if (!removed.empty()) members.push_back(member("removed", joined(removed)));
     if (result.failure)
         members.push_back(member("failure", object({member("step", j.host(result.failure->step)),
                                                     member("path", hostOf(result.failure->path)),

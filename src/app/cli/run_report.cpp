@@ -172,9 +172,18 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         out += checkFileText(fs, written, before, text, result);
     }
     for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";
+    return out + removedFilesLine(result, fs, text);
+}
+
+std::string removedFilesLine(const RunResult& result, FileSystem& fs, const LocaleText& text) {
+    if (result.removedFiles.empty()) return "";
+    const std::size_t n = result.removedFiles.size();
+    const Bytes store = StorePaths::fromCurrentDirectory(fs).storeDir();
+    std::string line = "removed " + std::to_string(n) + " old store file" + (n == 1 ? "" : "s") + " from " +
+                       hostPathText(fs, store.substr(0, store.size() - 1), text) + ":";
     for (const Bytes& removed : result.removedFiles)
-        out += "removed old store file " + hostPathText(fs, removed, text) + "\n";
-    return out;
+        line += " " + text.fromCp932(removed.substr(removed.rfind('\\') + 1));
+    return line + "\n";
 }
 
 std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {

@@ -19,12 +19,18 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock);
 // What a run without the window prints on standard output: the result
 // lines as the window shows them (the status line left out: it only tells
 // how far a run came), the bases a first run made, each check file written
-// with its host path and its lines, each dated copy with its host path. In
+// with its host path and its lines, each dated copy with its host path, the
+// store files the retention setting removed. In
 // the locale's character set; "" when there is nothing to say. A check file
 // that cannot be read is shown with the reason, and its read becomes the
 // run's failure (unless it already has one).
 std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
                       const LocaleText& text);
+
+// The line that says what the retention setting removed: how many old
+// store files, the store, and their names; "" when it removed none. Part of
+// runReport(), and the one line a quiet run prints when nothing changed.
+std::string removedFilesLine(const RunResult& result, FileSystem& fs, const LocaleText& text);
 
 // The one line on standard error for a run that ended early.
 std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleText& text);

@@ -58,6 +58,13 @@ BindingTable standardBindings() {
         t.handlers[event] = holdingStore(t.handlers[event]);
     for (DropTarget target : {DropTarget::Image2, DropTarget::Image3, DropTarget::Label1})
         t.drops[target] = holdingStore(t.drops[target]);
+    // A store file (List1) gets data of its own before a program opens it;
+    // a check-file line names a file of the drive.
+    t.drops[DropTarget::Image1] = [open = t.drops[DropTarget::Image1],
+                                   locked = holdingStore(t.drops[DropTarget::Image1])](
+                                      Controls& ui, Platform& platform, ListId source) {
+        (source == ListId::List1 ? locked : open)(ui, platform, source);
+    };
     // The steps before a handler touches the store happen whatever holds it:
     // the captions, date and option marks of the first activation, and the
     // cleared preview of every drop on Image3.
