@@ -44,6 +44,9 @@ struct RunResult {
     // puts the base back; empty when none was written.
     Bytes registryCheckFile;
     Bytes registryUndoFile;
+    // Check-file lines of the changes that the undo file cannot carry and
+    // names in comments only.
+    std::vector<Bytes> registryNotUndone;
     std::optional<RunFailure> failure;  // set when the run ended early
 
     // An early end wins over everything written before it; a change is a

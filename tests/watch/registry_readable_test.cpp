@@ -127,9 +127,15 @@ TEST_P(RegistryUndoTest, PutsTheBaseBackInRegeditsForm) {
     std::vector<std::string> expected{"Windows Registry Editor Version 5.00", ""};
     expected.insert(expected.end(), GetParam().undo.begin(), GetParam().undo.end());
     std::vector<std::string> lines;
-    for (const std::u16string& line : registryUndoLines(changes, "HKEY_USERS\\\\.Default", true))
+    std::vector<RegistryChange> leftOut;
+    size_t comments = 0;
+    for (const std::u16string& line : registryUndoLines(changes, "HKEY_USERS\\\\.Default", true, &leftOut)) {
         lines.push_back(utf8OfUtf16(line));
+        if (lines.back().rfind("; not undone: ", 0) == 0) ++comments;
+    }
     EXPECT_EQ(lines, expected);
+    // Each change a comment names is one the report says the undo file leaves out.
+    EXPECT_EQ(leftOut.size(), comments);
 }
 
 const std::string kKey = "[Software\\\\Foo] 1\n";
@@ -166,7 +172,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryUndoTest,
                              {"class_attribute_left_as_a_comment",
                               kKey + "#class=\"x\"\n",
                               kKey,
-                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "; not written back: #class", ""}},
+                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] #class=\"x\""}},
+                             // regedit ends a line at CR or LF and a text at NUL: such a name is only named,
+                             // in Wine's escapes, and nothing of it reaches a line of its own.
+                             {"line_feed_in_added_value_name",
+                              kKey,
+                              kKey + "\"a\\n@=dword:00000009\\n;\"=\"x\"\n\"B\"=\"2\"\n",
+                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"a\\n@=dword:00000009\\n;\"=-",
+                               "[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
+                             {"carriage_return_and_nul_in_deleted_names",
+                              kKey + "\"c\\r\"=\"x\"\n\"n\\0ul\"=\"y\"\n",
+                              kKey,
+                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"c\\r\"=\"x\"",
+                               "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"n\\0ul\"=\"y\""}},
+                             {"line_feed_in_added_key_under_a_kept_one",
+                              kKey,
+                              kKey + "\n[Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER\\\\Evil\\]] 1\n\"V\"=\"w\"\n",
+                              {"; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER]",
+                               "; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
+                               "\\\\Evil\\]]",
+                               "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
+                               "\\\\Evil\\]] \"V\"=-"}},
+                             // What only looks like a line's end goes back as it was: Wine's octal escape,
+                             // a backslash and n, "]" in a key name, a line feed in data.
+                             {"escapes_and_brackets_put_back",
+                              kKey + "\"e\\1\\e\"=\"x\"\n\"bs\\\\n\"=\"d\\nd\"\n\n[Software\\\\Foo\\\\br\\]] 1\n\"v\"=\"x\"\n",
+                              kKey,
+                              {"[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "",
+                               "[HKEY_USERS\\.Default\\Software\\Foo]", "\"e\x01\x1b\"=\"x\"",
+                               "\"bs\\\\n\"=hex(1):64,00,0a,00,64,00,00,00", "",
+                               "[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "\"v\"=\"x\"", ""}},
                          }),
                          torumek::fixtures::rowName);
 
