@@ -78,26 +78,10 @@ std::string readablePath(std::string_view path) {
     return utf8OfUtf16(registryNameText(path));
 }
 
-// Control characters keep an escape: a line of the report stays one line.
+// The characters themselves, control characters too: where the line is
+// shown, each is escaped in that place's one form.
 std::string quotedText(const std::u16string& text) {
-    std::u16string shown;
-    shown.reserve(text.size());
-    for (char16_t c : text) {
-        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
-            shown += c;
-            continue;
-        }
-        char escape[8];
-        switch (c) {
-            case u'\n': (void)std::snprintf(escape, sizeof escape, "\\n"); break;
-            case u'\r': (void)std::snprintf(escape, sizeof escape, "\\r"); break;
-            case u'\t': (void)std::snprintf(escape, sizeof escape, "\\t"); break;
-            case u'\0': (void)std::snprintf(escape, sizeof escape, "\\0"); break;
-            default: (void)std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
-        }
-        for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
-    }
-    const std::string utf8 = utf8OfUtf16(shown);
+    const std::string utf8 = utf8OfUtf16(text);
     std::string out;
     out.reserve(utf8.size() + 2);
     out += '"';

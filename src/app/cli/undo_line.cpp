@@ -12,12 +12,35 @@ std::string shellQuoted(const std::string& s) {
     return out + "'";
 }
 
+// A host path the report shows as it stands in single quotes; any other in bash's $'…' with every byte
+// beyond printable ASCII as "\xNN", so that the command still names it when pasted.
+std::string shellQuotedPath(const std::string& path, const LocaleText& text) {
+    const std::string shown = text.fromUtf8(path);
+    if (shown == path) return shellQuoted(path);
+    std::string out = "$'";
+    for (char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b >= 0x7F) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
 }  // namespace
 
 std::string undoFileLine(const std::string& undoHostPath, const std::string& prefixHostPath, const Bytes& undoDosPath,
                          const LocaleText& text) {
     return "undo file " + undoHostPath +
-           "; to put the registry back as it was: WINEPREFIX=" + shellQuoted(text.fromUtf8(prefixHostPath)) +
+           "; to put the registry back as it was: WINEPREFIX=" + shellQuotedPath(prefixHostPath, text) +
            " wine regedit /s " + shellQuoted(text.fromCp932(undoDosPath)) + "\n";
 }
 
