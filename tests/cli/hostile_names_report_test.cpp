@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/undo_line.h"
 #include "cli/program_run.h"
 #include "platform/reversible_text.h"
 #include "support/table_rows.h"
@@ -220,6 +221,20 @@ TEST(HostileNamesReport, RegistryValueNamesShowApart) {
     std::set<std::string> shown;
     for (const RegistryName& n : kRegistryNames) shown.insert(n.shown);
     EXPECT_EQ(shown.size(), kRegistryNames.size());
+}
+
+// The undo command is meant to be pasted: whatever its prefix's path holds, the shell gives back that path.
+TEST(HostileNamesReport, TheUndoCommandNamesThePrefixTheShellGivesBack) {
+    for (const std::string& prefix : {std::string("/home/u/.wine"), std::string("/p/it's"), std::string("/p/\\x41"),
+                                      std::string("/p/\x01\n"), std::string("/p/\xff\xfe"), std::string("/p/日本")}) {
+        const std::string line = undoFileLine("/u/U1.REG", prefix, "C:\\WINDOWS\\TORUMEK\\U1.REG", LocaleText(""));
+        const std::size_t start = line.find("WINEPREFIX=") + 11;
+        const std::string quoted = line.substr(start, line.find(" wine regedit") - start);
+        const ProgramRun shell = fixtures::runProgram({"bash", "-c", "printf %s " + quoted}, kEnv);
+        if (shell.status == 127) GTEST_SKIP() << "bash is not installed";
+        EXPECT_EQ(shell.out, prefix) << line;
+        for (char c : line.substr(0, line.size() - 1)) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20) << line;
+    }
 }
 
 }  // namespace

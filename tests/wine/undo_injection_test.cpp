@@ -119,7 +119,7 @@ protected:
         const std::size_t at = report.find(named);
         if (at == std::string::npos) return "";
         const std::size_t start = at + named.size();
-        const std::string dos = report.substr(start, report.find('\'', start) - start);
+        std::string dos = report.substr(start, report.find('\'', start) - start);
         const Outcome applied = run({"wine", "regedit", "/s", dos}, wineEnv());
         EXPECT_EQ(applied.status, 0) << applied.output;
         run({"wineserver", "-w"}, wineEnv());

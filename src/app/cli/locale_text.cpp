@@ -73,7 +73,7 @@ std::string LocaleText::fromUtf8(std::string_view utf8) const {
     // A character the set lacks is escaped like a byte that is none, so that
     // what is left converts whole.
     iconv_t cd = toCharset_.get();
-    const std::string shown = reversibleText(utf8, [cd](std::string_view ch) {
+    std::string shown = reversibleText(utf8, [cd](std::string_view ch) {
         if (!cd) return false;
         ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(ch.data());
@@ -88,7 +88,7 @@ std::string LocaleText::fromUtf8(std::string_view utf8) const {
     std::string out;
     out.reserve(shown.size());
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(shown.data());
+    char* in = shown.data();
     std::size_t inLeft = shown.size();
     char buffer[1024];
     while (inLeft > 0) {
