@@ -189,6 +189,9 @@ const std::vector<RegistryName> kRegistryNames = {
     {"Replacement", "s\\xfffd", "s\xef\xbf\xbd"},
     {"C1", "c\\x9b", "c\\xc2\\x9b"},
     {"NoCp932Form", "caf\\xe9", "caf\xc3\xa9"},
+    {"Quote", "q\\\"", "q\\\""},
+    {"BackslashAndQuote", "q\\\\\\\"", "q\\\\\\\""},
+    {"LikeTheRestOfALine", "a\\\" = REG_SZ \\\"w", "a\\\" = REG_SZ \\\"w"},
 };
 
 TEST(HostileNamesReport, RegistryValueNamesShowApart) {
