@@ -27,16 +27,26 @@ bool isRegistryCheckFile(const Bytes& name) {
     return ext == ".CHK" || ext == ".chk" || ext == ".Chk";
 }
 
-// UTF-8 as CP932, a character that CP932 lacks as Wine's "\\x" escape of it.
+bool hasControlCharacter(const std::string& utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+        if (c < 0x20 || c == 0x7F || c1) return true;
+    }
+    return false;
+}
+
+// UTF-8 as CP932, a character that CP932 lacks, or a control character, as
+// Wine's "\\x" escape of it: a list line stays one line.
 Bytes cp932OrEscapes(const std::string& utf8) {
-    if (std::optional<Bytes> whole = utf8ToCp932(utf8)) return *whole;
+    if (std::optional<Bytes> whole = hasControlCharacter(utf8) ? std::nullopt : utf8ToCp932(utf8)) return *whole;
     Bytes out;
     for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         const std::string one = utf8.substr(i, length);
         i += length;
-        if (std::optional<Bytes> converted = utf8ToCp932(one)) {
+        if (std::optional<Bytes> converted = hasControlCharacter(one) ? std::nullopt : utf8ToCp932(one)) {
             out += *converted;
             continue;
         }

@@ -193,8 +193,13 @@ std::string cp932ToUtf8Lossy(std::string_view cp932) {
         i = run;
         if (i == cp932.size()) break;
         const size_t len = cp932CharacterLength(cp932, i);
-        out += c.convert(cp932.substr(i, len), piece) ? std::string_view(piece) : std::string_view("\xEF\xBF\xBD");
-        i += len;
+        if (c.convert(cp932.substr(i, len), piece)) {
+            out += piece;
+            i += len;
+        } else {
+            // The byte itself, which is no UTF-8 either; the next starts afresh.
+            out += cp932[i++];
+        }
     }
     return out;
 }

@@ -16,8 +16,9 @@ Bytes sj(std::string_view utf8);
 // programs ask before they start, so that the window can say it in a box.
 std::optional<std::string> cp932ConverterFault();
 
-// CP932 to UTF-8 for display and terminals. Bytes that are not valid CP932
-// become U+FFFD; never use the result as data.
+// CP932 to UTF-8 for display and terminals. A byte that starts no valid
+// CP932 character stays as it is, and so is no UTF-8: the place that shows
+// the text says it is no character. Never use the result as data.
 std::string cp932ToUtf8Lossy(std::string_view cp932);
 
 // Strict conversions; nullopt when a character has no exact round trip.

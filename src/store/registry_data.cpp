@@ -58,7 +58,21 @@ std::u16string unescaped(std::string_view s) {
             case 'r': out += u'\r'; break;
             case 't': out += u'\t'; break;
             case 'v': out += u'\v'; break;
-            case '0': out += u'\0'; break;
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7': {
+                // Wine writes a control character it has no letter for in octal: "\1", "\033".
+                unsigned v = static_cast<unsigned>(e - '0');
+                for (int n = 1; n < 3 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++n)
+                    v = v * 8 + static_cast<unsigned>(s[++i] - '0');
+                out += static_cast<char16_t>(v);
+                break;
+            }
             case 'x': {
                 unsigned v = 0;
                 size_t n = 0;
@@ -178,7 +192,8 @@ bool printableAsciiNameText(std::string_view name, std::string& out) {
         if (c != '\\' || i + 1 == name.size()) continue;
         // The escapes that stand for control characters, or for a code, need unescaped().
         const char escaped = name[i + 1];
-        if (escaped < 0x20 || escaped >= 0x7F || std::string_view("abefnrtv0x").find(escaped) != std::string_view::npos)
+        if (escaped < 0x20 || escaped >= 0x7F ||
+            std::string_view("abefnrtv01234567x").find(escaped) != std::string_view::npos)
             return false;
         out.append(name, run, i - run);
         run = ++i;
@@ -196,7 +211,11 @@ std::string utf8OfUtf16(const std::u16string& text) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
+            // A lone surrogate keeps its code in the bytes UTF-8 would give it, which no text holds.
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+            continue;
         }
         appendUtf8(out, cp);
     }

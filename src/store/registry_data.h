@@ -29,7 +29,9 @@ std::u16string registryNameText(std::string_view name);
 // False, `out` unspecified, for any other, which needs the UTF-16 text.
 bool printableAsciiNameText(std::string_view name, std::string& out);
 
-// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+// UTF-16 as UTF-8; a lone surrogate becomes the three bytes UTF-8 would give
+// its code (ED A0 80 for D800), which are no UTF-8, so that it is shown as
+// bytes and never as another character.
 std::string utf8OfUtf16(const std::u16string& text);
 
 }  // namespace torumek

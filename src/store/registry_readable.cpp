@@ -70,51 +70,49 @@ struct PathAndNameHash {
     }
 };
 
-// Key names hold no backslash: Wine's "\\\\" parts keys, and any other
-// escape is a character's.
-std::string readablePath(std::string_view path) {
-    std::string out;
-    if (printableAsciiNameText(path, out)) return out;
-    return utf8OfUtf16(registryNameText(path));
-}
-
-// Control characters keep an escape: a line of the report stays one line.
-std::string quotedText(const std::u16string& text) {
-    std::u16string shown;
-    shown.reserve(text.size());
-    for (char16_t c : text) {
-        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
-            shown += c;
-            continue;
-        }
-        char escape[8];
-        switch (c) {
-            case u'\n': (void)std::snprintf(escape, sizeof escape, "\\n"); break;
-            case u'\r': (void)std::snprintf(escape, sizeof escape, "\\r"); break;
-            case u'\t': (void)std::snprintf(escape, sizeof escape, "\\t"); break;
-            case u'\0': (void)std::snprintf(escape, sizeof escape, "\\0"); break;
-            default: (void)std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
-        }
-        for (const char* e = escape; *e; ++e) shown += static_cast<char16_t>(*e);
-    }
-    const std::string utf8 = utf8OfUtf16(shown);
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    out += '"';
-    out += utf8;
-    out += '"';
-    return out;
-}
-
-// Printable ASCII between quotes, as quotedText() would show it.
-std::string quotedAscii(std::string_view text) {
+// `text` as it stands before a closing `close`: each `close` of it after a
+// backslash, and each run of backslashes before a `close` or at the end
+// doubled, so that the first `close` after an even run (none) ends it.
+std::string escapedUpTo(std::string_view text, char close) {
     std::string out;
     out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
+    size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == close ? 2 * backslashes : backslashes, '\\');
+        backslashes = 0;
+        if (c == close) out += '\\';
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
     return out;
 }
+
+// Key names hold no backslash: Wine's "\\\\" parts keys, and any other
+// escape is a character's. A "]" of a name is "\]", so that the path ends
+// at the first "]" alone.
+std::string readablePath(std::string_view path) {
+    std::string out;
+    if (!printableAsciiNameText(path, out)) out = utf8OfUtf16(registryNameText(path));
+    if (out.find(']') == std::string::npos) return out;
+    std::string escaped;
+    for (char c : out) {
+        if (c == ']') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The characters themselves between quotes, control characters too: where
+// the line is shown, each is escaped in that place's one form. A quote of
+// the text is "\"", so that the first quote alone ends it.
+std::string quotedText(const std::u16string& text) { return '"' + escapedUpTo(utf8OfUtf16(text), '"') + '"'; }
+
+// Printable ASCII between quotes, as quotedText() would show it.
+std::string quotedAscii(std::string_view text) { return '"' + escapedUpTo(text, '"') + '"'; }
 
 std::string readableName(std::string_view name) {
     if (name == "@") return "@";

@@ -33,6 +33,7 @@ void RunResult::append(RunResult later) {
     if (!later.registryCheckFile.empty()) {
         registryCheckFile = std::move(later.registryCheckFile);
         registryUndoFile = std::move(later.registryUndoFile);
+        registryNotUndone = std::move(later.registryNotUndone);
     }
     if (later.registry.kind != RegistryOutcome::Kind::NotChecked) registry = std::move(later.registry);
     if (later.failure && !failure) failure = std::move(later.failure);

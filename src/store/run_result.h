@@ -57,6 +57,9 @@ struct RunResult {
     // Lines of the report beside the window's results, UTF-8: what the
     // registry stage made, left out or found unchanged.
     std::vector<std::string> notes;
+    // Check-file lines of the changes that the undo file cannot carry and
+    // names in comments only.
+    std::vector<Bytes> registryNotUndone;
     // The registry check file among checkFiles, whose lines name keys and
     // values as Wine writes them, and the .reg file written with it that
     // puts the base back; empty when none was written.

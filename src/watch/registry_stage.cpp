@@ -243,10 +243,14 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     }
 
     RegistryReport report;
+    RegistryReport notUndone;
     std::vector<std::u16string> undo{u"Windows Registry Editor Version 5.00", u""};
     for (const ChangedFile& c : changed) {
         appendRegistryLines(c.changes, c.file->hive, report);
-        for (std::u16string& line : registryUndoLines(c.changes, c.file->hive, false)) undo.push_back(std::move(line));
+        std::vector<RegistryChange> uncarried;
+        for (std::u16string& line : registryUndoLines(c.changes, c.file->hive, false, &uncarried))
+            undo.push_back(std::move(line));
+        appendRegistryLines(uncarried, c.file->hive, notUndone);
     }
     const Bytes checkFile = run.paths.store(registryCheckFileName(run.today));
     const Bytes undoFile = run.paths.store(registryUndoFileName(run.today));
@@ -283,6 +287,9 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         result.checkFiles.push_back({checkFile, {}, {}, false});
         result.registryCheckFile = checkFile;
         result.registryUndoFile = undoFile;
+        result.registryNotUndone = notUndone.addedOrUpdated;
+        result.registryNotUndone.insert(result.registryNotUndone.end(), notUndone.deleted.begin(),
+                                        notUndone.deleted.end());
     };
 
     // Only now that the report is whole do the changed files become the base.

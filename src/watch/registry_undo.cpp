@@ -82,6 +82,46 @@ std::optional<std::u16string> regeditData(std::string_view wineData) {
     return hexList(d->type, bytes);
 }
 
+// A name regedit cannot read back as it stands: a line of a version 5 file
+// ends at CR or LF, and its text at NUL.
+bool carriable(const std::u16string& text) {
+    for (char16_t c : text)
+        if (c == u'\r' || c == u'\n' || c == 0) return false;
+    return true;
+}
+
+// Wine's own text in a comment: ASCII, every other byte as "\x" and two hex
+// digits, so that no byte of it can end the comment.
+std::u16string commentText(std::string_view wine) {
+    std::u16string out;
+    out.reserve(wine.size());
+    for (char c : wine) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += static_cast<char16_t>(b);
+            continue;
+        }
+        char escape[8];
+        (void)std::snprintf(escape, sizeof escape, "\\x%02x", b);
+        out += ascii(escape);
+    }
+    return out;
+}
+
+// The entry a change would have been, in Wine's escaped form, as a comment.
+std::u16string notUndone(const RegistryChange& c, std::string_view hive) {
+    std::string path(hive);
+    if (!c.key.empty()) path += "\\\\" + c.key;
+    std::string entry;
+    switch (c.kind) {
+        case RegistryChange::Kind::KeyAdded: entry = "[-" + path + "]"; break;
+        case RegistryChange::Kind::KeyDeleted: entry = "[" + path + "]"; break;
+        case RegistryChange::Kind::ValueAdded: entry = "[" + path + "] " + c.name + "=-"; break;
+        default: entry = "[" + path + "] " + c.name + (c.oldData.empty() ? "" : "=" + c.oldData);
+    }
+    return u"; not undone: " + commentText(entry);
+}
+
 bool under(std::string_view key, std::string_view parent) {
     return key.size() > parent.size() + 1 && key.compare(0, parent.size(), parent) == 0 &&
            key.compare(parent.size(), 2, "\\\\") == 0;
@@ -90,15 +130,23 @@ bool under(std::string_view key, std::string_view parent) {
 }  // namespace
 
 std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>& changes, std::string_view hive,
-                                              bool withHeader) {
+                                              bool withHeader, std::vector<RegistryChange>* leftOut) {
     std::vector<std::u16string> lines;
     if (withHeader) lines = {u"Windows Registry Editor Version 5.00", u""};
+    auto leaveOut = [&](const RegistryChange& c) {
+        lines.push_back(notUndone(c, hive));
+        if (leftOut) leftOut->push_back(c);
+    };
     std::vector<std::string_view> addedKeys;
     for (const RegistryChange& c : changes)
         if (c.kind == RegistryChange::Kind::KeyAdded) {
             bool covered = false;
             for (std::string_view k : addedKeys) covered = covered || under(c.key, k);
             if (covered) continue;
+            if (!carriable(keyPath(hive, c.key))) {
+                leaveOut(c);
+                continue;
+            }
             addedKeys.push_back(c.key);
             lines.push_back(u"[-" + keyPath(hive, c.key) + u"]");
             lines.push_back(u"");
@@ -121,24 +169,43 @@ std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>&
         head += u']';
         lines.push_back(std::move(head));
     };
+    // A key regedit cannot name: none of its changes can be undone.
+    std::optional<std::string_view> lastKey;
+    bool lastNamable = true;
+    auto namable = [&](std::string_view key) {
+        if (lastKey != key) {
+            lastKey = key;
+            lastNamable = carriable(keyPath(hive, key));
+        }
+        return lastNamable;
+    };
     for (const RegistryChange& c : changes)
-        if (c.kind == RegistryChange::Kind::KeyDeleted) section(c.key);
+        if (c.kind == RegistryChange::Kind::KeyDeleted) {
+            if (namable(c.key))
+                section(c.key);
+            else
+                leaveOut(c);
+        }
     for (const RegistryChange& c : changes) {
         if (c.isKey() || goneWithAKey(c.key)) continue;
-        section(c.key);
-        if (!c.name.empty() && c.name[0] == '#') {
-            lines.push_back(u"; not written back: " + ascii(c.name));
+        // Wine's #class and #link are no values regedit can set.
+        if (!namable(c.key) || (!c.name.empty() && c.name[0] == '#') ||
+            (c.name != "@" && !carriable(registryNameText(c.name)))) {
+            leaveOut(c);
             continue;
         }
         if (c.kind == RegistryChange::Kind::ValueAdded) {
+            section(c.key);
             lines.push_back(valueName(c.name) + u"=-");
             continue;
         }
         const std::optional<std::u16string> data = regeditData(c.oldData);
-        if (data)
-            lines.push_back(valueName(c.name) + u"=" + *data);
-        else
-            lines.push_back(u"; not written back: " + valueName(c.name) + u"=" + ascii(c.oldData));
+        if (!data) {
+            leaveOut(c);
+            continue;
+        }
+        section(c.key);
+        lines.push_back(valueName(c.name) + u"=" + *data);
     }
     if (opened) lines.push_back(u"");
     return lines;

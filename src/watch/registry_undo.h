@@ -14,10 +14,13 @@ namespace torumek {
 // Key paths, names and strings are the characters themselves, Wine's
 // escapes decoded, so the file must be UTF-16LE (utf16leFile); Wine's
 // str(2) and str(7) become hex(2) and hex(7). What regedit cannot take back
-// (Wine's #class and #link) stands as a comment line. Starts with the
-// version line and a blank line when `withHeader`.
+// (Wine's #class and #link, a key path or value name holding CR, LF or NUL,
+// which would end regedit's line or text) stands as a "; not undone: "
+// comment of the entry in Wine's escaped form, and the change is appended
+// to `leftOut`. Starts with the version line and a blank line when
+// `withHeader`.
 std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>& changes, std::string_view hive,
-                                              bool withHeader);
+                                              bool withHeader, std::vector<RegistryChange>* leftOut = nullptr);
 
 // Lines as a UTF-16LE file with its byte-order mark and CR LF ends, as
 // regedit writes and reads version 5 files.

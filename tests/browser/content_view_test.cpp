@@ -27,13 +27,14 @@ TEST(ContentView, ShowsEveryLineAsItStands) {
 
 // On a prefix a registry check file reads as the report does: an update
 // with its old data, single backslashes, types by name; the characters the
-// window's CP932 lacks as Wine's escapes. On a DOS drive a file of the same
+// window's CP932 lacks, and control characters, as Wine's escapes. On a DOS drive a file of the same
 // name shows as it stands.
 TEST(ContentView, ARegistryCheckFileOnAPrefixShowsHowAPersonReadsIt) {
     Bytes updated = sj("更新 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win10\"";
     updated.append(14 - updated.size() % 14, ' ');
     const std::string file = sj("261201～の編集内容") + "\r\n" + updated + sj("　") + "\r\n" + sj("追加 =") +
-                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"\\x65e5\\x0101\"=dword:00000010\r\n" +
+                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"\\x65e5\\x0101\"=dword:00000010\r\n" + sj("追加 =") +
+                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"nl\\n\\1\"=\"x\"\r\n" +
                              sj("削除 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win7\"\r\n";
     fixtures::TempPrefix p;
     p.open();
@@ -45,13 +46,15 @@ TEST(ContentView, ARegistryCheckFileOnAPrefixShowsHowAPersonReadsIt) {
                   sj("261201～の編集内容"),
                   sj("更新 =[HKEY_CURRENT_USER\\Software\\Wine] \"Version\" = REG_SZ \"win10\" (was REG_SZ \"win7\")"),
                   sj("追加 =[HKEY_CURRENT_USER\\Software\\A] \"日\\x0101\" = REG_DWORD 0x00000010 (16)"),
+                  // A control character of a name keeps the list line one line.
+                  sj("追加 =[HKEY_CURRENT_USER\\Software\\A] \"nl\\x000a\\x0001\" = REG_SZ \"x\""),
               }));
 
     TempDrive drive;
     drive.writeStore("R261220.CHK", file);
     fillList(drive.ui(), ListId::List1, {"R261220.CHK"}, 0);
     List1_Click(drive.ui(), drive.platform());
-    EXPECT_EQ(items(drive.ui(), ListId::List2).size(), 4u);
+    EXPECT_EQ(items(drive.ui(), ListId::List2).size(), 5u);
 }
 
 struct ModeCase {

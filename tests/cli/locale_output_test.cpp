@@ -94,12 +94,12 @@ TEST_F(BuiltLocales, JapaneseLocaleGetsTheReportInItsOwnCharset) {
     EXPECT_EQ(run.out.find('\xe3'), std::string::npos) << "UTF-8 left in the output";
 }
 
-TEST_F(BuiltLocales, LatinLocaleReplacesEachCharacterItCannotShow) {
+TEST_F(BuiltLocales, LatinLocaleEscapesTheBytesOfEachCharacterItCannotShow) {
     IniDrive d;
     const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("en_US.ISO-8859-1"));
     ASSERT_EQ(run.status, 0) << run.err;
-    // に変更はありませんでした。 is thirteen characters.
-    EXPECT_NE(run.out.find("SYSTEM.INI?????????????\n"), std::string::npos) << run.out;
+    // に変更は… in UTF-8, every byte escaped.
+    EXPECT_NE(run.out.find("SYSTEM.INI\\xe3\\x81\\xab\\xe5\\xa4\\x89"), std::string::npos) << run.out;
 }
 
 TEST_F(BuiltLocales, HostPathsAreConvertedToo) {
@@ -124,14 +124,14 @@ TEST(LocaleText, NoLocaleMeansUtf8) {
     EXPECT_NE(run.out.find("SYSTEM.INIに変更はありませんでした。\n"), std::string::npos) << run.out;
 }
 
-TEST(LocaleText, BadBytesAndUnknownCharsetsBecomeQuestionMarks) {
+TEST(LocaleText, BadBytesAndWhatTheCharsetLacksAreEscapedByteForByte) {
     EXPECT_EQ(LocaleText("").fromUtf8("a\xff"
                                       "b"),
-              "a?b");
-    EXPECT_EQ(LocaleText("ISO-8859-1").fromUtf8("é日本"), "\xe9??");
-    EXPECT_EQ(LocaleText("NO-SUCH-CHARSET").fromUtf8("x日"), "x?");
+              "a\\xffb");
+    EXPECT_EQ(LocaleText("ISO-8859-1").fromUtf8("é日本"), "\xe9\\xe6\\x97\\xa5\\xe6\\x9c\\xac");
+    EXPECT_EQ(LocaleText("NO-SUCH-CHARSET").fromUtf8("x日"), "x\\xe6\\x97\\xa5");
     EXPECT_EQ(LocaleText("").fromCp932("\x83\x65\x83\x58\x83\x67"), "テスト");
-    EXPECT_EQ(LocaleText("").fromCp932("\xff"), "\xef\xbf\xbd");
+    EXPECT_EQ(LocaleText("").fromCp932("\xff"), "\\xff");
 }
 
 // A UTF-8 terminal: lines that need nothing stand as they are, the rest are
@@ -152,7 +152,7 @@ TEST_P(Utf8Lines, AreShownAsTheTerminalMustSeeThem) {
 INSTANTIATE_TEST_SUITE_P(LocaleText, Utf8Lines,
                          ::testing::Values(Utf8Line{"PrintableAscii", "[HKEY\\Software] \"a\" = REG_SZ \"x\"",
                                                     "[HKEY\\Software] \"a\" = REG_SZ \"x\""},
-                                           Utf8Line{"TabStays", "a\tb", "a\tb"},
+                                           Utf8Line{"TabEscaped", "a\tb", "a\\x09b"},
                                            Utf8Line{"Japanese", "更新 =[日本]", "更新 =[日本]"},
                                            Utf8Line{"Empty", "", ""},
                                            Utf8Line{"EscapeAndNewLine", "a\x1b[2Jb\n", "a\\x1b[2Jb\\x0a"},
@@ -160,22 +160,22 @@ INSTANTIATE_TEST_SUITE_P(LocaleText, Utf8Lines,
                                            Utf8Line{"C1AfterText",
                                                     "日\xc2\x9b"
                                                     "1m",
-                                                    "日\\x9b"
+                                                    "日\\xc2\\x9b"
                                                     "1m"},
                                            Utf8Line{"NoBreakSpaceIsNoC1",
                                                     "a\xc2\xa0"
                                                     "b",
                                                     "a\xc2\xa0"
                                                     "b"},
-                                           Utf8Line{"LeadByteAtTheEnd", "ab\xc2", "ab?"},
+                                           Utf8Line{"LeadByteAtTheEnd", "ab\xc2", "ab\\xc2"},
                                            Utf8Line{"BrokenSequence",
                                                     "\xe6\x97"
                                                     "x",
-                                                    "??x"},
+                                                    "\\xe6\\x97x"},
                                            Utf8Line{"StrayContinuation",
                                                     "\x80"
                                                     "a",
-                                                    "?a"}),
+                                                    "\\x80a"}),
                          fixtures::rowName);
 
 TEST(Command, LoadsNoWindowLibraries) {

@@ -48,17 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"bell backspace and bare CR", "", "x\x07y\x08z\rw", "x\\x07y\\x08z\\x0dw"},
                       EscapeCase{"line feed and NUL", "", "one\ntwo\0"s, "one\\x0atwo\\x00"},
                       EscapeCase{"DEL", "", "del\x7f", "del\\x7f"},
-                      EscapeCase{"C1 as characters", "", "\xc2\x80\xc2\x9b\xc2\x9f", "\\x80\\x9b\\x9f"},
-                      EscapeCase{"tab and the rest kept", "", "a\tb \xc2\xa0\\x1b 日本", "a\tb \xc2\xa0\\x1b 日本"},
+                      // A C1 character is its two bytes, so that a stray byte 9B reads otherwise.
+                      EscapeCase{"C1 as characters", "", "\xc2\x80\xc2\x9b\xc2\x9f", "\\xc2\\x80\\xc2\\x9b\\xc2\\x9f"},
+                      EscapeCase{"tab escaped too", "", "a\tb \xc2\xa0 日本", "a\\x09b \xc2\xa0 日本"},
                       // A Latin-1 terminal would take byte 9B as CSI.
-                      EscapeCase{"C1 in a single-byte charset", "ISO-8859-1", "\xc2\x9b[2J\xc3\xa9", "\\x9b[2J\xe9"},
-                      EscapeCase{"C1 in a double-byte charset", "EUC-JP", "\xc2\x9b\x1b", "\\x9b\\x1b"},
-                      EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85", "\\x1b\\x85"}),
+                      EscapeCase{"C1 in a single-byte charset", "ISO-8859-1", "\xc2\x9b[2J\xc3\xa9",
+                                 "\\xc2\\x9b[2J\xe9"},
+                      EscapeCase{"C1 in a double-byte charset", "EUC-JP", "\xc2\x9b\x1b", "\\xc2\\x9b\\x1b"},
+                      EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85",
+                                 "\\x1b\\xc2\\x85"}),
     fixtures::rowLabel<EscapeCase>);
 
 TEST(LocaleText, Cp932TextIsEscapedAfterDecoding) {
     // 9B leads a double-byte character in CP932; alone it is no character.
-    EXPECT_EQ(LocaleText("").fromCp932("load=\x1b]0;t\x07\x9b"), "load=\\x1b]0;t\\x07\xef\xbf\xbd");
+    EXPECT_EQ(LocaleText("").fromCp932("load=\x1b]0;t\x07\x9b"), "load=\\x1b]0;t\\x07\\x9b");
     EXPECT_EQ(LocaleText("").fromCp932("\x83\x65\x7f"), "テ\\x7f");
 }
 
@@ -86,7 +89,7 @@ const std::string kHostile =
     "b\x08"
     "c\rd\x7f"
     "e\x9b";
-const std::string kHostileShown = "a\\x1b]0;owned\\x07b\\x08c\\x0dd\\x7fe";
+const std::string kHostileShown = "a\\x1b]0;owned\\x07b\\x08c\\x0dd\\x7fe\\x9b";
 
 // A Wine prefix below a folder whose name holds ESC and a C1 character.
 class HostilePrefix {
@@ -159,9 +162,12 @@ TEST_P(EscapedReport, DriveTextIsEscapedAndCheckFilesKeepTheirBytes) {
     EXPECT_EQ(firstControl(out), "") << out;
     EXPECT_NE(out.find("追加 =load=" + kHostileShown), std::string::npos) << out;
     // The registry line as shown to a person: the value by name, then its data.
-    EXPECT_NE(out.find("\"Evil\" = \"" + kHostileShown), std::string::npos) << out;
+    // Wine reads the stray byte 9B of its file as U+009B, which is C1.
+    EXPECT_NE(out.find("\"Evil\" = REG_SZ \"" + kHostileShown.substr(0, kHostileShown.size() - 4) + "\\xc2\\x9b\""),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("check file " + p.prefix().substr(0, p.prefix().rfind('/')) +
-                       "/p\\x1b[2J\\x9bq/drive_c/windows/torumek/"),
+                       "/p\\x1b[2J\\xc2\\x9bq/drive_c/windows/torumek/"),
               std::string::npos)
         << out;
 
@@ -175,7 +181,7 @@ TEST_P(EscapedReport, ErrorLinesAreEscaped) {
     ASSERT_EQ(run.status, 2) << run.out << run.err;
     const std::string out = run.out + run.err;
     EXPECT_EQ(firstControl(out), "") << out;
-    EXPECT_NE(out.find("/gone\\x1b[8m\\x9b"), std::string::npos) << out;
+    EXPECT_NE(out.find("/gone\\x1b[8m\\xc2\\x9b"), std::string::npos) << out;
 }
 
 // The window's program says its usage errors itself, before any display.

@@ -51,13 +51,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryDataTest,
                              {"wine_property_type", "hex(ffff1003):00,04", "type 0xffff1003 00 04"},
                              {"not_wines", "bogus", "bogus"},
                              // A report line stays one line.
-                             {"control_characters_escaped", "\"a\\nb\\tc\\x1b\"", "REG_SZ \"a\\nb\\tc\\x1b\""},
+                             // Control characters stand as themselves: each place that shows the line
+                             // escapes them its own way, the terminal reversibly.
+                             {"control_characters_decoded", "\"a\\nb\\tc\\x1b\\1\"", "REG_SZ \"a\nb\tc\x1b\x01\""},
+                             {"lone_surrogate_as_no_utf8", "\"a\\xd800b\"", "REG_SZ \"a\xed\xa0\x80" "b\""},
                              {"escapes_of_plain_characters", "\"say \\\"hi\\\" \\\\ \\q\"",
-                              "REG_SZ \"say \"hi\" \\ q\""},
-                             {"backslash_before_the_closing_quote", "\"a\\\"", "REG_SZ \"a\\\""},
+                              "REG_SZ \"say \\\"hi\\\" \\ q\""},
+                             // A quote of the text, and a backslash before a quote, are escaped: the first quote alone ends it.
+                             {"backslash_before_the_closing_quote", "\"a\\\"", "REG_SZ \"a\\\\\""},
                              {"nul_at_the_end_dropped", "\"abc\\0\"", "REG_SZ \"abc\""},
                              {"raw_utf8", "\"Caf\xC3\xA9\"", "REG_SZ \"Caf\xC3\xA9\""},
-                             {"delete_character_escaped", "\"a\x7F\"", "REG_SZ \"a\\x7f\""},
+                             {"delete_character_as_it_is", "\"a\x7F\"", "REG_SZ \"a\x7f\""},
                              {"unclosed_string", "\"abc", "\"abc"},
                          }),
                          torumek::fixtures::rowName);
@@ -110,11 +114,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryReadableLineTest,
                          ::testing::ValuesIn(std::vector<LineCase>{
                              {"plain", "[HKEY_LOCAL_MACHINE\\\\Software\\\\A] \"N\"=\"v\"",
                               "[HKEY_LOCAL_MACHINE\\Software\\A] \"N\" = REG_SZ \"v\""},
-                             {"escaped_quote_in_name", "[A] \"x\\\"y\"=\"v\"", "[A] \"x\"y\" = REG_SZ \"v\""},
-                             {"control_character_in_name", "[A] \"x\\ty\"=\"v\"", "[A] \"x\\ty\" = REG_SZ \"v\""},
+                             {"escaped_quote_in_name", "[A] \"x\\\"y\"=\"v\"", "[A] \"x\\\"y\" = REG_SZ \"v\""},
+                             // A name built to read as the rest of a line stays inside its quotes.
+                             {"name_like_a_line", "[A] \"a\\\" = REG_SZ \\\"b\"=\"c\"",
+                              "[A] \"a\\\" = REG_SZ \\\"b\" = REG_SZ \"c\""},
+                             {"data_like_a_line", "[A] \"a\"=\"b\\\" = REG_SZ \\\"c\"",
+                              "[A] \"a\" = REG_SZ \"b\\\" = REG_SZ \\\"c\""},
+                             {"control_character_in_name", "[A] \"x\\ty\"=\"v\"", "[A] \"x\ty\" = REG_SZ \"v\""},
                              {"escaped_character_in_key", "[A\\\\\\x65e5] @=\"v\"", "[A\\日] @ = REG_SZ \"v\""},
-                             {"plain_escape_in_key", "[A\\\\b\\]c]", "[A\\b]c]"},
-                             {"name_without_closing_quote", "[A] \"x", "[A] \"\"x\" = "},
+                             {"plain_escape_in_key", "[A\\\\b\\]c]", "[A\\b\\]c]"},
+                             {"bracket_after_a_separator", "[A\\\\\\]c]", "[A\\\\]c]"},
+                             {"name_without_closing_quote", "[A] \"x", "[A] \"\\\"x\" = "},
                          }),
                          torumek::fixtures::rowName);
 
@@ -133,9 +143,15 @@ TEST_P(RegistryUndoTest, PutsTheBaseBackInRegeditsForm) {
     std::vector<std::string> expected{"Windows Registry Editor Version 5.00", ""};
     expected.insert(expected.end(), GetParam().undo.begin(), GetParam().undo.end());
     std::vector<std::string> lines;
-    for (const std::u16string& line : registryUndoLines(changes, "HKEY_USERS\\\\.Default", true))
+    std::vector<RegistryChange> leftOut;
+    size_t comments = 0;
+    for (const std::u16string& line : registryUndoLines(changes, "HKEY_USERS\\\\.Default", true, &leftOut)) {
         lines.push_back(utf8OfUtf16(line));
+        if (lines.back().rfind("; not undone: ", 0) == 0) ++comments;
+    }
     EXPECT_EQ(lines, expected);
+    // Each change a comment names is one the report says the undo file leaves out.
+    EXPECT_EQ(leftOut.size(), comments);
 }
 
 const std::string kKey = "[Software\\\\Foo] 1\n";
@@ -172,7 +188,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryUndoTest,
                              {"class_attribute_left_as_a_comment",
                               kKey + "#class=\"x\"\n",
                               kKey,
-                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "; not written back: #class", ""}},
+                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] #class=\"x\""}},
+                             // regedit ends a line at CR or LF and a text at NUL: such a name is only named,
+                             // in Wine's escapes, and nothing of it reaches a line of its own.
+                             {"line_feed_in_added_value_name",
+                              kKey,
+                              kKey + "\"a\\n@=dword:00000009\\n;\"=\"x\"\n\"B\"=\"2\"\n",
+                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"a\\n@=dword:00000009\\n;\"=-",
+                               "[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
+                             {"carriage_return_and_nul_in_deleted_names",
+                              kKey + "\"c\\r\"=\"x\"\n\"n\\0ul\"=\"y\"\n",
+                              kKey,
+                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"c\\r\"=\"x\"",
+                               "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"n\\0ul\"=\"y\""}},
+                             {"line_feed_in_added_key_under_a_kept_one",
+                              kKey,
+                              kKey + "\n[Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER\\\\Evil\\]] 1\n\"V\"=\"w\"\n",
+                              {"; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER]",
+                               "; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
+                               "\\\\Evil\\]]",
+                               "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
+                               "\\\\Evil\\]] \"V\"=-"}},
+                             // What only looks like a line's end goes back as it was: Wine's octal escape,
+                             // a backslash and n, "]" in a key name, a line feed in data.
+                             {"escapes_and_brackets_put_back",
+                              kKey + "\"e\\1\\e\"=\"x\"\n\"bs\\\\n\"=\"d\\nd\"\n\n[Software\\\\Foo\\\\br\\]] 1\n\"v\"=\"x\"\n",
+                              kKey,
+                              {"[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "",
+                               "[HKEY_USERS\\.Default\\Software\\Foo]", "\"e\x01\x1b\"=\"x\"",
+                               "\"bs\\\\n\"=hex(1):64,00,0a,00,64,00,00,00", "",
+                               "[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "\"v\"=\"x\"", ""}},
                          }),
                          torumek::fixtures::rowName);
 

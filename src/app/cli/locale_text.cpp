@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell/control_escapes.h"
 #include "platform/cp932.h"
+#include "platform/reversible_text.h"
 
 namespace torumek {
 
@@ -36,68 +36,6 @@ std::string_view namedCharset(std::string_view locale) {
     if (dot == std::string_view::npos) return {};
     const std::string_view rest = locale.substr(dot + 1);
     return rest.substr(0, rest.find('@'));
-}
-
-// Length of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
-std::size_t utf8Length(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
-}
-
-bool validUtf8At(std::string_view s, std::size_t i, std::size_t& length) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    length = utf8Length(lead);
-    if (lead < 0x80) return true;
-    if (length == 1 || i + length > s.size()) {
-        length = 1;
-        return false;
-    }
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            length = 1;
-            return false;
-        }
-    return true;
-}
-
-// Well-formed UTF-8 without a character that escapeControlCharacters()
-// writes out: what cleanUtf8() and the escapes would leave as it is.
-bool plainUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        // Printable ASCII in one test: 0x20..0x7E.
-        if (static_cast<unsigned char>(c - 0x20) < 0x5F || c == '\t') {
-            ++i;
-            continue;
-        }
-        if (c < 0x80) return false;
-        std::size_t length = 1;
-        if (!validUtf8At(s, i, length)) return false;
-        if (c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return false;
-        i += length;
-    }
-    return true;
-}
-
-// UTF-8 with every invalid byte replaced by "?".
-std::string cleanUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t run = i;
-        while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
-        if (run > i) {
-            out.append(s.substr(i, run - i));
-            i = run;
-            continue;
-        }
-        std::size_t length = 1;
-        out += validUtf8At(s, i, length) ? s.substr(i, length) : std::string_view("?");
-        i += length;
-    }
-    return out;
 }
 
 }  // namespace
@@ -131,41 +69,34 @@ LocaleText::LocaleText(const std::string& charset)
 }
 
 std::string LocaleText::fromUtf8(std::string_view utf8) const {
-    // Most lines of a report need nothing done.
-    if (utf8_ && plainUtf8(utf8)) return std::string(utf8);
-    // Escaped before the conversion: C1 is told on the characters, and a
-    // locale's character set may hold C1 as single bytes.
-    std::string clean = escapeControlCharacters(cleanUtf8(utf8));
-    if (utf8_) return clean;
-    std::string out;
-    out.reserve(clean.size());
-    if (!toCharset_) {
-        for (std::size_t i = 0; i < clean.size();) {
-            std::size_t length = 1;
-            validUtf8At(clean, i, length);
-            out += length == 1 ? clean[i] : '?';
-            i += length;
-        }
-        return out;
-    }
+    if (utf8_) return reversibleText(utf8);
+    // A character the set lacks is escaped like a byte that is none, so that
+    // what is left converts whole.
     iconv_t cd = toCharset_.get();
+    std::string shown = reversibleText(utf8, [cd](std::string_view ch) {
+        if (!cd) return false;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(ch.data());
+        std::size_t inLeft = ch.size();
+        char buffer[16];
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        return ::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+               ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    });
+    if (!cd) return shown;
+    std::string out;
+    out.reserve(shown.size());
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = clean.data();
-    std::size_t inLeft = clean.size();
+    char* in = shown.data();
+    std::size_t inLeft = shown.size();
     char buffer[1024];
     while (inLeft > 0) {
         char* outPtr = buffer;
         std::size_t outLeft = sizeof buffer;
         const std::size_t r = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (r != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        // One character the set has no form for: one "?" in its place.
-        const std::size_t length = utf8Length(static_cast<unsigned char>(*in));
-        const std::size_t skip = length <= inLeft ? length : inLeft;
-        in += skip;
-        inLeft -= skip;
-        out += '?';
+        if (r != static_cast<std::size_t>(-1) || errno != E2BIG) break;
     }
     char* outPtr = buffer;
     std::size_t outLeft = sizeof buffer;
@@ -174,6 +105,8 @@ std::string LocaleText::fromUtf8(std::string_view utf8) const {
     return out;
 }
 
-std::string LocaleText::fromCp932(std::string_view cp932) const { return fromUtf8(cp932ToUtf8Lossy(cp932)); }
+// As the host name the text stands for: the bytes a file list carries as
+// user-defined characters are those bytes again.
+std::string LocaleText::fromCp932(std::string_view cp932) const { return fromUtf8(cp932ToHostName(cp932)); }
 
 }  // namespace torumek

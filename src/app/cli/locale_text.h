@@ -18,10 +18,11 @@ public:
     // An iconv character set name; "" for UTF-8.
     explicit LocaleText(const std::string& charset);
 
-    // Characters the character set cannot show become "?", one for each;
-    // bytes that are not valid in the source likewise. Control characters,
-    // LF among them, are escaped as escapeControlCharacters() does: give
-    // one line at a time and end it yourself.
+    // In the one reversible form of reversibleText(): control characters,
+    // LF among them, bytes that are no character and characters the set
+    // cannot show as "\x" escapes of their bytes. Give one line at a time
+    // and end it yourself. CP932 text is shown as the host name it stands
+    // for (cp932ToHostName()).
     std::string fromUtf8(std::string_view utf8) const;
     std::string fromCp932(std::string_view cp932) const;
 

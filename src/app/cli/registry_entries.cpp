@@ -4,6 +4,7 @@
 
 #include "app/cli/check_file_lines.h"
 #include "platform/cp932_text.h"
+#include "store/registry_readable.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_compare.h"
 #include "watch/registry_undo.h"
@@ -80,7 +81,10 @@ void TraceRegistryComparison::compare(std::string_view before, const std::functi
     leaveOutIgnored(changes, file.hive, rules_, counts_);
     if (changes.empty()) return;
     appendRegistryLines(changes, file.hive, report_);
-    for (std::u16string& line : registryUndoLines(changes, file.hive, undo_.empty())) undo_.push_back(std::move(line));
+    std::vector<RegistryChange> leftOut;
+    for (std::u16string& line : registryUndoLines(changes, file.hive, undo_.empty(), &leftOut))
+        undo_.push_back(std::move(line));
+    appendRegistryLines(leftOut, file.hive, notUndone_);
 }
 
 std::vector<Bytes> TraceRegistryComparison::lines() const {
@@ -90,6 +94,21 @@ std::vector<Bytes> TraceRegistryComparison::lines() const {
 }
 
 std::vector<std::u16string> TraceRegistryComparison::undoLines() const { return undo_; }
+
+std::vector<Bytes> TraceRegistryComparison::notUndoneLines() const {
+    std::vector<Bytes> lines = notUndone_.addedOrUpdated;
+    lines.insert(lines.end(), notUndone_.deleted.begin(), notUndone_.deleted.end());
+    return lines;
+}
+
+std::vector<std::string> readableRegistryChanges(const std::vector<Bytes>& registryLines) {
+    // The fill of updated lines is taken off as for a check file, after its header.
+    std::vector<Bytes> withHeader{Bytes()};
+    withHeader.insert(withHeader.end(), registryLines.begin(), registryLines.end());
+    std::vector<Bytes> shown = checkFileReportLines(withHeader, std::nullopt, std::nullopt);
+    shown.erase(shown.begin());
+    return readableRegistryLines(shown);
+}
 
 std::vector<TraceRegistryComparison::LeftOut> TraceRegistryComparison::leftOut() const {
     std::vector<LeftOut> out;

@@ -30,6 +30,8 @@ public:
     std::vector<Bytes> lines() const;
     // The undo file's lines, its version line first; none when nothing changed.
     std::vector<std::u16string> undoLines() const;
+    // Check-file lines of the changes the undo file names in comments only.
+    std::vector<Bytes> notUndoneLines() const;
 
     struct LeftOut {
         size_t count;
@@ -43,7 +45,11 @@ private:
     std::vector<size_t> counts_;
     RegistryReport report_;
     std::vector<std::u16string> undo_;
+    RegistryReport notUndone_;
 };
+
+// Check-file lines of the registry (tagged, without a header) as a person reads them.
+std::vector<std::string> readableRegistryChanges(const std::vector<Bytes>& registryLines);
 
 // One change of a registry check file's lines, with an updated value's old and new data side by side.
 struct RegistryEntryChange {

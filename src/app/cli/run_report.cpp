@@ -167,6 +167,7 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         if (written.path == result.registryCheckFile) {
             out += registryCheckFileText(fs, written.path, text, result);
             if (!result.registryUndoFile.empty()) out += undoLine(fs, result.registryUndoFile, text);
+            out += notUndoneText(result.registryNotUndone, text);
             continue;
         }
         out += checkFileText(fs, written, before, text, result);

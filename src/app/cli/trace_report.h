@@ -37,6 +37,7 @@ struct TraceReport {
     std::vector<LeftOut> registryLeftOut;      // what the registry check's ignore list took out
     std::string ignoreList;                    // host path of the user's list of registry changes to leave out
     std::vector<std::u16string> registryUndo;  // lines of the undo file; none when the registry is as it was
+    std::vector<Bytes> registryNotUndone;      // check-file lines of the changes the undo file cannot carry
 
     std::optional<std::string> reportFile;  // host path, once written
     std::optional<std::string> undoFile;    // host path, once written

@@ -1,6 +1,7 @@
 #include "app/cli/trace_report.h"
 
 #include "app/cli/check_file_lines.h"
+#include "app/cli/registry_entries.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
@@ -24,15 +25,6 @@ using Line = std::vector<Piece>;
 Piece host(std::string s) { return {Piece::Kind::Host, std::move(s)}; }
 Piece cp932(std::string s) { return {Piece::Kind::Cp932, std::move(s)}; }
 Piece utf8(std::string s) { return {Piece::Kind::Utf8, std::move(s)}; }
-
-// The registry lines for a person, the fill of updated lines taken off first as for a check file.
-std::vector<std::string> readableLines(const std::vector<Bytes>& registry) {
-    std::vector<Bytes> withHeader{Bytes()};
-    withHeader.insert(withHeader.end(), registry.begin(), registry.end());
-    std::vector<Bytes> shown = checkFileReportLines(withHeader, std::nullopt, std::nullopt);
-    shown.erase(shown.begin());
-    return readableRegistryLines(shown);
-}
 
 std::string entryText(const SnapshotEntry& e) {
     const timespec t{static_cast<std::time_t>(e.mtimeSeconds), static_cast<long>(e.mtimeNanoseconds)};
@@ -81,7 +73,7 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
     }
     if (!r.registry.empty()) out.push_back({cp932("registry")});
     if (forPerson) {
-        for (const std::string& line : readableLines(r.registry)) out.push_back({utf8("  " + line)});
+        for (const std::string& line : readableRegistryChanges(r.registry)) out.push_back({utf8("  " + line)});
     } else {
         for (const Bytes& line : r.registry) out.push_back({cp932("  " + line)});
     }
@@ -135,6 +127,7 @@ std::string traceReportText(const TraceReport& report, const LocaleText& text) {
     }
     if (report.undoFile && report.winePrefix)
         out += undoFileLine(text.fromUtf8(*report.undoFile), *report.winePrefix, report.undoDosPath, text);
+    if (report.undoFile) out += notUndoneText(report.registryNotUndone, text);
     return out;
 }
 

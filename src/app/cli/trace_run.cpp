@@ -132,6 +132,7 @@ public:
         }
         report_.registry = registry.lines();
         report_.registryUndo = registry.undoLines();
+        report_.registryNotUndone = registry.notUndoneLines();
         for (const TraceRegistryComparison::LeftOut& l : registry.leftOut())
             report_.registryLeftOut.push_back({l.count, l.rule.text, l.rule.shipped});
         report_.ignoreList =

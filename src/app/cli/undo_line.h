@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/cli/locale_text.h"
 #include "platform/bytes.h"
@@ -10,5 +11,9 @@ namespace torumek {
 // character set and ending in a newline: Wine's regedit takes the file's DOS path on the prefix's own drive.
 std::string undoFileLine(const std::string& undoHostPath, const std::string& prefixHostPath, const Bytes& undoDosPath,
                          const LocaleText& text);
+
+// "the undo file leaves N changes out:" and a line for each change as a person reads it, from the check-file
+// lines of the changes the undo file cannot carry; "" when there are none.
+std::string notUndoneText(const std::vector<Bytes>& notUndone, const LocaleText& text);
 
 }  // namespace torumek
