@@ -76,13 +76,14 @@ std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, bool asRo
 
 Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
     const std::optional<HostPath> storeDir = storeHostPath(drives);
-    if (!storeDir) return ErrorLine{storeWithoutFolderText(drives)};
+    if (!storeDir) return ErrorLine{storeWithoutFolderText(drives), "finding the store", driveRootFolder(drives)};
     const std::string& store = storeDir->str();
     const std::string why = notADirectory(store);
     if (why == "not found")
         return ErrorLine{"torumek: store directory not found: " + store +
-                         " (create it, in any letter case, to start keeping backups)"};
-    if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why};
+                             " (create it, in any letter case, to start keeping backups)",
+                         "finding the store", store};
+    if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why, "finding the store", store};
     return *storeDir;
 }
 
@@ -91,11 +92,12 @@ Result<DriveTable, ErrorLine> driveTableFor(const CommandLineOptions& options) {
     where.root = options.root;
     where.currentFolder = currentHostDirectory();
     DriveChoice choice = chooseDrive(where);
-    if (!choice.drives) return ErrorLine{std::move(choice.error)};
+    if (!choice.drives)
+        return ErrorLine{std::move(choice.error), "finding the drive", where.root.value_or(where.currentFolder)};
     // The drive is found by its names alone; its owner's identity comes
     // before anything on it is opened.
     if (std::optional<std::string> refused = takeDriveOwnersIdentity(*choice.drives, options.asRoot))
-        return ErrorLine{std::move(*refused)};
+        return ErrorLine{std::move(*refused), "taking the drive owner's identity", driveRootFolder(*choice.drives)};
     if (const Result<HostPath, ErrorLine> store = storeIsThere(*choice.drives); !store) return store.error();
     return std::move(*choice.drives);
 }
