@@ -1,5 +1,6 @@
 #include "app/cli/json_report.h"
 
+#include <cctype>
 #include <ctime>
 #include <set>
 
@@ -175,6 +176,35 @@ Members hostPathMembers(const char* name, FileSystem& fs, const Bytes& dos) {
     return host ? hostTextMembers(name, host->str()) : cp932TextMembers(name, dos);
 }
 
+// listableName() undone: "/" and two hex digits stand for a byte no DOS name holds, and no DOS name holds "/".
+Bytes unlistedName(std::string_view listed) {
+    Bytes out;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto c = static_cast<unsigned char>(listed[i]);
+        if (isCp932LeadByte(c) && i + 1 < listed.size() && isCp932TrailByte(static_cast<unsigned char>(listed[i + 1]))) {
+            out += listed.substr(i++, 2);
+        } else if (c == '/' && i + 2 < listed.size() && std::isxdigit(static_cast<unsigned char>(listed[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(listed[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(listed.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += listed[i];
+        }
+    }
+    return out;
+}
+
+// A file list's name ("SYSTEM\" and the listed name, or the listed name alone) as the host path of its file: the
+// folder looked up, the file's own host name given back whole.
+Members listedPathMembers(FileSystem& fs, const StorePaths& paths, const Bytes& name) {
+    const std::size_t slash = findText(name, "\\");
+    const Bytes folder = slash == Bytes::npos ? Bytes() : name.substr(0, slash);
+    const std::optional<HostPath> host = fs.hostPath(paths.windows(folder));
+    if (!host) return cp932TextMembers("path", name);
+    const std::string file = cp932ToHostName(unlistedName(slash == Bytes::npos ? name : name.substr(slash + 1)));
+    return hostTextMembers("path", host->str() + "/" + file);
+}
+
 void addListFiles(FileSystem& fs, const StorePaths& paths, const std::vector<Bytes>& lines,
                   std::vector<std::string>& files) {
     std::vector<ListedLine> updated, deleted;
@@ -183,7 +213,7 @@ void addListFiles(FileSystem& fs, const StorePaths& paths, const std::vector<Byt
         if (!l) continue;
         (std::string_view(l->kind) == "deleted" ? deleted : updated).push_back(std::move(*l));
     }
-    auto pathOf = [&](const Bytes& name) { return hostPathMembers("path", fs, paths.windows(name)); };
+    auto pathOf = [&](const Bytes& name) { return listedPathMembers(fs, paths, name); };
     for (const ListedLine& u : updated) {
         const ListedLine* old = nullptr;
         if (std::string_view(u.kind) == "updated")

@@ -41,6 +41,8 @@ public:
     int run() {
         const auto drives = driveTableFor(options_);
         if (!drives) return cannotStart(drives.error());
+        json_.drive = drives->roots.at(drives->currentDrive);
+        json_.winePrefix = watchedWinePrefix(*json_.drive);
         const std::optional<std::string> program = findCommand(options_.command.front());
         if (!program)
             return cannotStart({"torumek: " + options_.command.front() + ": command not found", "finding the command",
@@ -51,8 +53,6 @@ public:
         report_.root = drives->roots.at(drives->currentDrive);
         report_.winePrefix = watchedWinePrefix(report_.root);
         report_.wholeDrive = options_.wholeDrive.value_or(report_.winePrefix.has_value());
-        json_.drive = report_.root;
-        json_.winePrefix = report_.winePrefix;
         const std::optional<HostPath> storeDir = storeHostPath(*drives);
         if (!storeDir) return cannotStart({storeWithoutFolderText(*drives), "finding the store", report_.root});
         const std::string& store = storeDir->str();
