@@ -20,7 +20,7 @@ protected:
 
     // Keeps the report under `name` and gives its path.
     std::string keep(const std::string& name, const ProgramRun& r) {
-        const std::string path = dir_.host(name + ".json");
+        std::string path = dir_.host(name + ".json");
         writeHostFile(path, r.out);
         reports_.push_back(path);
         return path;

@@ -16,7 +16,6 @@ namespace torumek {
 namespace {
 
 using fixtures::ProgramRun;
-using fixtures::runProgram;
 using fixtures::runTorumek;
 using fixtures::TempDrive;
 using fixtures::TempPrefix;

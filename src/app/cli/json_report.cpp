@@ -77,6 +77,7 @@ std::string decodedData(std::string_view wine) {
     }
     if (!items.empty() && items.back().empty()) items.pop_back();
     std::vector<std::string> strings;
+    strings.reserve(items.size());
     for (const std::string& item : items) strings.push_back(jsonString(item));
     return jsonArray(strings);
 }
