@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/program_run.h"
+#include "support/hex_text.h"
 #include "support/temp_drive.h"
 
 namespace torumek::fixtures {
@@ -49,16 +50,5 @@ protected:
     TempDrive dir_;
     std::vector<std::string> reports_;
 };
-
-// Lower-case hex of bytes, as report_fields.py prints a text.
-inline std::string hexOf(const std::string& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        out += kDigits[static_cast<unsigned char>(c) >> 4];
-        out += kDigits[static_cast<unsigned char>(c) & 0xF];
-    }
-    return out;
-}
 
 }  // namespace torumek::fixtures

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/hex_text.h"
 #include "support/temp_drive.h"
 #include "wine/wine_run.h"
 
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 namespace torumek {
 namespace {
 
+using fixtures::hexOf;
 using fixtures::Outcome;
 using fixtures::run;
 
@@ -27,16 +29,6 @@ protected:
                   "the JSON of a real registry is skipped");
     }
 };
-
-std::string hexOf(const std::string& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        out += kDigits[static_cast<unsigned char>(c) >> 4];
-        out += kDigits[static_cast<unsigned char>(c) & 0xF];
-    }
-    return out;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
