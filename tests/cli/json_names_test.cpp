@@ -80,8 +80,8 @@ TEST_F(JsonNames, FileNamesAndArgumentsComeBackFromTheTrace) {
     TempDrive drive;
     const std::string folder = drive.host("WINDOWS/SYSTEM/");
     // The names reach COMMAND as its arguments, and come back in the document's argv too.
-    std::vector<std::string> args{"--root", drive.root(), "--trace", "--json", "--",
-                                  "sh",     "-c",         "for n; do : > \"$0/$n\"; done", folder};
+    std::vector<std::string> args{
+        "--root", drive.root(), "--trace", "--json", "--", "sh", "-c", "for n; do : > \"$0/$n\"; done", folder};
     for (const HostileName& name : hostileNames()) args.push_back(name.bytes);
     const ProgramRun r = runTorumek(args, env());
     ASSERT_EQ(r.status, 1) << r.err;
@@ -114,7 +114,8 @@ TEST_F(JsonNames, IniLinesComeBackAsTheirCp932Bytes) {
     std::vector<std::string> expected;
     for (const auto& [line, back] : lines) expected.push_back(back);
     EXPECT_EQ(fields(report, "ini[].text"), expected);
-    EXPECT_EQ(fields(report, "ini[].file"), std::vector<std::string>(lines.size(), hexOf(drive.host("WINDOWS/WIN.INI"))));
+    EXPECT_EQ(fields(report, "ini[].file"),
+              std::vector<std::string>(lines.size(), hexOf(drive.host("WINDOWS/WIN.INI"))));
 }
 
 // Names and data as Wine writes them in its registry files, read: a line feed and a backslash-n apart, data by
@@ -122,19 +123,20 @@ TEST_F(JsonNames, IniLinesComeBackAsTheirCp932Bytes) {
 TEST_F(JsonNames, RegistryNamesAndDataAreRead) {
     TempPrefix prefix;
     const std::string before = prefix.read("system.reg");
-    const std::string values = "\"Version\"=\"8.0\"\n"
-                               "\"nl\\nx\"=\"lf\"\n"
-                               "\"nl\\\\nx\"=\"backslash n\"\n"
-                               "\"caf\\xe9\"=\"caf\\xe9 \\x2460 \\x5bb6\"\n"
-                               "\"Year\"=dword:000007eb\n"
-                               "\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
-                               "\"Blob\"=hex:01,ff\n"
-                               "\"Big\"=hex(b):00,00,00,00,00,00,00,01\n";
+    const std::string values =
+        "\"Version\"=\"8.0\"\n"
+        "\"nl\\nx\"=\"lf\"\n"
+        "\"nl\\\\nx\"=\"backslash n\"\n"
+        "\"caf\\xe9\"=\"caf\\xe9 \\x2460 \\x5bb6\"\n"
+        "\"Year\"=dword:000007eb\n"
+        "\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
+        "\"Blob\"=hex:01,ff\n"
+        "\"Big\"=hex(b):00,00,00,00,00,00,00,01\n";
     const std::size_t at = before.find("\"Version\"=\"8.0\"\n");
     ASSERT_NE(at, std::string::npos);
     const std::string after = dir_.host("after.reg");
-    fixtures::writeHostFile(after,
-                            before.substr(0, at) + values + before.substr(at + std::string("\"Version\"=\"8.0\"\n").size()));
+    fixtures::writeHostFile(
+        after, before.substr(0, at) + values + before.substr(at + std::string("\"Version\"=\"8.0\"\n").size()));
     const ProgramRun r = runTorumek(
         {"--root", prefix.prefix(), "--trace", "--json", "--", "cp", after, prefix.host("system.reg")}, env());
     ASSERT_EQ(r.status, 1) << r.err;
@@ -182,15 +184,26 @@ TEST_F(JsonNames, EveryExitGivesADocumentThatSaysWhatHappened) {
         {"the first check", {"--check", "--json"}, 0, "check", "", ""},
         {"no change", {"--check", "--json"}, 0, "check", "", ""},
         {"a trace without change", {"--trace", "--json", "--", "true"}, 0, "trace", "", ""},
-        {"a trace with change", {"--trace", "--json", "--", "touch", drive.host("WINDOWS/NEW.INI")}, 1, "trace", "",
+        {"a trace with change",
+         {"--trace", "--json", "--", "touch", drive.host("WINDOWS/NEW.INI")},
+         1,
+         "trace",
+         "",
          ""},
-        {"a refused option", {"--check", "--json", "--keep-days=abc"}, 2, "check", "reading the command line",
-         "null"},
+        {"a refused option", {"--check", "--json", "--keep-days=abc"}, 2, "check", "reading the command line", "null"},
         {"no mode", {"--json", "--no-such-option"}, 2, nullptr, "reading the command line", "null"},
         {"no drive", {"--check", "--json", "--root", missing}, 2, "check", "finding the drive", missing},
-        {"no command", {"--trace", "--json", "--", "no-such-command"}, 2, "trace", "finding the command",
+        {"no command",
+         {"--trace", "--json", "--", "no-such-command"},
+         2,
+         "trace",
+         "finding the command",
          "no-such-command"},
-        {"no INI files", {"--root", noIni.root(), "--check", "--json"}, 3, "check", "copying SYSTEM.INI into the store",
+        {"no INI files",
+         {"--root", noIni.root(), "--check", "--json"},
+         3,
+         "check",
+         "copying SYSTEM.INI into the store",
          noIni.host("WINDOWS/SYSTEM.INI")},
     };
     for (const ExitCase& c : cases) {

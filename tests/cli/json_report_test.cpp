@@ -87,11 +87,13 @@ TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
     EXPECT_TRUE(has(r.out, "\"scope\":\"whole-drive\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"exit_status\":3")) << r.out;
     // Names and data read, with Wine's text beside them.
-    const std::string wineKey = "\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"key_wine\":"
-                                "\"HKEY_LOCAL_MACHINE\\\\\\\\Software\\\\\\\\Wine\"";
-    EXPECT_TRUE(has(r.out, "{\"kind\":\"changed\"," + wineKey +
-                               ",\"value\":\"Version\",\"value_wine\":\"\\\"Version\\\"\",\"type\":\"REG_SZ\","
-                               "\"old\":\"\\\"8.0\\\"\",\"old_data\":\"8.0\",\"new\":\"\\\"9.0\\\"\",\"new_data\":\"9.0\"}"))
+    const std::string wineKey =
+        "\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"key_wine\":"
+        "\"HKEY_LOCAL_MACHINE\\\\\\\\Software\\\\\\\\Wine\"";
+    EXPECT_TRUE(
+        has(r.out, "{\"kind\":\"changed\"," + wineKey +
+                       ",\"value\":\"Version\",\"value_wine\":\"\\\"Version\\\"\",\"type\":\"REG_SZ\","
+                       "\"old\":\"\\\"8.0\\\"\",\"old_data\":\"8.0\",\"new\":\"\\\"9.0\\\"\",\"new_data\":\"9.0\"}"))
         << r.out;
     EXPECT_TRUE(has(r.out, "{\"kind\":\"added\"," + wineKey + ",\"value\":\"Path\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"path\":\"" + prefix.host("drive_c/users/u/AppData/s.dat") + "\"")) << r.out;
@@ -116,9 +118,8 @@ TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
     RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
     ASSERT_EQ(result.checkFiles.size(), 1u);
     drive.remove("WINDOWS/TORUMEK/W261220.chk");
-    const std::string out =
-        runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, drive.ui(), result, drive.fs(), {},
-                HostPath(drive.host("WINDOWS/TORUMEK")), {});
+    const std::string out = runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, drive.ui(),
+                                    result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
     EXPECT_TRUE(has(out, "\"kind\":\"check file\",\"read_error\":\"not found\"}")) << out;
     keep("unread-check-file", ProgramRun{3, out, "", false});
 }

@@ -71,9 +71,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     RunResult plain = run;
     const std::string plainText = runReport(d.ui(), plain, d.fs(), {}, utf8);
     RunResult plainJsonResult = run;
-    const std::string plainJson =
-        runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, d.ui(), plainJsonResult, d.fs(), {},
-                HostPath(d.host("WINDOWS/TORUMEK")), {});
+    const std::string plainJson = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, d.ui(),
+                                          plainJsonResult, d.fs(), {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     ASSERT_FALSE(plain.failure);
     ASSERT_FALSE(plainJsonResult.failure);
     const std::string shownBlock = "check file " + host + "\n";

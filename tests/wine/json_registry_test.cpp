@@ -43,18 +43,20 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST_F(JsonOfWineRegistry, NamesAndDataOfEveryTypeComeBackRead) {
-    const std::string script = "set -e; k='HKCU\\Software\\TmJson'\n"
-                               "wine reg add \"$k\" /v \"$1\" /d lf /f\n"
-                               "wine reg add \"$k\" /v \"$2\" /d 'backslash n' /f\n"
-                               "wine reg add \"$k\" /v \"$3\" /d \"$4\" /f\n"
-                               "wine reg add \"$k\" /v Year /t REG_DWORD /d 2027 /f\n"
-                               "wine reg add \"$k\" /v List /t REG_MULTI_SZ /d 'a\\0b' /f\n"
-                               "wine reg add \"$k\" /v Blob /t REG_BINARY /d 01ff /f\n";
+    const std::string script =
+        "set -e; k='HKCU\\Software\\TmJson'\n"
+        "wine reg add \"$k\" /v \"$1\" /d lf /f\n"
+        "wine reg add \"$k\" /v \"$2\" /d 'backslash n' /f\n"
+        "wine reg add \"$k\" /v \"$3\" /d \"$4\" /f\n"
+        "wine reg add \"$k\" /v Year /t REG_DWORD /d 2027 /f\n"
+        "wine reg add \"$k\" /v List /t REG_MULTI_SZ /d 'a\\0b' /f\n"
+        "wine reg add \"$k\" /v Blob /t REG_BINARY /d 01ff /f\n";
     const std::string cafe = "caf\xC3\xA9", text = "caf\xC3\xA9 \xE2\x91\xA0 \xE5\xAE\xB6";
     const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "torumek").string();
-    const Outcome r = run({program, "--root", prefix_, "--trace", "--json", "--", "sh", "-c", script, "sh", "nl\nx",
-                           "nl\\nx", cafe, text},
-                          {{"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"LC_ALL", "C.UTF-8"}}, dir_);
+    const Outcome r =
+        run({program, "--root", prefix_, "--trace", "--json", "--", "sh", "-c", script, "sh", "nl\nx", "nl\\nx", cafe,
+             text},
+            {{"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"LC_ALL", "C.UTF-8"}}, dir_);
     ASSERT_EQ(r.status, 1) << r.output;
     // Standard error and COMMAND's output share the output here; the document is the line that opens {"mode".
     std::string document;
@@ -80,12 +82,9 @@ TEST_F(JsonOfWineRegistry, NamesAndDataOfEveryTypeComeBackRead) {
     ASSERT_EQ(wine.size(), keys.size());
     ASSERT_EQ(data.size(), keys.size());
     const std::vector<std::tuple<std::string, std::string, std::string>> expected{
-        {"nl\nx", hexOf("lf"), "\"nl\\nx\""},
-        {"nl\\nx", hexOf("backslash n"), "\"nl\\\\nx\""},
-        {cafe, hexOf(text), "\"caf\\xe9\""},
-        {"Year", "2027", "\"Year\""},
-        {"List", "[\"a\", \"b\"]", "\"List\""},
-        {"Blob", hexOf("01ff"), "\"Blob\""},
+        {"nl\nx", hexOf("lf"), "\"nl\\nx\""},   {"nl\\nx", hexOf("backslash n"), "\"nl\\\\nx\""},
+        {cafe, hexOf(text), "\"caf\\xe9\""},    {"Year", "2027", "\"Year\""},
+        {"List", "[\"a\", \"b\"]", "\"List\""}, {"Blob", hexOf("01ff"), "\"Blob\""},
     };
     for (const auto& [name, value, wineText] : expected) {
         const auto i = static_cast<std::size_t>(std::find(names.begin(), names.end(), hexOf(name)) - names.begin());

@@ -56,9 +56,8 @@ std::string decodedData(std::string_view wine) {
         return std::to_string(littleEndian(d->bytes));
     std::u16string text(d->text.begin(), d->text.end());
     if (d->form != RegistryData::Form::String) {
-        if (!stringType || d->bytes.size() % 2 != 0) return jsonString(hexText({reinterpret_cast<const char*>(
-                                                                                     d->bytes.data()),
-                                                                                 d->bytes.size()}));
+        if (!stringType || d->bytes.size() % 2 != 0)
+            return jsonString(hexText(std::string(d->bytes.begin(), d->bytes.end())));
         for (std::size_t i = 0; i + 1 < d->bytes.size(); i += 2)
             text += static_cast<char16_t>(d->bytes[i] | (d->bytes[i + 1] << 8));
     }
@@ -99,13 +98,13 @@ std::string registryJson(const std::vector<Bytes>& lines) {
             return cp932TextMembers(name, wine) +
                    Members{member((std::string(name) + "_data").c_str(), decodedData(cp932ToUtf8Lossy(wine)))};
         };
-        items.push_back(jsonObject(
-            Members{member("kind", jsonString(kindName(e.kind))), member("key", decodedName(e.keyText))} +
-            cp932TextMembers("key_wine", e.keyText) +
-            Members{member("value", value ? decodedName(e.nameText) : "null")} +
-            (value ? cp932TextMembers("value_wine", e.nameText) : Members{member("value_wine", "null")}) +
-            Members{member("type", value ? jsonString(cp932ToUtf8Lossy(e.type)) : "null")} +
-            data("old", hasOld, e.oldData) + data("new", hasNew, e.newData)));
+        items.push_back(
+            jsonObject(Members{member("kind", jsonString(kindName(e.kind))), member("key", decodedName(e.keyText))} +
+                       cp932TextMembers("key_wine", e.keyText) +
+                       Members{member("value", value ? decodedName(e.nameText) : "null")} +
+                       (value ? cp932TextMembers("value_wine", e.nameText) : Members{member("value_wine", "null")}) +
+                       Members{member("type", value ? jsonString(cp932ToUtf8Lossy(e.type)) : "null")} +
+                       data("old", hasOld, e.oldData) + data("new", hasNew, e.newData)));
     }
     return jsonArray(items);
 }
@@ -138,9 +137,9 @@ std::optional<ReportLine> parseReportLine(const Bytes& line) {
 }
 
 std::string iniLineJson(const Members& file, const ReportLine& l) {
-    return jsonObject(file + (l.section.empty() ? Members{member("section", "null")}
-                                                 : cp932TextMembers("section", l.section)) +
-                      Members{member("kind", jsonString(l.kind))} + cp932TextMembers("text", l.text));
+    return jsonObject(
+        file + (l.section.empty() ? Members{member("section", "null")} : cp932TextMembers("section", l.section)) +
+        Members{member("kind", jsonString(l.kind))} + cp932TextMembers("text", l.text));
 }
 
 std::string sideJson(const std::optional<std::string>& time, const std::optional<std::uint64_t>& size) {
@@ -182,7 +181,8 @@ Bytes unlistedName(std::string_view listed) {
     Bytes out;
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const auto c = static_cast<unsigned char>(listed[i]);
-        if (isCp932LeadByte(c) && i + 1 < listed.size() && isCp932TrailByte(static_cast<unsigned char>(listed[i + 1]))) {
+        if (isCp932LeadByte(c) && i + 1 < listed.size() &&
+            isCp932TrailByte(static_cast<unsigned char>(listed[i + 1]))) {
             out += listed.substr(i++, 2);
         } else if (c == '/' && i + 2 < listed.size() && std::isxdigit(static_cast<unsigned char>(listed[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(listed[i + 2]))) {
@@ -319,8 +319,8 @@ std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, F
         const Result<std::string> bytes = fs.readBytes(check.path, kMaxReportedFile);
         if (!bytes) {
             result.fail("reading the check file", check.path, bytes.error());
-            written.push_back(writtenJson(checkPath, "check file",
-                                          hostTextMembers("read_error", fsStatusText(bytes.error()))));
+            written.push_back(
+                writtenJson(checkPath, "check file", hostTextMembers("read_error", fsStatusText(bytes.error()))));
             continue;
         }
         written.push_back(writtenJson(checkPath, "check file"));
@@ -366,8 +366,8 @@ std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, F
     if (result.failure) {
         // A failure of the run as a whole names the store, where the run's files go.
         const Bytes& where = result.failure->path.empty() ? paths.storeDir() : result.failure->path;
-        members = members + failureMembers(result.failure->step, hostPathMembers("path", fs, where),
-                                           result.failure->reason);
+        members =
+            members + failureMembers(result.failure->step, hostPathMembers("path", fs, where), result.failure->reason);
     }
     return document(run, exitStatusFor(result), members);
 }
@@ -412,18 +412,18 @@ std::string traceJson(const JsonRun& run, const TraceReport& r, int status) {
     std::vector<std::string> written;
     if (r.reportFile) written.push_back(writtenJson(hostTextMembers("path", *r.reportFile), "trace file"));
     if (r.undoFile) written.push_back(writtenJson(hostTextMembers("path", *r.undoFile), "undo file"));
-    return document(run, status,
-                    {member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
-                     member("command", jsonObject(command)), member("files", jsonArray(files)),
-                     member("ini", jsonArray(ini)), member("registry", registryJson(r.registry)),
-                     member("written", jsonArray(written))});
+    return document(
+        run, status,
+        {member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")), member("command", jsonObject(command)),
+         member("files", jsonArray(files)), member("ini", jsonArray(ini)), member("registry", registryJson(r.registry)),
+         member("written", jsonArray(written))});
 }
 
 std::string failureJson(const JsonRun& run, int status, const std::string& step, const std::string& path,
                         const std::string& reason) {
-    return document(run, status,
-                    failureMembers(step, path.empty() ? Members{member("path", "null")} : hostTextMembers("path", path),
-                                   reason));
+    return document(
+        run, status,
+        failureMembers(step, path.empty() ? Members{member("path", "null")} : hostTextMembers("path", path), reason));
 }
 
 }  // namespace torumek

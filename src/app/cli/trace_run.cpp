@@ -104,8 +104,8 @@ public:
         (void)std::fflush(stdout);
         report_.end = runCommand(*program, options_.command, env);
         if (report_.end.kind == CommandEnd::Kind::NotStarted)
-            return cannotStart({"torumek: cannot run " + *program + ": " + report_.end.error, "running the command",
-                                *program});
+            return cannotStart(
+                {"torumek: cannot run " + *program + ": " + report_.end.error, "running the command", *program});
 
         if (!waitForWine())
             return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
