@@ -1,6 +1,7 @@
 # What an install holds besides the programs: the menu entry, icons,
-# AppStream metainfo, the manual, the man page and completion, and the
-# Debian package made from all of it.
+# AppStream metainfo, the manual, the man page and completion, the report
+# schema, the nightly check's user units, and the Debian package made from
+# all of it.
 
 set(TORUMEK_APP_ID io.github.torumek.Torumek)
 
@@ -38,6 +39,13 @@ add_custom_command(
 add_custom_target(torumek_man_page ALL DEPENDS ${CMAKE_BINARY_DIR}/torumek.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/torumek.1.gz DESTINATION share/man/man1)
 install(FILES completion/torumek.bash DESTINATION share/bash-completion/completions RENAME torumek)
+
+# The schema of --json, for the scripts that read it, and the nightly check
+# as systemd user units, which a user turns on (the package enables none).
+install(FILES schema/torumek-report.schema.json DESTINATION share/torumek)
+install(FILES resources/systemd/torumek-check.service resources/systemd/torumek-check.timer
+              resources/systemd/torumek-check@.service resources/systemd/torumek-check@.timer
+        DESTINATION lib/systemd/user)
 
 # strip leaves the compiler's .comment section, which a package does not ship.
 install(CODE "

@@ -202,8 +202,7 @@ RunResult runStartupBackups(Platform& platform) {
     auto liveLength = fs.fileLength(paths.liveConfigSys());
     auto copyLength = fs.fileLength(configCopy);
     if (!readable(liveLength, "reading the length of CONFIG.SYS", paths.liveConfigSys(), result) ||
-        !readable(copyLength, "reading the length of CONFIG.SYS", configCopy, result) ||
-        *liveLength == *copyLength)
+        !readable(copyLength, "reading the length of CONFIG.SYS", configCopy, result) || *liveLength == *copyLength)
         return result;
     (void)keepNewVersion(fs, paths.liveConfigSys(), paths.store(stamp + ".CON"), configCopy, result);
     return result;

@@ -20,7 +20,8 @@ constexpr int kMostLinks = 40;
 
 std::string userText(uid_t uid) {
     const struct passwd* pw = ::getpwuid(uid);
-    std::string text = pw ? std::string(pw->pw_name) + " (uid " + std::to_string(uid) + ")" : "uid " + std::to_string(uid);
+    std::string text =
+        pw ? std::string(pw->pw_name) + " (uid " + std::to_string(uid) + ")" : "uid " + std::to_string(uid);
     return text;
 }
 
@@ -103,7 +104,8 @@ private:
             }
         }
         if (S_ISDIR(st.st_mode) && othersCanWrite(st))
-            return refuse(shownOrRoot(shown) + ": a folder others than its owner can write, without the sticky bit (mode " +
+            return refuse(shownOrRoot(shown) +
+                          ": a folder others than its owner can write, without the sticky bit (mode " +
                           modeText(st.st_mode) + "): a root run over it is refused (--as-root runs it as root)");
         return true;
     }
@@ -230,7 +232,8 @@ WalkedFolder& WalkedFolder::operator=(WalkedFolder&& o) noexcept {
 }
 
 std::string WalkedFolder::lookedUpAgain() const {
-    struct stat now {}, then {};
+    struct stat now {
+    }, then{};
     if (::stat(path_.c_str(), &now) != 0) return std::strerror(errno);
     if (fd_ < 0 || ::fstat(fd_, &then) != 0 || now.st_dev != then.st_dev || now.st_ino != then.st_ino)
         return "changed while the run took the identity of its owner";

@@ -14,8 +14,8 @@ namespace torumek {
 // was given, and where that was first seen.
 struct PathOwner {
     uid_t uid = 0;
-    gid_t gid = 0;       // the group of that component, for a uid with no account
-    std::string where;   // the component as it was reached
+    gid_t gid = 0;      // the group of that component, for a uid with no account
+    std::string where;  // the component as it was reached
 };
 
 // A folder the walk ended on, held open from the walk: who looks at the
@@ -42,8 +42,8 @@ private:
 };
 
 struct PathOwners {
-    std::optional<PathOwner> owner;      // nullopt: root's alone
-    std::vector<WalkedFolder> folders;   // one per path that ended on a folder
+    std::optional<PathOwner> owner;     // nullopt: root's alone
+    std::vector<WalkedFolder> folders;  // one per path that ended on a folder
 };
 
 // Judges every component of each absolute path, from "/", without following

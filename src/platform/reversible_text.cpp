@@ -60,8 +60,8 @@ bool reversiblePlain(std::string_view bytes) {
             continue;
         }
         if (c == '\\') {
-            if (i + 1 < bytes.size() && (bytes[i + 1] == 'x' || bytes[i + 1] == '\\' ||
-                                         static_cast<unsigned char>(bytes[i + 1]) < 0x20))
+            if (i + 1 < bytes.size() &&
+                (bytes[i + 1] == 'x' || bytes[i + 1] == '\\' || static_cast<unsigned char>(bytes[i + 1]) < 0x20))
                 return false;
             ++i;
             continue;

@@ -1,6 +1,7 @@
 #include "platform/time_text.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace torumek {
 
@@ -34,6 +35,17 @@ Bytes modificationTimeText(const timespec& t) {
     putDigits(buf + 14, local.tm_min, 2);
     putDigits(buf + 17, local.tm_sec, 2);
     return Bytes(buf, sizeof buf - 1);
+}
+
+std::string isoTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char buf[40];
+    if (std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return "1970-01-01T00:00:00+00:00";
+    // strftime's offset is "+0900"; ISO 8601's extended form wants "+09:00".
+    const std::string_view text = buf;
+    return std::string(text.substr(0, text.size() - 2)) + ":" + std::string(text.substr(text.size() - 2));
 }
 
 const Bytes& ModificationTimeTexts::of(const timespec& t) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <ctime>
+#include <string>
 
 #include "platform/bytes.h"
 
@@ -7,6 +8,9 @@ namespace torumek {
 
 // A modification time as "YYYY/MM/DD HH:MM:SS" in local time.
 Bytes modificationTimeText(const timespec& t);
+
+// Now in local time as ISO 8601 with its offset: "2027-01-04T11:49:29+09:00".
+std::string isoTimeNow();
 
 // The same, for many files in a row: files of one installation share their
 // times, so the text of the last time is kept.

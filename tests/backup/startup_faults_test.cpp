@@ -94,17 +94,16 @@ TEST_P(RegDatLookFault, EndsTheStartNamingTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, RegDatLookFault,
-    ::testing::Values(
-        LookFaultCase{"length", false, EIO, "reading the length of REG.DAT", "Input/output error"},
-        LookFaultCase{"time", true, EACCES, "reading the time of REG.DAT", "Permission denied"},
-        LookFaultCase{"autoexec_live_time", true, EACCES, "reading the time of AUTOEXEC.BAT", "Permission denied",
-                      "C:\\AUTOEXEC.BAT"},
-        LookFaultCase{"autoexec_store_copy_time", true, EIO, "reading the time of AUTOEXEC.BAT",
-                      "Input/output error", "C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"},
-        LookFaultCase{"config_live_length", false, EIO, "reading the length of CONFIG.SYS", "Input/output error",
-                      "C:\\CONFIG.SYS"},
-        LookFaultCase{"config_store_copy_length", false, EACCES, "reading the length of CONFIG.SYS",
-                      "Permission denied", "C:\\WINDOWS\\TORUMEK\\CONFIG.SYS"}),
+    ::testing::Values(LookFaultCase{"length", false, EIO, "reading the length of REG.DAT", "Input/output error"},
+                      LookFaultCase{"time", true, EACCES, "reading the time of REG.DAT", "Permission denied"},
+                      LookFaultCase{"autoexec_live_time", true, EACCES, "reading the time of AUTOEXEC.BAT",
+                                    "Permission denied", "C:\\AUTOEXEC.BAT"},
+                      LookFaultCase{"autoexec_store_copy_time", true, EIO, "reading the time of AUTOEXEC.BAT",
+                                    "Input/output error", "C:\\WINDOWS\\TORUMEK\\AUTOEXEC.BAT"},
+                      LookFaultCase{"config_live_length", false, EIO, "reading the length of CONFIG.SYS",
+                                    "Input/output error", "C:\\CONFIG.SYS"},
+                      LookFaultCase{"config_store_copy_length", false, EACCES, "reading the length of CONFIG.SYS",
+                                    "Permission denied", "C:\\WINDOWS\\TORUMEK\\CONFIG.SYS"}),
     fixtures::rowLabel<LookFaultCase>);
 
 }  // namespace

@@ -33,8 +33,8 @@ TEST(ContentView, ARegistryCheckFileOnAPrefixShowsHowAPersonReadsIt) {
     Bytes updated = sj("更新 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win10\"";
     updated.append(14 - updated.size() % 14, ' ');
     const std::string file = sj("261201～の編集内容") + "\r\n" + updated + sj("　") + "\r\n" + sj("追加 =") +
-                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"\\x65e5\\x0101\"=dword:00000010\r\n" + sj("追加 =") +
-                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"nl\\n\\1\"=\"x\"\r\n" +
+                             "[HKEY_CURRENT_USER\\\\Software\\\\A] \"\\x65e5\\x0101\"=dword:00000010\r\n" +
+                             sj("追加 =") + "[HKEY_CURRENT_USER\\\\Software\\\\A] \"nl\\n\\1\"=\"x\"\r\n" +
                              sj("削除 =") + "[HKEY_CURRENT_USER\\\\Software\\\\Wine] \"Version\"=\"win7\"\r\n";
     fixtures::TempPrefix p;
     p.open();

@@ -347,14 +347,13 @@ std::string sharedRowLabel(const ::testing::TestParamInfo<std::tuple<SharedCase,
     return testNameOf(std::string(std::get<0>(info.param).label) + " " + std::get<1>(info.param).label);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OpenByDrop, SharedStoreFileOpen,
-    ::testing::Combine(::testing::Values(SharedCase{"store copy", "WIN.INI", "W261220.INI"},
-                                         SharedCase{"generation backup", "W261220.INI", "WIN.INI"},
-                                         SharedCase{"todays list", "261220.LST", "261219.LST"},
-                                         SharedCase{"base list", "261219.LST", "261220.LST"}),
-                       ::testing::ValuesIn(kWriters)),
-    sharedRowLabel);
+INSTANTIATE_TEST_SUITE_P(OpenByDrop, SharedStoreFileOpen,
+                         ::testing::Combine(::testing::Values(SharedCase{"store copy", "WIN.INI", "W261220.INI"},
+                                                              SharedCase{"generation backup", "W261220.INI", "WIN.INI"},
+                                                              SharedCase{"todays list", "261220.LST", "261219.LST"},
+                                                              SharedCase{"base list", "261219.LST", "261220.LST"}),
+                                            ::testing::ValuesIn(kWriters)),
+                         sharedRowLabel);
 
 // A shared store file that cannot get data of its own (a store no file can
 // be made in) goes to no program: the editor could change the base.

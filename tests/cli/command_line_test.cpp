@@ -363,7 +363,7 @@ struct RemovedCase {
     const char* name;
     bool oldFiles;
     std::vector<std::string> args;
-    std::string out;  // "{root}" as above
+    std::string out;                     // "{root}" as above
     enum { Whole, Part, Absent } match;  // how standard output holds it
 };
 
@@ -389,7 +389,8 @@ TEST_P(RetentionReport, SaysWhatWasRemoved) {
     for (const char* name : {"010102.LST", "R010102.CHK", "U010102.REG"}) EXPECT_FALSE(d.storeHas(name)) << name;
 }
 
-const std::string kRemovedLine = "removed 3 old store files from {root}/WINDOWS/TORUMEK: 010102.LST R010102.CHK U010102.REG";
+const std::string kRemovedLine =
+    "removed 3 old store files from {root}/WINDOWS/TORUMEK: 010102.LST R010102.CHK U010102.REG";
 
 INSTANTIATE_TEST_SUITE_P(
     Retention, RetentionReport,
@@ -399,8 +400,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovedCase{"Json",
                                   true,
                                   {"--json"},
-                                  "\"removed\":[\"{root}/WINDOWS/TORUMEK/010102.LST\",\"{root}/WINDOWS/TORUMEK/"
-                                  "R010102.CHK\",\"{root}/WINDOWS/TORUMEK/U010102.REG\"]",
+                                  "\"removed\":[{\"path\":\"{root}/WINDOWS/TORUMEK/010102.LST\"},"
+                                  "{\"path\":\"{root}/WINDOWS/TORUMEK/R010102.CHK\"},"
+                                  "{\"path\":\"{root}/WINDOWS/TORUMEK/U010102.REG\"}]",
                                   RemovedCase::Part},
                       RemovedCase{"JsonNothingRemoved", false, {"--json"}, "\"removed\"", RemovedCase::Absent}),
     torumek::fixtures::rowName);

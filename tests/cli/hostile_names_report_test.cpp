@@ -41,8 +41,8 @@ std::string readBack(const std::string& shown) {
         std::size_t end = i;
         while (end < shown.size() && shown[end] == '\\') ++end;
         const std::size_t run = end - i;
-        const bool beforeHex = end + 2 < shown.size() && shown[end] == 'x' && isHex(shown[end + 1]) &&
-                               isHex(shown[end + 2]);
+        const bool beforeHex =
+            end + 2 < shown.size() && shown[end] == 'x' && isHex(shown[end + 1]) && isHex(shown[end + 2]);
         if (!beforeHex) {
             out.append(run, '\\');
             i = end - 1;

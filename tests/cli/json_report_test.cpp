@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/json_report.h"
+#include "cli/json_report_fixture.h"
 #include "cli/program_run.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
@@ -15,49 +16,26 @@ namespace torumek {
 namespace {
 
 using fixtures::ProgramRun;
-using fixtures::runProgram;
 using fixtures::runTorumek;
 using fixtures::TempDrive;
 using fixtures::TempPrefix;
 
-const std::vector<std::string> kEnv{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
-
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class JsonReport : public ::testing::Test {
-protected:
-    // Every report of the test, each one document, checked at the end against the schema.
-    void keep(const std::string& name, const ProgramRun& r) {
-        const std::string path = dir_.host(name + ".json");
-        fixtures::writeHostFile(path, r.out);
-        reports_.push_back(path);
-    }
-
-    void TearDown() override {
-        if (reports_.empty() || HasFailure() || IsSkipped()) return;
-        std::vector<std::string> argv{"python3", TORUMEK_REPORT_VALIDATOR, TORUMEK_REPORT_SCHEMA};
-        argv.insert(argv.end(), reports_.begin(), reports_.end());
-        const ProgramRun v = runProgram(argv, kEnv);
-        if (v.status == 77 || v.status == 127) GTEST_SKIP() << "no schema validator: " << v.err;
-        EXPECT_EQ(v.status, 0) << v.err;
-    }
-
-    TempDrive dir_;
-    std::vector<std::string> reports_;
-};
+class JsonReport : public fixtures::JsonReportFixture {};
 
 TEST_F(JsonReport, CheckAndStartupOnADosDrive) {
     TempDrive drive;
     drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=\r\n");
     drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");
-    const ProgramRun first = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    const ProgramRun first = runTorumek({"--root", drive.root(), "--check", "--json"}, env());
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(has(first.out, "\"bases_made\":\"")) << first.out;
     keep("first", first);
 
     drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=x.exe\r\n");
     drive.write("WINDOWS/SYSTEM/NEW.DRV", "n");
-    const ProgramRun changed = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    const ProgramRun changed = runTorumek({"--root", drive.root(), "--check", "--json"}, env());
     EXPECT_EQ(changed.status, 1) << changed.err;
     EXPECT_TRUE(has(changed.out, "{\"file\":\"" + drive.host("WINDOWS/WIN.INI") +
                                      "\",\"section\":\"[windows]\",\"kind\":\"added\",\"text\":\"load=x.exe\"}"))
@@ -78,26 +56,27 @@ TEST_F(JsonReport, CheckAndStartupOnADosDrive) {
         has(changed.out, "{\"path\":\"" + drive.host("WINDOWS/TORUMEK/NEW.LST") + "\",\"kind\":\"store file\"}"))
         << changed.out;
     keep("changed", changed);
-    keep("startup", runTorumek({"--root", drive.root(), "--startup", "--json"}, kEnv));
+    keep("startup", runTorumek({"--root", drive.root(), "--startup", "--json"}, env()));
     // What the retention setting removed, by host path.
     drive.write("WINDOWS/TORUMEK/010102.LST", "x\r\n");
-    const ProgramRun removed = runTorumek({"--root", drive.root(), "--check", "--json", "--keep-days=30"}, kEnv);
-    EXPECT_TRUE(has(removed.out, "\"removed\":[\"" + drive.host("WINDOWS/TORUMEK/010102.LST") + "\"]")) << removed.out;
+    const ProgramRun removed = runTorumek({"--root", drive.root(), "--check", "--json", "--keep-days=30"}, env());
+    EXPECT_TRUE(has(removed.out, "\"removed\":[{\"path\":\"" + drive.host("WINDOWS/TORUMEK/010102.LST") + "\"}]"))
+        << removed.out;
     keep("removed", removed);
 }
 
 TEST_F(JsonReport, EndedEarlyAndCouldNotStart) {
     TempDrive drive;
     drive.remove("WINDOWS/TORUMEK");
-    const ProgramRun noStore = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    const ProgramRun noStore = runTorumek({"--root", drive.root(), "--check", "--json"}, env());
     EXPECT_EQ(noStore.status, 2);
     keep("no-store", noStore);
     drive.mkdir("WINDOWS/TORUMEK");
-    const ProgramRun noIni = runTorumek({"--root", drive.root(), "--check", "--json"}, kEnv);
+    const ProgramRun noIni = runTorumek({"--root", drive.root(), "--check", "--json"}, env());
     EXPECT_EQ(noIni.status, 3);
     EXPECT_TRUE(has(noIni.out, "\"failure\":{\"step\":")) << noIni.out;
     keep("no-ini", noIni);
-    const ProgramRun notFound = runTorumek({"--root", drive.root(), "--trace", "--json", "no-such-command"}, kEnv);
+    const ProgramRun notFound = runTorumek({"--root", drive.root(), "--trace", "--json", "no-such-command"}, env());
     EXPECT_EQ(notFound.status, 2);
     keep("not-found", notFound);
 }
@@ -109,16 +88,20 @@ TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
         prefix.host("system.reg") + "; printf '[windows]\\r\\nrun=a.exe\\r\\n' > " +
         prefix.host("drive_c/windows/win.ini") + "; mkdir -p " + prefix.host("drive_c/users/u/AppData") +
         "; echo s > " + prefix.host("drive_c/users/u/AppData/s.dat") + "; exit 3";
-    const ProgramRun r = runTorumek({"--root", prefix.prefix(), "--trace", "--json", "--", "sh", "-c", script}, kEnv);
+    const ProgramRun r = runTorumek({"--root", prefix.prefix(), "--trace", "--json", "--", "sh", "-c", script}, env());
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(has(r.out, "\"scope\":\"whole-drive\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"exit_status\":3")) << r.out;
-    EXPECT_TRUE(has(r.out,
-                    "{\"kind\":\"changed\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":"
-                    "\"Version\",\"type\":\"REG_SZ\",\"old\":\"\\\"8.0\\\"\",\"new\":\"\\\"9.0\\\"\"}"))
+    // Names and data read, with Wine's text beside them.
+    const std::string wineKey =
+        "\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"key_wine\":"
+        "\"HKEY_LOCAL_MACHINE\\\\\\\\Software\\\\\\\\Wine\"";
+    EXPECT_TRUE(
+        has(r.out, "{\"kind\":\"changed\"," + wineKey +
+                       ",\"value\":\"Version\",\"value_wine\":\"\\\"Version\\\"\",\"type\":\"REG_SZ\","
+                       "\"old\":\"\\\"8.0\\\"\",\"old_data\":\"8.0\",\"new\":\"\\\"9.0\\\"\",\"new_data\":\"9.0\"}"))
         << r.out;
-    EXPECT_TRUE(has(r.out, "{\"kind\":\"added\",\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Wine\",\"value\":\"Path\""))
-        << r.out;
+    EXPECT_TRUE(has(r.out, "{\"kind\":\"added\"," + wineKey + ",\"value\":\"Path\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"path\":\"" + prefix.host("drive_c/users/u/AppData/s.dat") + "\"")) << r.out;
     EXPECT_TRUE(has(r.out, "\"section\":\"[windows]\",\"kind\":\"added\",\"text\":\"run=a.exe\"")) << r.out;
     // The undo file of the registry's changes is among the files the trace wrote.
@@ -141,8 +124,8 @@ TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
     RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
     ASSERT_EQ(result.checkFiles.size(), 1u);
     drive.remove("WINDOWS/TORUMEK/W261220.chk");
-    const std::string out =
-        runJson("check", drive.ui(), result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
+    const std::string out = runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, drive.ui(),
+                                    result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
     EXPECT_TRUE(has(out, "\"kind\":\"check file\",\"read_error\":\"not found\"}")) << out;
     keep("unread-check-file", ProgramRun{3, out, "", false});
 }

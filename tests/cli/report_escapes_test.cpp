@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"C1 in a single-byte charset", "ISO-8859-1", "\xc2\x9b[2J\xc3\xa9",
                                  "\\xc2\\x9b[2J\xe9"},
                       EscapeCase{"C1 in a double-byte charset", "EUC-JP", "\xc2\x9b\x1b", "\\xc2\\x9b\\x1b"},
-                      EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85",
-                                 "\\x1b\\xc2\\x85"}),
+                      EscapeCase{"charset iconv does not know", "NO-SUCH-CHARSET", "\x1b\xc2\x85", "\\x1b\\xc2\\x85"}),
     fixtures::rowLabel<EscapeCase>);
 
 TEST(LocaleText, Cp932TextIsEscapedAfterDecoding) {

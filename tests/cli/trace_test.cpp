@@ -74,7 +74,8 @@ TEST_F(TraceRun, ReportsFilesAndIniLinesOfTheWatchedFoldersWithTheCommandsStatus
 TEST_F(TraceRun, ASectionAfterABlankLineShowsItsLines) {
     const ProgramRun r = trace({}, "printf '\\r\\n[TmApp]\\r\\nEnabled=1\\r\\n' >> WINDOWS/WIN.INI");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(has(r.out, "INI file " + drive_.host("WINDOWS/WIN.INI") + "\n  追加 =[TmApp]\n  [TmApp] 追加 =Enabled=1\n"))
+    EXPECT_TRUE(
+        has(r.out, "INI file " + drive_.host("WINDOWS/WIN.INI") + "\n  追加 =[TmApp]\n  [TmApp] 追加 =Enabled=1\n"))
         << r.out;
 }
 

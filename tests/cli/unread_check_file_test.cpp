@@ -71,8 +71,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     RunResult plain = run;
     const std::string plainText = runReport(d.ui(), plain, d.fs(), {}, utf8);
     RunResult plainJsonResult = run;
-    const std::string plainJson =
-        runJson("check", d.ui(), plainJsonResult, d.fs(), {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
+    const std::string plainJson = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, d.ui(),
+                                          plainJsonResult, d.fs(), {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     ASSERT_FALSE(plain.failure);
     ASSERT_FALSE(plainJsonResult.failure);
     const std::string shownBlock = "check file " + host + "\n";
@@ -101,7 +101,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
               "torumek: reading the check file: " + host + ": " + c.words + "\n");
 
     RunResult json = run;
-    const std::string document = runJson("check", d.ui(), json, faulty, {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
+    const std::string document = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, d.ui(), json,
+                                         faulty, {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     const std::string written = "{\"path\":\"" + host + "\",\"kind\":\"check file\"";
     std::string expected = replaced(plainJson, written + "}", written + ",\"read_error\":\"" + c.words + "\"}");
     expected = replaced(expected, "\"status\":1", "\"status\":3");

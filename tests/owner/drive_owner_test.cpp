@@ -30,18 +30,20 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
-using fixtures::RootTempFolder;
+using fixtures::Entry;
+using fixtures::kSecret;
 using fixtures::outputLines;
 using fixtures::ProgramRun;
 using fixtures::readHostFile;
+using fixtures::RootTempFolder;
 using fixtures::runTorumek;
-using fixtures::Entry;
-using fixtures::kSecret;
 using fixtures::snapshot;
 using fixtures::writeHostFile;
 
 // The drive's regular files and names that hold the secret.
-std::vector<std::string> holdersOfSecret(const std::string& drive) { return fixtures::holdersOfSecret(snapshot(drive)); }
+std::vector<std::string> holdersOfSecret(const std::string& drive) {
+    return fixtures::holdersOfSecret(snapshot(drive));
+}
 
 // A root-owned tree in /tmp: the user's drive `c`, and beside it what only
 // root may see.

@@ -56,10 +56,10 @@ private:
 struct OwnersCase {
     const char* label;
     void (*layOut)(const Layout&);
-    const char* path;           // below the layout
-    uid_t owner;                // 0: root's alone
-    const char* ownerWhere;     // below the layout: where the owner was seen first
-    const char* refusalNames;   // below the layout; "" when not refused
+    const char* path;          // below the layout
+    uid_t owner;               // 0: root's alone
+    const char* ownerWhere;    // below the layout: where the owner was seen first
+    const char* refusalNames;  // below the layout; "" when not refused
     const char* refusalSays;
     bool endsOnFolder;
 };
@@ -83,16 +83,17 @@ const OwnersCase kCases[] = {
      "u/l/../y", 0, "", "r/y", "belongs to", false},
     {"a link to the other user's folder", [](const Layout& l) { l.link("u/l", "../o", kUser); }, "u/l", 0, "", "o",
      "belongs to", false},
-    {"links in a loop", [](const Layout& l) {
+    {"links in a loop",
+     [](const Layout& l) {
          l.link("r/a", "b", 0);
          l.link("r/b", "a", 0);
-     }, "r/a", 0, "", "r/a",
-     "Too many levels of symbolic links", false},
+     },
+     "r/a", 0, "", "r/a", "Too many levels of symbolic links", false},
     {"a missing folder ends the path", nothing, "u/missing/deeper", kUser, "u", "", "", false},
-    {"a folder everyone can write", [](const Layout& l) { ::chmod(l.path("r/x").c_str(), 0777); }, "r/x", 0, "",
-     "r/x", "without the sticky bit (mode 0777)", false},
-    {"a sticky folder everyone can write", [](const Layout& l) { ::chmod(l.path("r/x").c_str(), 01777); }, "r/x", 0,
-     "", "", "", true},
+    {"a folder everyone can write", [](const Layout& l) { ::chmod(l.path("r/x").c_str(), 0777); }, "r/x", 0, "", "r/x",
+     "without the sticky bit (mode 0777)", false},
+    {"a sticky folder everyone can write", [](const Layout& l) { ::chmod(l.path("r/x").c_str(), 01777); }, "r/x", 0, "",
+     "", "", true},
     {"a folder a group of others can write",
      [](const Layout& l) {
          l.own("u", kUser, 100);

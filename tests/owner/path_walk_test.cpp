@@ -28,18 +28,20 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
-using fixtures::RootTempFolder;
 using fixtures::kSecret;
 using fixtures::outputLines;
 using fixtures::ProgramRun;
+using fixtures::RootTempFolder;
 using fixtures::runTorumek;
 using fixtures::snapshot;
 using fixtures::Tree;
 
 const std::string kRootOnlyIni = std::string("[windows]\r\nload=") + kSecret + "\r\n";
-const std::string kRootOnlyRegistry = std::string("WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-                                                  "[Software\\\\Secret] 1700000000\n\"Value\"=\"") +
-                                      kSecret + "\"\n";
+const std::string kRootOnlyRegistry =
+    std::string(
+        "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+        "[Software\\\\Secret] 1700000000\n\"Value\"=\"") +
+    kSecret + "\"\n";
 const std::string kRegistry = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n\n";
 
 // A root-owned tree in /tmp for the users to lay their folders in: the user
@@ -125,8 +127,8 @@ private:
 };
 
 enum class Outcome {
-    Refused,     // status 2, one line naming the component, nothing written
-    TakesUser,   // runs as nobody: whatever it wrote, nobody owns, and only in the store
+    Refused,    // status 2, one line naming the component, nothing written
+    TakesUser,  // runs as nobody: whatever it wrote, nobody owns, and only in the store
 };
 
 struct WalkCase {
@@ -134,10 +136,10 @@ struct WalkCase {
     // Lays the tree out; gives the arguments after the program's name.
     std::function<std::vector<std::string>(const Tree3&)> layOut;
     Outcome outcome;
-    const char* namedInRefusal;        // below the tree; what the one line names
-    const char* store;                 // below the tree; where the run may write
+    const char* namedInRefusal;         // below the tree; what the one line names
+    const char* store;                  // below the tree; where the run may write
     std::vector<std::string> env = {};  // "WINEPREFIX=" + the tree's path of it, with "@" for the tree
-    const char* cwd = "";              // below the tree; "" for "/"
+    const char* cwd = "";               // below the tree; "" for "/"
 };
 
 void PrintTo(const WalkCase& row, std::ostream* os) { *os << row.label; }
@@ -194,7 +196,10 @@ const WalkCase kCases[] = {
          layPrefixBehindAStickyLink(t);
          return std::vector<std::string>{"--check"};
      },
-     Outcome::TakesUser, "", "shared/dc/windows/TORUMEK", {"WINEPREFIX=@home-u/pfx"}},
+     Outcome::TakesUser,
+     "",
+     "shared/dc/windows/TORUMEK",
+     {"WINEPREFIX=@home-u/pfx"}},
     {"the user's prefix folder around a root-owned drive_c",
      [](const Tree3& t) {
          t.prefixFolder("home-u/pfx");
@@ -215,7 +220,11 @@ const WalkCase kCases[] = {
          layRootDriveAroundAUsersWindows(t);
          return std::vector<std::string>{"--check"};
      },
-     Outcome::TakesUser, "", "rootdrv/WINDOWS/TORUMEK", {}, "rootdrv/WINDOWS"},
+     Outcome::TakesUser,
+     "",
+     "rootdrv/WINDOWS/TORUMEK",
+     {},
+     "rootdrv/WINDOWS"},
     {"the user's link to a third user's drive",
      [](const Tree3& t) {
          t.folder("third", t.third(), 0755);
@@ -232,8 +241,8 @@ const WalkCase kCases[] = {
          t.drive("third/c", t.third());
          t.folder("home-u", t.user(), 0755);
          t.link("home-u/dos", "third/c", t.user());
-         return std::vector<std::string>{"--root", t.path("home-u/dos"), "--trace", "--",
-                                         "sh",     "-c",                  "id > " + t.path("third/c/WINDOWS/ID.TXT")};
+         return std::vector<std::string>{
+             "--root", t.path("home-u/dos"), "--trace", "--", "sh", "-c", "id > " + t.path("third/c/WINDOWS/ID.TXT")};
      },
      Outcome::Refused, "third", ""},
     {"a third user's drive in a user's folder",
@@ -400,10 +409,10 @@ TEST(RootRun, PrintsAnUndoCommandThatRunsWineAsThePrefixsOwner) {
     const ProgramRun pasted =
         fixtures::runProgram({"sh", "-c", command}, {"PATH=" + t.path("bin") + ":/usr/sbin:/usr/bin:/sbin:/bin"});
     ASSERT_EQ(pasted.status, 0) << pasted.err;
-    EXPECT_EQ(fixtures::readHostFile(t.path("ran")).rfind(std::to_string(t.user()) + " " + t.path("home-u/pfx") +
-                                                             " regedit /s C:\\WINDOWS\\TORUMEK\\U",
-                                                         0),
-              0u)
+    EXPECT_EQ(
+        fixtures::readHostFile(t.path("ran"))
+            .rfind(std::to_string(t.user()) + " " + t.path("home-u/pfx") + " regedit /s C:\\WINDOWS\\TORUMEK\\U", 0),
+        0u)
         << fixtures::readHostFile(t.path("ran"));
 }
 

@@ -19,8 +19,8 @@ namespace torumek {
 namespace {
 
 namespace stdfs = std::filesystem;
-using fixtures::RootTempFolder;
 using fixtures::ProgramRun;
+using fixtures::RootTempFolder;
 
 const char* const kPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
 
@@ -34,9 +34,7 @@ public:
         }
         if (uid_ != 0 && ::chown(home().c_str(), uid_, gid_) != 0) uid_ = 0;
     }
-    ~NobodysPrefix() {
-        asNobody({"wineserver", "-k"});
-    }
+    ~NobodysPrefix() { asNobody({"wineserver", "-k"}); }
     NobodysPrefix(const NobodysPrefix&) = delete;
     NobodysPrefix& operator=(const NobodysPrefix&) = delete;
 
@@ -45,8 +43,15 @@ public:
     std::string prefix() const { return home() + "/pfx"; }
 
     ProgramRun asNobody(const std::vector<std::string>& command) const {
-        std::vector<std::string> argv{"runuser", "-u", "nobody", "--", "env", "HOME=" + home(),
-                                      "WINEPREFIX=" + prefix(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+        std::vector<std::string> argv{"runuser",
+                                      "-u",
+                                      "nobody",
+                                      "--",
+                                      "env",
+                                      "HOME=" + home(),
+                                      "WINEPREFIX=" + prefix(),
+                                      "WINEDEBUG=-all",
+                                      "WINEDLLOVERRIDES=mscoree,mshtml="};
         argv.insert(argv.end(), command.begin(), command.end());
         return fixtures::runProgram(argv, {kPath});
     }
@@ -78,9 +83,9 @@ TEST(RootRun, RealWineTakesBackTheUndoCommandRootPastes) {
     const ProgramRun first = p.check();
     ASSERT_EQ(first.status, 0) << first.out << first.err;
 
-    ASSERT_EQ(p.asNobody({"wine", "reg", "add", "HKCU\\Software\\TorumekRootUndo", "/v", "Planted", "/d", "1", "/f"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        p.asNobody({"wine", "reg", "add", "HKCU\\Software\\TorumekRootUndo", "/v", "Planted", "/d", "1", "/f"}).status,
+        0);
     p.settle();
     ASSERT_NE(fixtures::readHostFile(p.prefix() + "/user.reg").find("\"Planted\"=\"1\""), std::string::npos);
     const ProgramRun changed = p.check();
@@ -88,8 +93,7 @@ TEST(RootRun, RealWineTakesBackTheUndoCommandRootPastes) {
     const std::string lead = "to put the registry back as it was: ";
     const std::size_t at = changed.out.find(lead);
     ASSERT_NE(at, std::string::npos) << changed.out;
-    const std::string command =
-        changed.out.substr(at + lead.size(), changed.out.find('\n', at) - at - lead.size());
+    const std::string command = changed.out.substr(at + lead.size(), changed.out.find('\n', at) - at - lead.size());
 
     // Without the change of user, Wine refuses the prefix of another.
     const std::string bare = command.substr(command.find("WINEPREFIX="));

@@ -37,8 +37,8 @@ public:
         const std::string image = "'" + dir_.path().string() + "/xfs.img'";
         mountPoint_ = dir_.path().string() + "/mnt";
         const std::string made = "command -v mkfs.xfs >/dev/null && truncate -s 320M " + image +
-                                 " && mkfs.xfs -q -m reflink=1 " + image + " >/dev/null 2>&1 && mkdir '" +
-                                 mountPoint_ + "' && mount -o loop " + image + " '" + mountPoint_ + "' 2>/dev/null";
+                                 " && mkfs.xfs -q -m reflink=1 " + image + " >/dev/null 2>&1 && mkdir '" + mountPoint_ +
+                                 "' && mount -o loop " + image + " '" + mountPoint_ + "' 2>/dev/null";
         mounted_ = std::system(made.c_str()) == 0;
         if (!mounted_) reason_ = "no XFS with reflink here (mkfs.xfs, from xfsprogs, and a loop device)";
     }
@@ -121,8 +121,8 @@ TEST(CloneCopies, ShareDataUntilOneIsWrittenInPlace) {
     EXPECT_EQ(parted.st_mtim.tv_sec, 800000000);
     EXPECT_TRUE(sharesData(d->host("WINDOWS/TORUMEK/WIN.INI")));
 
-    const std::string write = "printf '[EDITED]' | dd of='" + d->host("WINDOWS/TORUMEK/WIN.INI") +
-                              "' conv=notrunc status=none";
+    const std::string write =
+        "printf '[EDITED]' | dd of='" + d->host("WINDOWS/TORUMEK/WIN.INI") + "' conv=notrunc status=none";
     ASSERT_EQ(std::system(write.c_str()), 0);
     EXPECT_EQ(d->readStore("WIN.INI").substr(0, 10), "[EDITED]]\r");
     EXPECT_EQ(d->readStore("W261220.INI"), text);

@@ -560,8 +560,7 @@ TEST_P(Unshare, PartsASharedFileOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HostFileSystem, Unshare,
-                         ::testing::Values(UnshareCase{"one name", false, false},
-                                           UnshareCase{"two names", true, false},
+                         ::testing::Values(UnshareCase{"one name", false, false}, UnshareCase{"two names", true, false},
                                            UnshareCase{"two names read only", true, true}),
                          torumek::fixtures::rowLabel<UnshareCase>);
 

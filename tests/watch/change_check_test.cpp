@@ -332,8 +332,7 @@ TEST_P(BaseDeletedByHand, ReinitialisesEveryRunNamingIt) {
         EXPECT_EQ(result.failure->path, std::string("C:\\WINDOWS\\TORUMEK\\") + c.base);
         EXPECT_EQ(result.failure->reason, "not found");
         EXPECT_EQ(result.basesMade, Bytes("261220"));
-        EXPECT_EQ(caption(LabelId::Label9),
-                  sj("比較元") + c.base + sj("がありません。今日の比較元を作りました。"));
+        EXPECT_EQ(caption(LabelId::Label9), sj("比較元") + c.base + sj("がありません。今日の比較元を作りました。"));
         EXPECT_EQ(color(LabelId::Label9), kMagenta);
         EXPECT_EQ(readDate(), six("261201"));
         EXPECT_TRUE(checkFiles().empty());

@@ -65,7 +65,10 @@ std::vector<CompareCase> compareCases() {
         {"identical", crlf({"A", "B", "C"}), crlf({"A", "B", "C"}), CompareOutcome::NoChange, {}},
         {"last line without line end", "A\r\nB", crlf({"A", "B"}), CompareOutcome::NoChange, {}},
         {"empty base", "", crlf({"a", "", "b"}), CompareOutcome::Changed, {added("a"), added("b")}},
-        {"empty current", crlf({"a", "b", "", "c"}), "", CompareOutcome::Changed,
+        {"empty current",
+         crlf({"a", "b", "", "c"}),
+         "",
+         CompareOutcome::Changed,
          {deleted("a"), deleted("b"), deleted("c")}},
         {"moved line", crlf({"A", "B", "C"}), crlf({"B", "C", "A"}), CompareOutcome::Changed, {}},
         {"two equal added lines, one deleted", crlf({"B", "X"}), crlf({"X", "X", "B"}), CompareOutcome::Changed, {}},
@@ -152,8 +155,11 @@ std::vector<CompareCase> compareCases() {
         {"1000 deleted lines with an early blank", numbered("d", 1, 10) + "\r\n" + numbered("d", 11, 999), "",
          CompareOutcome::Changed, numberedLines("削除 =", "d", 1, 999)},
         // Every deleted line is listed, so those past the moved marks cannot be.
-        {"1100 deleted lines with an early blank", numbered("d", 1, 10) + "\r\n" + numbered("d", 11, 1100), "",
-         CompareOutcome::Abandoned, {}},
+        {"1100 deleted lines with an early blank",
+         numbered("d", 1, 10) + "\r\n" + numbered("d", 11, 1100),
+         "",
+         CompareOutcome::Abandoned,
+         {}},
         {"1500 deleted lines", "\r\n" + numbered("d", 1, 1499), "", CompareOutcome::Abandoned, {}},
         // The key counts characters: three bytes past the dot would end inside
         // 示 (8E A6) and match the 8E of 察 (8E 40).

@@ -29,42 +29,44 @@ TEST_P(RegistryDataTest, ReadsAsAPersonKnowsIt) {
     EXPECT_EQ(readableRegistryData(GetParam().wine), GetParam().readable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryDataTest,
-                         ::testing::ValuesIn(std::vector<DataCase>{
-                             {"plain_string", "\"C:\\\\Program Files\\\\App\"", "REG_SZ \"C:\\Program Files\\App\""},
-                             {"escaped_accent", "\"Caf\\xe9\"", "REG_SZ \"Café\""},
-                             {"escaped_japanese", "\"\\x65e5\\x672c\"", "REG_SZ \"日本\""},
-                             {"surrogate_pair", "\"\\xd83d\\xde00\"", "REG_SZ \"\xF0\x9F\x98\x80\""},
-                             {"expand_string", "str(2):\"%SystemRoot%\\\\x\"", "REG_EXPAND_SZ \"%SystemRoot%\\x\""},
-                             {"multi_string", "str(7):\"alpha\\0beta\\0\"", "REG_MULTI_SZ [\"alpha\", \"beta\"]"},
-                             // Every string of a list, an empty one among them too.
-                             {"multi_empty_inside", "str(7):\"a\\0\\0c\\0\"", "REG_MULTI_SZ [\"a\", \"\", \"c\"]"},
-                             {"multi_empty_last", "str(7):\"a\\0\\0\"", "REG_MULTI_SZ [\"a\", \"\"]"},
-                             {"multi_empty_first", "str(7):\"\\0b\\0\"", "REG_MULTI_SZ [\"\", \"b\"]"},
-                             {"multi_no_strings", "str(7):\"\"", "REG_MULTI_SZ []"},
-                             {"multi_hex", "hex(7):61,00,00,00,00,00,62,00", "REG_MULTI_SZ [\"a\", \"\", \"b\"]"},
-                             {"dword", "dword:0000001f", "REG_DWORD 0x0000001f (31)"},
-                             {"qword", "hex(b):01,00,00,00,01,00,00,00", "REG_QWORD 0x0000000100000001 (4294967297)"},
-                             {"binary", "hex:de,ad,be,ef", "REG_BINARY de ad be ef"},
-                             {"binary_wrapped", "hex:01,02,\\\n  03", "REG_BINARY 01 02 03"},
-                             {"expand_as_hex", "hex(2):41,00,42,00,00,00", "REG_EXPAND_SZ \"AB\""},
-                             {"wine_property_type", "hex(ffff1003):00,04", "type 0xffff1003 00 04"},
-                             {"not_wines", "bogus", "bogus"},
-                             // A report line stays one line.
-                             // Control characters stand as themselves: each place that shows the line
-                             // escapes them its own way, the terminal reversibly.
-                             {"control_characters_decoded", "\"a\\nb\\tc\\x1b\\1\"", "REG_SZ \"a\nb\tc\x1b\x01\""},
-                             {"lone_surrogate_as_no_utf8", "\"a\\xd800b\"", "REG_SZ \"a\xed\xa0\x80" "b\""},
-                             {"escapes_of_plain_characters", "\"say \\\"hi\\\" \\\\ \\q\"",
-                              "REG_SZ \"say \\\"hi\\\" \\ q\""},
-                             // A quote of the text, and a backslash before a quote, are escaped: the first quote alone ends it.
-                             {"backslash_before_the_closing_quote", "\"a\\\"", "REG_SZ \"a\\\\\""},
-                             {"nul_at_the_end_dropped", "\"abc\\0\"", "REG_SZ \"abc\""},
-                             {"raw_utf8", "\"Caf\xC3\xA9\"", "REG_SZ \"Caf\xC3\xA9\""},
-                             {"delete_character_as_it_is", "\"a\x7F\"", "REG_SZ \"a\x7f\""},
-                             {"unclosed_string", "\"abc", "\"abc"},
-                         }),
-                         torumek::fixtures::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryDataTest,
+    ::testing::ValuesIn(std::vector<DataCase>{
+        {"plain_string", "\"C:\\\\Program Files\\\\App\"", "REG_SZ \"C:\\Program Files\\App\""},
+        {"escaped_accent", "\"Caf\\xe9\"", "REG_SZ \"Café\""},
+        {"escaped_japanese", "\"\\x65e5\\x672c\"", "REG_SZ \"日本\""},
+        {"surrogate_pair", "\"\\xd83d\\xde00\"", "REG_SZ \"\xF0\x9F\x98\x80\""},
+        {"expand_string", "str(2):\"%SystemRoot%\\\\x\"", "REG_EXPAND_SZ \"%SystemRoot%\\x\""},
+        {"multi_string", "str(7):\"alpha\\0beta\\0\"", "REG_MULTI_SZ [\"alpha\", \"beta\"]"},
+        // Every string of a list, an empty one among them too.
+        {"multi_empty_inside", "str(7):\"a\\0\\0c\\0\"", "REG_MULTI_SZ [\"a\", \"\", \"c\"]"},
+        {"multi_empty_last", "str(7):\"a\\0\\0\"", "REG_MULTI_SZ [\"a\", \"\"]"},
+        {"multi_empty_first", "str(7):\"\\0b\\0\"", "REG_MULTI_SZ [\"\", \"b\"]"},
+        {"multi_no_strings", "str(7):\"\"", "REG_MULTI_SZ []"},
+        {"multi_hex", "hex(7):61,00,00,00,00,00,62,00", "REG_MULTI_SZ [\"a\", \"\", \"b\"]"},
+        {"dword", "dword:0000001f", "REG_DWORD 0x0000001f (31)"},
+        {"qword", "hex(b):01,00,00,00,01,00,00,00", "REG_QWORD 0x0000000100000001 (4294967297)"},
+        {"binary", "hex:de,ad,be,ef", "REG_BINARY de ad be ef"},
+        {"binary_wrapped", "hex:01,02,\\\n  03", "REG_BINARY 01 02 03"},
+        {"expand_as_hex", "hex(2):41,00,42,00,00,00", "REG_EXPAND_SZ \"AB\""},
+        {"wine_property_type", "hex(ffff1003):00,04", "type 0xffff1003 00 04"},
+        {"not_wines", "bogus", "bogus"},
+        // A report line stays one line.
+        // Control characters stand as themselves: each place that shows the line
+        // escapes them its own way, the terminal reversibly.
+        {"control_characters_decoded", "\"a\\nb\\tc\\x1b\\1\"", "REG_SZ \"a\nb\tc\x1b\x01\""},
+        {"lone_surrogate_as_no_utf8", "\"a\\xd800b\"",
+         "REG_SZ \"a\xed\xa0\x80"
+         "b\""},
+        {"escapes_of_plain_characters", "\"say \\\"hi\\\" \\\\ \\q\"", "REG_SZ \"say \\\"hi\\\" \\ q\""},
+        // A quote of the text, and a backslash before a quote, are escaped: the first quote alone ends it.
+        {"backslash_before_the_closing_quote", "\"a\\\"", "REG_SZ \"a\\\\\""},
+        {"nul_at_the_end_dropped", "\"abc\\0\"", "REG_SZ \"abc\""},
+        {"raw_utf8", "\"Caf\xC3\xA9\"", "REG_SZ \"Caf\xC3\xA9\""},
+        {"delete_character_as_it_is", "\"a\x7F\"", "REG_SZ \"a\x7f\""},
+        {"unclosed_string", "\"abc", "\"abc"},
+    }),
+    torumek::fixtures::rowName);
 
 Bytes updated(const std::string& line) {
     Bytes text = sj("更新 =") + line;
@@ -110,23 +112,22 @@ TEST_P(RegistryReadableLineTest, ShowsKeyNameAndDataDecoded) {
               std::vector<std::string>{"追加 =" + GetParam().readable});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryReadableLineTest,
-                         ::testing::ValuesIn(std::vector<LineCase>{
-                             {"plain", "[HKEY_LOCAL_MACHINE\\\\Software\\\\A] \"N\"=\"v\"",
-                              "[HKEY_LOCAL_MACHINE\\Software\\A] \"N\" = REG_SZ \"v\""},
-                             {"escaped_quote_in_name", "[A] \"x\\\"y\"=\"v\"", "[A] \"x\\\"y\" = REG_SZ \"v\""},
-                             // A name built to read as the rest of a line stays inside its quotes.
-                             {"name_like_a_line", "[A] \"a\\\" = REG_SZ \\\"b\"=\"c\"",
-                              "[A] \"a\\\" = REG_SZ \\\"b\" = REG_SZ \"c\""},
-                             {"data_like_a_line", "[A] \"a\"=\"b\\\" = REG_SZ \\\"c\"",
-                              "[A] \"a\" = REG_SZ \"b\\\" = REG_SZ \\\"c\""},
-                             {"control_character_in_name", "[A] \"x\\ty\"=\"v\"", "[A] \"x\ty\" = REG_SZ \"v\""},
-                             {"escaped_character_in_key", "[A\\\\\\x65e5] @=\"v\"", "[A\\日] @ = REG_SZ \"v\""},
-                             {"plain_escape_in_key", "[A\\\\b\\]c]", "[A\\b\\]c]"},
-                             {"bracket_after_a_separator", "[A\\\\\\]c]", "[A\\\\]c]"},
-                             {"name_without_closing_quote", "[A] \"x", "[A] \"\\\"x\" = "},
-                         }),
-                         torumek::fixtures::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryReadableLineTest,
+    ::testing::ValuesIn(std::vector<LineCase>{
+        {"plain", "[HKEY_LOCAL_MACHINE\\\\Software\\\\A] \"N\"=\"v\"",
+         "[HKEY_LOCAL_MACHINE\\Software\\A] \"N\" = REG_SZ \"v\""},
+        {"escaped_quote_in_name", "[A] \"x\\\"y\"=\"v\"", "[A] \"x\\\"y\" = REG_SZ \"v\""},
+        // A name built to read as the rest of a line stays inside its quotes.
+        {"name_like_a_line", "[A] \"a\\\" = REG_SZ \\\"b\"=\"c\"", "[A] \"a\\\" = REG_SZ \\\"b\" = REG_SZ \"c\""},
+        {"data_like_a_line", "[A] \"a\"=\"b\\\" = REG_SZ \\\"c\"", "[A] \"a\" = REG_SZ \"b\\\" = REG_SZ \\\"c\""},
+        {"control_character_in_name", "[A] \"x\\ty\"=\"v\"", "[A] \"x\ty\" = REG_SZ \"v\""},
+        {"escaped_character_in_key", "[A\\\\\\x65e5] @=\"v\"", "[A\\日] @ = REG_SZ \"v\""},
+        {"plain_escape_in_key", "[A\\\\b\\]c]", "[A\\b\\]c]"},
+        {"bracket_after_a_separator", "[A\\\\\\]c]", "[A\\\\]c]"},
+        {"name_without_closing_quote", "[A] \"x", "[A] \"\\\"x\" = "},
+    }),
+    torumek::fixtures::rowName);
 
 struct UndoCase {
     std::string name;
@@ -156,70 +157,70 @@ TEST_P(RegistryUndoTest, PutsTheBaseBackInRegeditsForm) {
 
 const std::string kKey = "[Software\\\\Foo] 1\n";
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryUndoTest,
-                         ::testing::ValuesIn(std::vector<UndoCase>{
-                             {"added_value_removed",
-                              kKey + "\"A\"=\"1\"\n",
-                              kKey + "\"A\"=\"1\"\n\"B\"=\"2\"\n",
-                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
-                             {"updated_value_put_back",
-                              kKey + "\"A\"=\"C:\\\\x\"\n",
-                              kKey + "\"A\"=\"2\"\n",
-                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=\"C:\\\\x\"", ""}},
-                             // A new key goes with all below it, its values need no line.
-                             {"added_keys_removed_whole",
-                              kKey,
-                              kKey + "\n[Software\\\\New\\\\Sub] 1\n\"V\"=\"w\"\n",
-                              {"[-HKEY_USERS\\.Default\\Software\\New]", ""}},
-                             {"deleted_key_and_values_back",
-                              kKey + "\n[Software\\\\Gone] 1\n\"E\"=str(2):\"%A%\"\n\"M\"=str(7):\"a\\0b\\0\"\n",
-                              kKey,
-                              {"[HKEY_USERS\\.Default\\Software\\Gone]", "\"E\"=hex(2):25,00,41,00,25,00,00,00",
-                               "\"M\"=hex(7):61,00,00,00,62,00,00,00,00,00", ""}},
-                             // Wine's escapes are the characters themselves in a UTF-16 file.
-                             {"text_beyond_ascii",
-                              kKey + "\n[Software\\\\\\x65e5] 1\n\"Caf\\xe9\"=\"\\x5024\"\n",
-                              kKey,
-                              {"[HKEY_USERS\\.Default\\Software\\日]", "\"Café\"=\"値\"", ""}},
-                             {"dword_and_binary",
-                              kKey + "\"D\"=dword:00000010\n\"B\"=hex:01,\\\n  02\n",
-                              kKey,
-                              {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"D\"=dword:00000010", "\"B\"=hex:01,02", ""}},
-                             {"class_attribute_left_as_a_comment",
-                              kKey + "#class=\"x\"\n",
-                              kKey,
-                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] #class=\"x\""}},
-                             // regedit ends a line at CR or LF and a text at NUL: such a name is only named,
-                             // in Wine's escapes, and nothing of it reaches a line of its own.
-                             {"line_feed_in_added_value_name",
-                              kKey,
-                              kKey + "\"a\\n@=dword:00000009\\n;\"=\"x\"\n\"B\"=\"2\"\n",
-                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"a\\n@=dword:00000009\\n;\"=-",
-                               "[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
-                             {"carriage_return_and_nul_in_deleted_names",
-                              kKey + "\"c\\r\"=\"x\"\n\"n\\0ul\"=\"y\"\n",
-                              kKey,
-                              {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"c\\r\"=\"x\"",
-                               "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"n\\0ul\"=\"y\""}},
-                             {"line_feed_in_added_key_under_a_kept_one",
-                              kKey,
-                              kKey + "\n[Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER\\\\Evil\\]] 1\n\"V\"=\"w\"\n",
-                              {"; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER]",
-                               "; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
-                               "\\\\Evil\\]]",
-                               "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
-                               "\\\\Evil\\]] \"V\"=-"}},
-                             // What only looks like a line's end goes back as it was: Wine's octal escape,
-                             // a backslash and n, "]" in a key name, a line feed in data.
-                             {"escapes_and_brackets_put_back",
-                              kKey + "\"e\\1\\e\"=\"x\"\n\"bs\\\\n\"=\"d\\nd\"\n\n[Software\\\\Foo\\\\br\\]] 1\n\"v\"=\"x\"\n",
-                              kKey,
-                              {"[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "",
-                               "[HKEY_USERS\\.Default\\Software\\Foo]", "\"e\x01\x1b\"=\"x\"",
-                               "\"bs\\\\n\"=hex(1):64,00,0a,00,64,00,00,00", "",
-                               "[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "\"v\"=\"x\"", ""}},
-                         }),
-                         torumek::fixtures::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryUndoTest,
+    ::testing::ValuesIn(std::vector<UndoCase>{
+        {"added_value_removed",
+         kKey + "\"A\"=\"1\"\n",
+         kKey + "\"A\"=\"1\"\n\"B\"=\"2\"\n",
+         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
+        {"updated_value_put_back",
+         kKey + "\"A\"=\"C:\\\\x\"\n",
+         kKey + "\"A\"=\"2\"\n",
+         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"A\"=\"C:\\\\x\"", ""}},
+        // A new key goes with all below it, its values need no line.
+        {"added_keys_removed_whole",
+         kKey,
+         kKey + "\n[Software\\\\New\\\\Sub] 1\n\"V\"=\"w\"\n",
+         {"[-HKEY_USERS\\.Default\\Software\\New]", ""}},
+        {"deleted_key_and_values_back",
+         kKey + "\n[Software\\\\Gone] 1\n\"E\"=str(2):\"%A%\"\n\"M\"=str(7):\"a\\0b\\0\"\n",
+         kKey,
+         {"[HKEY_USERS\\.Default\\Software\\Gone]", "\"E\"=hex(2):25,00,41,00,25,00,00,00",
+          "\"M\"=hex(7):61,00,00,00,62,00,00,00,00,00", ""}},
+        // Wine's escapes are the characters themselves in a UTF-16 file.
+        {"text_beyond_ascii",
+         kKey + "\n[Software\\\\\\x65e5] 1\n\"Caf\\xe9\"=\"\\x5024\"\n",
+         kKey,
+         {"[HKEY_USERS\\.Default\\Software\\日]", "\"Café\"=\"値\"", ""}},
+        {"dword_and_binary",
+         kKey + "\"D\"=dword:00000010\n\"B\"=hex:01,\\\n  02\n",
+         kKey,
+         {"[HKEY_USERS\\.Default\\Software\\Foo]", "\"D\"=dword:00000010", "\"B\"=hex:01,02", ""}},
+        {"class_attribute_left_as_a_comment",
+         kKey + "#class=\"x\"\n",
+         kKey,
+         {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] #class=\"x\""}},
+        // regedit ends a line at CR or LF and a text at NUL: such a name is only named,
+        // in Wine's escapes, and nothing of it reaches a line of its own.
+        {"line_feed_in_added_value_name",
+         kKey,
+         kKey + "\"a\\n@=dword:00000009\\n;\"=\"x\"\n\"B\"=\"2\"\n",
+         {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"a\\n@=dword:00000009\\n;\"=-",
+          "[HKEY_USERS\\.Default\\Software\\Foo]", "\"B\"=-", ""}},
+        {"carriage_return_and_nul_in_deleted_names",
+         kKey + "\"c\\r\"=\"x\"\n\"n\\0ul\"=\"y\"\n",
+         kKey,
+         {"; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"c\\r\"=\"x\"",
+          "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo] \"n\\0ul\"=\"y\""}},
+        {"line_feed_in_added_key_under_a_kept_one",
+         kKey,
+         kKey + "\n[Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER\\\\Evil\\]] 1\n\"V\"=\"w\"\n",
+         {"; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER]",
+          "; not undone: [-HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
+          "\\\\Evil\\]]",
+          "; not undone: [HKEY_USERS\\\\.Default\\\\Software\\\\Foo\\\\k\\n\\[HKEY_CURRENT_USER"
+          "\\\\Evil\\]] \"V\"=-"}},
+        // What only looks like a line's end goes back as it was: Wine's octal escape,
+        // a backslash and n, "]" in a key name, a line feed in data.
+        {"escapes_and_brackets_put_back",
+         kKey + "\"e\\1\\e\"=\"x\"\n\"bs\\\\n\"=\"d\\nd\"\n\n[Software\\\\Foo\\\\br\\]] 1\n\"v\"=\"x\"\n",
+         kKey,
+         {"[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "", "[HKEY_USERS\\.Default\\Software\\Foo]",
+          "\"e\x01\x1b\"=\"x\"", "\"bs\\\\n\"=hex(1):64,00,0a,00,64,00,00,00", "",
+          "[HKEY_USERS\\.Default\\Software\\Foo\\br]]", "\"v\"=\"x\"", ""}},
+    }),
+    torumek::fixtures::rowName);
 
 struct WildcardCase {
     std::string name;

@@ -158,17 +158,17 @@ TEST_P(RetentionGuards, KeepWhatTheDateFilesName) {
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoreRetention, RetentionGuards,
-    ::testing::Values(GuardCase{"no date file", nullptr, kDateBackup, 10, 0},
-                      GuardCase{"five lines", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n", kDateBackup, 10, 0},
-                      GuardCase{"DATE.BAK of five lines", kDateFile,
-                                "261102\r\n261103\r\n261102\r\n261103\r\n261104\r\n", 10, 0},
-                      GuardCase{"setting off", kDateFile, kDateBackup, 0, 0},
-                      // The four files only DATE.BAK names go with it.
-                      GuardCase{"no DATE.BAK", kDateFile, nullptr, 10, 19},
-                      GuardCase{"one day kept", kDateFile, kDateBackup, 1, 18}),
-    fixtures::rowLabel<GuardCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRetention, RetentionGuards,
+                         ::testing::Values(GuardCase{"no date file", nullptr, kDateBackup, 10, 0},
+                                           GuardCase{"five lines", "261101\r\n261110\r\n261101\r\n261110\r\n261101\r\n",
+                                                     kDateBackup, 10, 0},
+                                           GuardCase{"DATE.BAK of five lines", kDateFile,
+                                                     "261102\r\n261103\r\n261102\r\n261103\r\n261104\r\n", 10, 0},
+                                           GuardCase{"setting off", kDateFile, kDateBackup, 0, 0},
+                                           // The four files only DATE.BAK names go with it.
+                                           GuardCase{"no DATE.BAK", kDateFile, nullptr, 10, 19},
+                                           GuardCase{"one day kept", kDateFile, kDateBackup, 1, 18}),
+                         fixtures::rowLabel<GuardCase>);
 
 TEST_F(StoreRetention, ADateBackupThatCannotBeReadLetsNothingGo) {
     drive.remove("WINDOWS/TORUMEK/DATE.BAK");

@@ -107,8 +107,7 @@ const SwitchCase kSwitches[] = {
      false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, SystemFolderSwitch, ::testing::ValuesIn(kSwitches),
-                         fixtures::rowLabel<SwitchCase>);
+INSTANTIATE_TEST_SUITE_P(Prefixes, SystemFolderSwitch, ::testing::ValuesIn(kSwitches), fixtures::rowLabel<SwitchCase>);
 
 // A record that is there but says nothing usable ends the run: guessing a
 // folder could compare two folders' lists again.

@@ -46,8 +46,8 @@ std::vector<Args> seedCommands(const std::string& root) {
 std::vector<Args> changeCommands(const std::string& root) {
     const std::string key = "HKCU\\Software\\" + root;
     return {{"reg", "add", key, "/v", "a\n@=dword:00000009\n;", "/d", "x", "/f"},
-            {"reg", "add", key + "\\k\n[HKEY_CURRENT_USER\\Software\\EvilK]\n@=dword:00000007\n;", "/v", "v", "/d",
-             "x", "/f"},
+            {"reg", "add", key + "\\k\n[HKEY_CURRENT_USER\\Software\\EvilK]\n@=dword:00000007\n;", "/v", "v", "/d", "x",
+             "/f"},
             {"reg", "add", key, "/v", "upd", "/d", "new\nline", "/f"},
             {"reg", "add", key, "/v", "lfdata", "/d", "new", "/f"},
             {"reg", "add", key, "/v", "x]", "/d", "x", "/f"},

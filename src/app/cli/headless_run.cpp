@@ -21,6 +21,8 @@
 #include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
+#include "platform/time_text.h"
+#include "platform/wine_prefix.h"
 #include "store/store_paths.h"
 #include "watch/change_check.h"
 #include "watch/store_retention.h"
@@ -38,27 +40,27 @@ int runHeadless(const CommandLineOptions& options) {
     }
     if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
     const LocaleText text = LocaleText::fromEnvironment();
-    const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
+    JsonRun json{options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check", {}, {}, isoTimeNow()};
+    auto cannotStart = [&](const ErrorLine& error) {
+        if (options.json)
+            (void)std::fputs(failureJson(json, kExitCannotStart, error.step, error.path, error.line).c_str(), stdout);
+        (void)std::fflush(stdout);
+        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error.line).c_str());
+        return kExitCannotStart;
+    };
     // The option wins over the settings file; a broken setting stops the run.
     std::optional<int> keepDays = options.keepDays;
     if (!keepDays) {
         const Result<std::optional<int>, ErrorLine> setting = keepDaysSetting(settingsFilePath());
-        if (!setting) {
-            (void)std::fprintf(stderr, "%s\n", text.fromUtf8(setting.error().line).c_str());
-            return kExitCannotStart;
-        }
+        if (!setting) return cannotStart(setting.error());
         keepDays = *setting;
     }
     const Result<DriveTable, ErrorLine> drives = driveTableFor(options);
-    const std::optional<HostPath> store = drives ? storeHostPath(*drives) : std::nullopt;
-    if (!store) {
-        const std::string error = drives ? storeWithoutFolderText(*drives) : drives.error().line;
-        if (options.json)
-            (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
-        (void)std::fflush(stdout);
-        (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
-        return kExitCannotStart;
-    }
+    if (!drives) return cannotStart(drives.error());
+    json.drive = drives->roots.at(drives->currentDrive);
+    json.winePrefix = watchedWinePrefix(*json.drive);
+    const std::optional<HostPath> store = storeHostPath(*drives);
+    if (!store) return cannotStart(ErrorLine{storeWithoutFolderText(*drives), "finding the store", *json.drive});
     HostFileSystem fs(*drives);
     SystemClock clock;
     NoPrograms programs;
@@ -78,13 +80,16 @@ int runHeadless(const CommandLineOptions& options) {
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
         if (options.json)
-            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
+            (void)std::fputs(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
         (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     if (lock.state() == StoreLock::State::Refused) {
         result.fail("taking the store lock", storeLockPath(platform), lock.problem());
+        if (options.json)
+            (void)std::fputs(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
+        (void)std::fflush(stdout);
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
@@ -102,7 +107,7 @@ int runHeadless(const CommandLineOptions& options) {
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
+        (void)std::fputs(runJson(json, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
         (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
     else  // a quiet run still says what it removed

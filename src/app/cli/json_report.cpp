@@ -1,5 +1,6 @@
 #include "app/cli/json_report.h"
 
+#include <cctype>
 #include <ctime>
 #include <set>
 
@@ -7,8 +8,10 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/cli/registry_entries.h"
+#include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "platform/time_text.h"
+#include "store/registry_data.h"
 #include "store/store_paths.h"
 #include "watch/check_file_format.h"
 #include "watch/snapshot_walk.h"
@@ -19,31 +22,14 @@ namespace {
 
 constexpr std::uint64_t kMaxReportedFile = 64u << 20;
 
-// Builds one JSON document: texts go in as host bytes or as CP932, and come out as valid UTF-8.
-class Json {
-public:
-    Json() : utf8_("") {}
+using Members = std::vector<std::string>;
 
-    std::string host(std::string_view bytes) const { return jsonString(utf8_.fromUtf8(bytes)); }
-    std::string cp932(std::string_view bytes) const { return jsonString(utf8_.fromCp932(bytes)); }
-
-private:
-    LocaleText utf8_;
-};
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
-    return out + "]";
+Members operator+(Members a, const Members& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
-std::string member(const char* name, const std::string& value) { return jsonString(name) + ":" + value; }
-
-std::string object(const std::vector<std::string>& members) {
-    std::string out = "{";
-    for (std::size_t i = 0; i < members.size(); ++i) out += (i ? "," : "") + members[i];
-    return out + "}";
-}
+std::string member(const char* name, const std::string& value) { return jsonMember(name, value); }
 
 const char* kindName(RegistryEntryChange::Kind kind) {
     switch (kind) {
@@ -54,17 +40,73 @@ const char* kindName(RegistryEntryChange::Kind kind) {
     return "changed";
 }
 
-std::string registryJson(const Json& j, const std::vector<Bytes>& lines) {
+std::uint64_t littleEndian(const std::vector<unsigned char>& bytes) {
+    std::uint64_t v = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;) v = (v << 8) | bytes[i];
+    return v;
+}
+
+// A value's data read from Wine's text (UTF-8): a string for REG_SZ and REG_EXPAND_SZ, the list of strings of
+// REG_MULTI_SZ, the number of REG_DWORD and REG_QWORD, hex for anything else; null for text of no form.
+std::string decodedData(std::string_view wine) {
+    const std::optional<RegistryData> d = parseRegistryData(wine);
+    if (!d) return "null";
+    const bool stringType = d->type == 1 || d->type == 2 || d->type == 7;
+    if ((d->type == 4 && d->bytes.size() == 4) || (d->type == 11 && d->bytes.size() == 8))
+        return std::to_string(littleEndian(d->bytes));
+    std::u16string text(d->text.begin(), d->text.end());
+    if (d->form != RegistryData::Form::String) {
+        if (!stringType || d->bytes.size() % 2 != 0)
+            return jsonString(hexText(std::string(d->bytes.begin(), d->bytes.end())));
+        for (std::size_t i = 0; i + 1 < d->bytes.size(); i += 2)
+            text += static_cast<char16_t>(d->bytes[i] | (d->bytes[i + 1] << 8));
+    }
+    if (d->type != 7) {
+        while (!text.empty() && text.back() == u'\0') text.pop_back();
+        return jsonString(utf8OfUtf16(text));
+    }
+    // The strings each end in NUL, and an empty one ends the list.
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(u'\0', start);
+        if (end == std::u16string::npos) end = text.size();
+        items.push_back(utf8OfUtf16(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    if (!items.empty() && items.back().empty()) items.pop_back();
+    std::vector<std::string> strings;
+    strings.reserve(items.size());
+    for (const std::string& item : items) strings.push_back(jsonString(item));
+    return jsonArray(strings);
+}
+
+// A name as the check file writes it, its escapes read; "@" is the default value's "".
+std::string decodedName(const Bytes& cp932) {
+    if (cp932 == "@") return jsonString("");
+    return jsonString(utf8OfUtf16(registryNameText(cp932ToUtf8Lossy(cp932))));
+}
+
+std::string registryJson(const std::vector<Bytes>& lines) {
     std::vector<std::string> items;
     for (const RegistryEntryChange& e : registryEntryChanges(lines)) {
         const bool value = !e.isKey;
-        items.push_back(object(
-            {member("kind", jsonString(kindName(e.kind))), member("key", j.cp932(e.keyPath)),
-             member("value", value ? j.cp932(e.valueName) : "null"), member("type", value ? j.cp932(e.type) : "null"),
-             member("old", value && e.kind != RegistryEntryChange::Kind::Added ? j.cp932(e.oldData) : "null"),
-             member("new", value && e.kind != RegistryEntryChange::Kind::Deleted ? j.cp932(e.newData) : "null")}));
+        const bool hasOld = value && e.kind != RegistryEntryChange::Kind::Added;
+        const bool hasNew = value && e.kind != RegistryEntryChange::Kind::Deleted;
+        auto data = [&](const char* name, bool has, const Bytes& wine) {
+            if (!has) return Members{member(name, "null"), member((std::string(name) + "_data").c_str(), "null")};
+            return cp932TextMembers(name, wine) +
+                   Members{member((std::string(name) + "_data").c_str(), decodedData(cp932ToUtf8Lossy(wine)))};
+        };
+        items.push_back(
+            jsonObject(Members{member("kind", jsonString(kindName(e.kind))), member("key", decodedName(e.keyText))} +
+                       cp932TextMembers("key_wine", e.keyText) +
+                       Members{member("value", value ? decodedName(e.nameText) : "null")} +
+                       (value ? cp932TextMembers("value_wine", e.nameText) : Members{member("value_wine", "null")}) +
+                       Members{member("type", value ? jsonString(cp932ToUtf8Lossy(e.type)) : "null")} +
+                       data("old", hasOld, e.oldData) + data("new", hasNew, e.newData)));
     }
-    return joined(items);
+    return jsonArray(items);
 }
 
 struct ReportLine {
@@ -94,22 +136,23 @@ std::optional<ReportLine> parseReportLine(const Bytes& line) {
     return std::nullopt;
 }
 
-std::string iniLineJson(const Json& j, const std::string& fileJson, const ReportLine& l) {
-    return object({member("file", fileJson), member("section", l.section.empty() ? "null" : j.cp932(l.section)),
-                   member("kind", jsonString(l.kind)), member("text", j.cp932(l.text))});
+std::string iniLineJson(const Members& file, const ReportLine& l) {
+    return jsonObject(
+        file + (l.section.empty() ? Members{member("section", "null")} : cp932TextMembers("section", l.section)) +
+        Members{member("kind", jsonString(l.kind))} + cp932TextMembers("text", l.text));
 }
 
-std::string sideJson(const std::optional<std::string>& timeJson, const std::optional<std::uint64_t>& size) {
-    if (!timeJson) return "null";
-    std::vector<std::string> members{member("time", *timeJson)};
+std::string sideJson(const std::optional<std::string>& time, const std::optional<std::uint64_t>& size) {
+    if (!time) return "null";
+    std::vector<std::string> members{member("time", jsonString(cp932ToUtf8Lossy(*time)))};
     if (size) members.push_back(member("size", std::to_string(*size)));
-    return object(members);
+    return jsonObject(members);
 }
 
-std::string fileJson(const std::string& pathJson, const char* kind, const std::string& before, const std::string& after,
+std::string fileJson(const Members& path, const char* kind, const std::string& before, const std::string& after,
                      const std::vector<std::string>& changes) {
-    return object({member("kind", jsonString(kind)), member("path", pathJson), member("before", before),
-                   member("after", after), member("changes", joined(changes))});
+    return jsonObject(Members{member("kind", jsonString(kind))} + path +
+                      Members{member("before", before), member("after", after), member("changes", jsonArray(changes))});
 }
 
 // A file list check file's line: the name, blanks to the print zone, the 19 characters of its time.
@@ -127,7 +170,43 @@ std::optional<ListedLine> parseListLine(const Bytes& line) {
     return ListedLine{l->kind, name, l->text.substr(l->text.size() - 19)};
 }
 
-void addListFiles(const Json& j, FileSystem& fs, const StorePaths& paths, const std::vector<Bytes>& lines,
+// A DOS path as its host path where it has one.
+Members hostPathMembers(const char* name, FileSystem& fs, const Bytes& dos) {
+    const std::optional<HostPath> host = fs.hostPath(dos);
+    return host ? hostTextMembers(name, host->str()) : cp932TextMembers(name, dos);
+}
+
+// listableName() undone: "/" and two hex digits stand for a byte no DOS name holds, and no DOS name holds "/".
+Bytes unlistedName(std::string_view listed) {
+    Bytes out;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto c = static_cast<unsigned char>(listed[i]);
+        if (isCp932LeadByte(c) && i + 1 < listed.size() &&
+            isCp932TrailByte(static_cast<unsigned char>(listed[i + 1]))) {
+            out += listed.substr(i++, 2);
+        } else if (c == '/' && i + 2 < listed.size() && std::isxdigit(static_cast<unsigned char>(listed[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(listed[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(listed.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += listed[i];
+        }
+    }
+    return out;
+}
+
+// A file list's name ("SYSTEM\" and the listed name, or the listed name alone) as the host path of its file: the
+// folder looked up, the file's own host name given back whole.
+Members listedPathMembers(FileSystem& fs, const StorePaths& paths, const Bytes& name) {
+    const std::size_t slash = findText(name, "\\");
+    const Bytes folder = slash == Bytes::npos ? Bytes() : name.substr(0, slash);
+    const std::optional<HostPath> host = fs.hostPath(paths.windows(folder));
+    if (!host) return cp932TextMembers("path", name);
+    const std::string file = cp932ToHostName(unlistedName(slash == Bytes::npos ? name : name.substr(slash + 1)));
+    return hostTextMembers("path", host->str() + "/" + file);
+}
+
+void addListFiles(FileSystem& fs, const StorePaths& paths, const std::vector<Bytes>& lines,
                   std::vector<std::string>& files) {
     std::vector<ListedLine> updated, deleted;
     for (const Bytes& line : lines) {
@@ -135,10 +214,7 @@ void addListFiles(const Json& j, FileSystem& fs, const StorePaths& paths, const 
         if (!l) continue;
         (std::string_view(l->kind) == "deleted" ? deleted : updated).push_back(std::move(*l));
     }
-    auto pathOf = [&](const Bytes& name) {
-        const std::optional<HostPath> host = fs.hostPath(paths.windows(name));
-        return host ? j.host(host->str()) : j.cp932(name);
-    };
+    auto pathOf = [&](const Bytes& name) { return listedPathMembers(fs, paths, name); };
     for (const ListedLine& u : updated) {
         const ListedLine* old = nullptr;
         if (std::string_view(u.kind) == "updated")
@@ -148,15 +224,15 @@ void addListFiles(const Json& j, FileSystem& fs, const StorePaths& paths, const 
                     break;
                 }
         if (old) {
-            files.push_back(fileJson(pathOf(u.name), "changed", sideJson(j.cp932(old->time), std::nullopt),
-                                     sideJson(j.cp932(u.time), std::nullopt), {jsonString("time")}));
+            files.push_back(fileJson(pathOf(u.name), "changed", sideJson(old->time, std::nullopt),
+                                     sideJson(u.time, std::nullopt), {jsonString("time")}));
             deleted.erase(deleted.begin() + (old - deleted.data()));
         } else {
-            files.push_back(fileJson(pathOf(u.name), "added", "null", sideJson(j.cp932(u.time), std::nullopt), {}));
+            files.push_back(fileJson(pathOf(u.name), "added", "null", sideJson(u.time, std::nullopt), {}));
         }
     }
     for (const ListedLine& d : deleted)
-        files.push_back(fileJson(pathOf(d.name), "deleted", sideJson(j.cp932(d.time), std::nullopt), "null", {}));
+        files.push_back(fileJson(pathOf(d.name), "deleted", sideJson(d.time, std::nullopt), "null", {}));
 }
 
 Bytes fileNameOf(const Bytes& dosPath) {
@@ -164,17 +240,52 @@ Bytes fileNameOf(const Bytes& dosPath) {
     return slash == Bytes::npos ? dosPath : dosPath.substr(slash + 1);
 }
 
-std::string document(const char* mode, int status, const std::vector<std::string>& members) {
-    std::vector<std::string> all{member("mode", jsonString(mode)), member("status", std::to_string(status))};
-    all.insert(all.end(), members.begin(), members.end());
-    return object(all) + "\n";
+Members optionalHostText(const char* name, const std::optional<std::string>& bytes) {
+    return bytes ? hostTextMembers(name, *bytes) : Members{member(name, "null")};
 }
 
-std::string writtenJson(const std::string& pathJson, const char* kind) {
-    return object({member("path", pathJson), member("kind", jsonString(kind))});
+// Ours begin "torumek: "; the document says whose they are.
+std::string withoutProgramName(const std::string& reason) {
+    const std::string_view name = "torumek: ";
+    return reason.compare(0, name.size(), name) == 0 ? reason.substr(name.size()) : reason;
+}
+
+Members failureMembers(const std::string& step, const Members& path, const std::string& reason) {
+    return {member("failure", jsonObject(hostTextMembers("step", step) + path +
+                                         hostTextMembers("reason", withoutProgramName(reason))))};
+}
+
+std::string document(const JsonRun& run, int status, const Members& members) {
+    const Members head =
+        Members{member("mode", run.mode ? jsonString(run.mode) : "null"), member("status", std::to_string(status))} +
+        optionalHostText("drive", run.drive) + optionalHostText("wine_prefix", run.winePrefix) +
+        Members{member("started", jsonString(run.started)), member("ended", jsonString(isoTimeNow()))};
+    return jsonObject(head + members) + "\n";
+}
+
+std::string writtenJson(const Members& path, const char* kind, const Members& more = {}) {
+    return jsonObject(path + Members{member("kind", jsonString(kind))} + more);
 }
 
 }  // namespace
+
+const char* commandLineMode(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == "--check") return "check";
+        if (a == "--startup") return "startup";
+        if (a == "--trace") return "trace";
+    }
+    return nullptr;
+}
+
+bool commandLineAsksForJson(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == "--json") return true;
+    }
+    return false;
+}
 
 StoreFiles storeFilesNow(const HostPath& storeHostDir) {
     StoreFiles files;
@@ -189,41 +300,38 @@ StoreFiles storeFilesNow(const HostPath& storeHostDir) {
     return files;
 }
 
-std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                    const HostPath& storeHostDir, const StoreFiles& storeBefore) {
-    const Json j;
+std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, FileSystem& fs,
+                    const FilesBefore& before, const HostPath& storeHostDir, const StoreFiles& storeBefore) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    auto hostOf = [&](const Bytes& dos) {
-        const std::optional<HostPath> host = fs.hostPath(dos);
-        return host ? j.host(host->str()) : j.cp932(dos);
-    };
     std::vector<std::string> stages;
     const std::pair<LabelId, const char*> labels[] = {
         {LabelId::Label2, "directory"}, {LabelId::Label3, "system.ini"}, {LabelId::Label4, "win.ini"}};
     for (const auto& [id, name] : labels) {
         const Bytes caption = ui.caption(id);
         if (!caption.empty())
-            stages.push_back(object({member("stage", jsonString(name)), member("result", j.cp932(caption))}));
+            stages.push_back(
+                jsonObject(Members{member("stage", jsonString(name))} + cp932TextMembers("result", caption)));
     }
     std::vector<std::string> files, ini, written;
     std::string registry = "[]";
     for (const WrittenCheckFile& check : result.checkFiles) {
+        const Members checkPath = hostPathMembers("path", fs, check.path);
         const Result<std::string> bytes = fs.readBytes(check.path, kMaxReportedFile);
         if (!bytes) {
             result.fail("reading the check file", check.path, bytes.error());
-            written.push_back(object({member("path", hostOf(check.path)), member("kind", jsonString("check file")),
-                                      member("read_error", j.host(fsStatusText(bytes.error())))}));
+            written.push_back(
+                writtenJson(checkPath, "check file", hostTextMembers("read_error", fsStatusText(bytes.error()))));
             continue;
         }
-        written.push_back(writtenJson(hostOf(check.path), "check file"));
+        written.push_back(writtenJson(checkPath, "check file"));
         const std::vector<Bytes> lines = splitFileLines(*bytes);
         const char first = upperAscii(fileNameOf(check.path)).front();
         if (first == 'R') {
-            registry = registryJson(j, std::vector<Bytes>(lines.begin() + (lines.empty() ? 0 : 1), lines.end()));
+            registry = registryJson(std::vector<Bytes>(lines.begin() + (lines.empty() ? 0 : 1), lines.end()));
             continue;
         }
         if (first == 'L') {
-            addListFiles(j, fs, paths, checkFileReportLines(lines, std::nullopt, std::nullopt), files);
+            addListFiles(fs, paths, checkFileReportLines(lines, std::nullopt, std::nullopt), files);
             continue;
         }
         auto read = [&](const Bytes& dos, const FilesBefore& kept) -> std::optional<std::vector<Bytes>> {
@@ -235,52 +343,59 @@ std::string runJson(const char* mode, const Controls& ui, RunResult& result, Fil
         };
         const std::optional<std::vector<Bytes>> base = check.sectioned ? read(check.base, before) : std::nullopt;
         const std::optional<std::vector<Bytes>> current = check.sectioned ? read(check.current, {}) : std::nullopt;
-        const std::string live = hostOf(first == 'S' ? paths.liveSystemIni() : paths.liveWinIni());
+        const Members live = hostPathMembers("file", fs, first == 'S' ? paths.liveSystemIni() : paths.liveWinIni());
         const std::vector<Bytes> shown = checkFileReportLines(lines, base, current);
         for (std::size_t i = 1; i < shown.size(); ++i)
-            if (const std::optional<ReportLine> l = parseReportLine(shown[i])) ini.push_back(iniLineJson(j, live, *l));
+            if (const std::optional<ReportLine> l = parseReportLine(shown[i])) ini.push_back(iniLineJson(live, *l));
     }
     std::set<std::string> named;
     for (const WrittenCheckFile& check : result.checkFiles)
         if (const auto host = fs.hostPath(check.path)) named.insert(host->str());
     for (const Bytes& dated : result.datedCopies) {
-        written.push_back(writtenJson(hostOf(dated), "dated copy"));
+        written.push_back(writtenJson(hostPathMembers("path", fs, dated), "dated copy"));
         if (const auto host = fs.hostPath(dated)) named.insert(host->str());
     }
     for (const auto& [path, now] : storeFilesNow(storeHostDir)) {
         const auto was = storeBefore.find(path);
         if (named.count(path) || (was != storeBefore.end() && !changeBetween(was->second, now))) continue;
-        written.push_back(writtenJson(j.host(path), "store file"));
+        written.push_back(writtenJson(hostTextMembers("path", path), "store file"));
     }
-    std::vector<std::string> members{member("stages", joined(stages)), member("files", joined(files)),
-                                     member("ini", joined(ini)), member("registry", registry),
-                                     member("written", joined(written))};
-    if (result.basesMade) members.push_back(member("bases_made", j.cp932(*result.basesMade)));
+    Members members{member("stages", jsonArray(stages)), member("files", jsonArray(files)),
+                    member("ini", jsonArray(ini)), member("registry", registry), member("written", jsonArray(written))};
+    if (result.basesMade) members = members + cp932TextMembers("bases_made", *result.basesMade);
     std::vector<std::string> removed;
-    for (const Bytes& r : result.removedFiles) removed.push_back(hostOf(r));
-    if (!removed.empty()) members.push_back(member("removed", joined(removed)));
-    if (result.failure)
-        members.push_back(member("failure", object({member("step", j.host(result.failure->step)),
-                                                    member("path", hostOf(result.failure->path)),
-                                                    member("reason", j.host(result.failure->reason))})));
-    return document(mode, exitStatusFor(result), members);
+    for (const Bytes& r : result.removedFiles) removed.push_back(jsonObject(hostPathMembers("path", fs, r)));
+    if (!removed.empty()) members.push_back(member("removed", jsonArray(removed)));
+    if (result.failure) {
+        // A failure of the run as a whole names the store, where the run's files go.
+        const Bytes& where = result.failure->path.empty() ? paths.storeDir() : result.failure->path;
+        members =
+            members + failureMembers(result.failure->step, hostPathMembers("path", fs, where), result.failure->reason);
+    }
+    return document(run, exitStatusFor(result), members);
 }
 
-std::string traceJson(const TraceReport& r, int status) {
-    const Json j;
-    std::vector<std::string> argv;
-    for (const std::string& a : r.command) argv.push_back(j.host(a));
+std::string traceJson(const JsonRun& run, const TraceReport& r, int status) {
+    std::vector<std::string> argv, argvBytes;
+    bool allText = true;
+    for (const std::string& a : r.command) {
+        const Members text = hostTextMembers("argv", a);
+        argv.push_back(text[0].substr(text[0].find(':') + 1));
+        argvBytes.push_back(text.size() > 1 ? text[1].substr(text[1].find(':') + 1) : "null");
+        allText = allText && text.size() == 1;
+    }
     const bool exited = r.end.kind == CommandEnd::Kind::Exited;
     const bool signalled = r.end.kind == CommandEnd::Kind::Signalled;
-    const std::string command =
-        object({member("argv", joined(argv)), member("exit_status", exited ? std::to_string(r.end.code) : "null"),
-                member("signal", signalled ? std::to_string(r.end.code) : "null")});
+    Members command{member("argv", jsonArray(argv))};
+    if (!allText) command.push_back(member("argv_bytes", jsonArray(argvBytes)));
+    command.push_back(member("exit_status", exited ? std::to_string(r.end.code) : "null"));
+    command.push_back(member("signal", signalled ? std::to_string(r.end.code) : "null"));
 
     std::vector<std::string> files;
     auto side = [&](const std::optional<SnapshotEntry>& e) {
         if (!e) return std::string("null");
         const timespec t{static_cast<std::time_t>(e->mtimeSeconds), static_cast<long>(e->mtimeNanoseconds)};
-        return sideJson(j.host(modificationTimeText(t)), e->size);
+        return sideJson(modificationTimeText(t), e->size);
     };
     for (const TraceReport::FileChange& f : r.files) {
         std::vector<std::string> changes;
@@ -290,30 +405,28 @@ std::string traceJson(const TraceReport& r, int status) {
         const char* kind = f.kind == TraceReport::FileChange::Kind::Added     ? "added"
                            : f.kind == TraceReport::FileChange::Kind::Deleted ? "deleted"
                                                                               : "changed";
-        files.push_back(fileJson(j.host(f.hostPath), kind, side(f.before), side(f.after), changes));
+        files.push_back(fileJson(hostTextMembers("path", f.hostPath), kind, side(f.before), side(f.after), changes));
     }
     std::vector<std::string> ini;
     for (const IniFileChange& change : r.ini)
         for (const Bytes& line : change.lines)
             if (const std::optional<ReportLine> l = parseReportLine(line))
-                ini.push_back(iniLineJson(j, j.host(change.hostPath), *l));
+                ini.push_back(iniLineJson(hostTextMembers("file", change.hostPath), *l));
     std::vector<std::string> written;
-    if (r.reportFile) written.push_back(writtenJson(j.host(*r.reportFile), "trace file"));
-    if (r.undoFile) written.push_back(writtenJson(j.host(*r.undoFile), "undo file"));
+    if (r.reportFile) written.push_back(writtenJson(hostTextMembers("path", *r.reportFile), "trace file"));
+    if (r.undoFile) written.push_back(writtenJson(hostTextMembers("path", *r.undoFile), "undo file"));
     return document(
-        "trace", status,
-        {member("drive", j.host(r.root)), member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
-         member("wine_prefix", r.winePrefix ? j.host(*r.winePrefix) : "null"), member("command", command),
-         member("files", joined(files)), member("ini", joined(ini)), member("registry", registryJson(j, r.registry)),
-         member("written", joined(written))});
+        run, status,
+        {member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")), member("command", jsonObject(command)),
+         member("files", jsonArray(files)), member("ini", jsonArray(ini)), member("registry", registryJson(r.registry)),
+         member("written", jsonArray(written))});
 }
 
-std::string failureJson(const char* mode, int status, const std::string& step, const std::string& path,
+std::string failureJson(const JsonRun& run, int status, const std::string& step, const std::string& path,
                         const std::string& reason) {
-    const Json j;
-    return document(mode, status,
-                    {member("failure", object({member("step", j.host(step)), member("path", j.host(path)),
-                                               member("reason", j.host(reason))}))});
+    return document(
+        run, status,
+        failureMembers(step, path.empty() ? Members{member("path", "null")} : hostTextMembers("path", path), reason));
 }
 
 }  // namespace torumek

@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/locale_text.h"
 #include "app/cli/run_report.h"
@@ -16,6 +18,21 @@ namespace torumek {
 // The reports of --json: one JSON document each, UTF-8, one line, as schema/torumek-report.schema.json
 // describes it.
 
+// What every document names besides what the run found: the mode ("check", "startup", "trace"; none when a
+// command line was refused before it named one), the drive's host path and its Wine prefix where they are
+// known, and when the run started (ISO 8601; the document says when it ended).
+struct JsonRun {
+    const char* mode = nullptr;
+    std::optional<std::string> drive;
+    std::optional<std::string> winePrefix;
+    std::string started;
+};
+
+// A refused command line's mode: the one its arguments name, nullptr when none. True when they ask for --json
+// (before a "--" that starts a command).
+const char* commandLineMode(const std::vector<std::string>& args);
+bool commandLineAsksForJson(const std::vector<std::string>& args);
+
 // The ordinary files of the store as they stand, by host path, so that a report can name every file a run
 // wrote.
 using StoreFiles = std::map<std::string, SnapshotEntry>;
@@ -25,14 +42,15 @@ StoreFiles storeFilesNow(const HostPath& storeHostDir);
 // registry entries) and every file the run wrote (each file of the store that is new or changed since
 // `storeBefore`), all with host paths. A check file that cannot be read has its reason in `read_error`, and
 // its read becomes the run's failure (unless it already has one); `status` is exitStatusFor() the result then.
-std::string runJson(const char* mode, const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                    const HostPath& storeHostDir, const StoreFiles& storeBefore);
+std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, FileSystem& fs,
+                    const FilesBefore& before, const HostPath& storeHostDir, const StoreFiles& storeBefore);
 
 // --trace.
-std::string traceJson(const TraceReport& report, int status);
+std::string traceJson(const JsonRun& run, const TraceReport& report, int status);
 
-// A run that could not start or ended before it had a report: its status and the line said on stderr.
-std::string failureJson(const char* mode, int status, const std::string& step, const std::string& path,
+// A run that could not start or ended before it had a report: its status and what the line on stderr says,
+// the program's name left out of the reason.
+std::string failureJson(const JsonRun& run, int status, const std::string& step, const std::string& path,
                         const std::string& reason);
 
 }  // namespace torumek

@@ -10,10 +10,12 @@
 #include "app/cli/display_check.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/headless_run.h"
+#include "app/cli/json_report.h"
 #include "app/cli/usage_text.h"
 #include "app/shell/command_line.h"
 #include "app/shell/control_escapes.h"
 #include "platform/cp932.h"
+#include "platform/time_text.h"
 
 namespace {
 
@@ -33,9 +35,15 @@ std::vector<std::string> windowProgramCandidates() {
 int main(int argc, char** argv) {
     using namespace torumek;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const JsonRun json{commandLineMode(args), {}, {}, isoTimeNow()};
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
+        // A script that asked for a document gets one, however the rest of the line reads.
+        if (commandLineAsksForJson(args))
+            (void)std::fputs(failureJson(json, kExitCannotStart, "reading the command line", "", error).c_str(),
+                             stdout);
+        (void)std::fflush(stdout);
         // The words come from whoever typed them, but still reach a terminal.
         (void)std::fprintf(stderr, "%s\n%s\n", escapeControlCharacters(error).c_str(), usageHint().c_str());
         return kExitCannotStart;
@@ -44,6 +52,10 @@ int main(int argc, char** argv) {
         // Every text of ours goes through the converter; the window says
         // this in a box of its own.
         if (const auto fault = cp932ConverterFault()) {
+            if (options->json)
+                (void)std::fputs(failureJson(json, kExitCannotStart, "opening the CP932 converter", "", *fault).c_str(),
+                                 stdout);
+            (void)std::fflush(stdout);
             (void)std::fprintf(stderr, "torumek: %s\n", fault->c_str());
             return kExitCannotStart;
         }

@@ -49,13 +49,15 @@ std::optional<Parsed> parse(std::string_view body) {
     if (body.back() == ']' && body.find("] \"") == std::string_view::npos &&
         body.find("] @") == std::string_view::npos) {
         p.entry.isKey = true;
-        p.entry.keyPath = unescaped(body.substr(1, body.size() - 2));
+        p.entry.keyText = Bytes(body.substr(1, body.size() - 2));
+        p.entry.keyPath = unescaped(p.entry.keyText);
         return p;
     }
     std::size_t close = body.find("] \"");
     if (close == std::string_view::npos) close = body.find("] @");
     if (close == std::string_view::npos) return std::nullopt;
-    p.entry.keyPath = unescaped(body.substr(1, close - 1));
+    p.entry.keyText = Bytes(body.substr(1, close - 1));
+    p.entry.keyPath = unescaped(p.entry.keyText);
     std::string_view value = body.substr(close + 2);
     std::size_t nameEnd = 1;
     if (value[0] == '"') {
@@ -63,6 +65,7 @@ std::optional<Parsed> parse(std::string_view body) {
         p.entry.valueName = unescaped(value.substr(1, nameEnd - 1 < value.size() ? nameEnd - 1 : 0));
         ++nameEnd;
     }
+    p.entry.nameText = Bytes(value.substr(0, nameEnd < value.size() ? nameEnd : value.size()));
     const std::string_view data = nameEnd < value.size() && value[nameEnd] == '=' ? value.substr(nameEnd + 1) : "";
     p.entry.type = typeOf(data);
     p.entry.newData = Bytes(data);

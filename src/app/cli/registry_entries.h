@@ -61,6 +61,8 @@ struct RegistryEntryChange {
     Bytes type;       // "REG_SZ", "REG_DWORD"... ; "" for a key
     Bytes oldData;    // as Wine writes it, for a changed or deleted value
     Bytes newData;    // for a changed or added value
+    Bytes keyText;    // the key path and the value name ("@" or quoted) as the check file writes them
+    Bytes nameText;
 };
 // Lines that are no registry change (a header, a note) are passed over.
 std::vector<RegistryEntryChange> registryEntryChanges(const std::vector<Bytes>& checkFileLines);

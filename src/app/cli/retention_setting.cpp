@@ -49,7 +49,7 @@ Result<std::optional<int>, ErrorLine> keepDaysSetting(const std::string& path) {
             error += ": keep-days needs a number of days from 0 to " + std::to_string(kMaxKeepDays) + ", not '";
             error += value;
             error += "'";
-            return ErrorLine{error};
+            return ErrorLine{error, "reading the settings file", path};
         }
     }
     return days;

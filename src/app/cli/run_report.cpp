@@ -191,7 +191,8 @@ std::string failureLine(const RunFailure& failure, FileSystem& fs, const LocaleT
     std::string line = "torumek: " + failureText(failure, fs, text);
     const bool denied = failure.reason.find(std::strerror(EACCES)) != std::string::npos ||
                         failure.reason.find(std::strerror(EPERM)) != std::string::npos;
-    if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir()); denied && store)
+    if (const std::optional<HostPath> store = fs.hostPath(StorePaths::fromCurrentDirectory(fs).storeDir());
+        denied && store)
         line += text.fromUtf8(storeOwnerNote(store->str(), fs.hostPath(failure.path)));
     return line + "\n";
 }

@@ -18,6 +18,7 @@
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
 #include "platform/store_lock.h"
+#include "platform/time_text.h"
 #include "platform/wine_prefix.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
@@ -39,9 +40,13 @@ public:
 
     int run() {
         const auto drives = driveTableFor(options_);
-        if (!drives) return cannotStart(drives.error().line);
+        if (!drives) return cannotStart(drives.error());
+        json_.drive = drives->roots.at(drives->currentDrive);
+        json_.winePrefix = watchedWinePrefix(*json_.drive);
         const std::optional<std::string> program = findCommand(options_.command.front());
-        if (!program) return cannotStart("torumek: " + options_.command.front() + ": command not found");
+        if (!program)
+            return cannotStart({"torumek: " + options_.command.front() + ": command not found", "finding the command",
+                                options_.command.front()});
 
         HostFileSystem fs(*drives);
         report_.command = options_.command;
@@ -49,7 +54,7 @@ public:
         report_.winePrefix = watchedWinePrefix(report_.root);
         report_.wholeDrive = options_.wholeDrive.value_or(report_.winePrefix.has_value());
         const std::optional<HostPath> storeDir = storeHostPath(*drives);
-        if (!storeDir) return cannotStart(storeWithoutFolderText(*drives));
+        if (!storeDir) return cannotStart({storeWithoutFolderText(*drives), "finding the store", report_.root});
         const std::string& store = storeDir->str();
         const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
         const Bytes dosWindows = Bytes(1, drives->currentDrive) + ":\\WINDOWS";
@@ -99,7 +104,8 @@ public:
         (void)std::fflush(stdout);
         report_.end = runCommand(*program, options_.command, env);
         if (report_.end.kind == CommandEnd::Kind::NotStarted)
-            return cannotStart("torumek: cannot run " + *program + ": " + report_.end.error);
+            return cannotStart(
+                {"torumek: cannot run " + *program + ": " + report_.end.error, "running the command", *program});
 
         if (!waitForWine())
             return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
@@ -143,7 +149,7 @@ public:
         if (const int status = writeReportFile(platform, paths)) return status;
         const int status = report_.changed() ? kExitChanged : kExitNoChange;
         if (options_.json)
-            (void)std::fputs(traceJson(report_, status).c_str(), stdout);
+            (void)std::fputs(traceJson(json_, report_, status).c_str(), stdout);
         else if (!(options_.quiet && status == kExitNoChange))
             (void)std::fputs(traceReportText(report_, text_).c_str(), stdout);
         (void)std::fflush(stdout);
@@ -220,11 +226,11 @@ private:
         return waited != WineserverWait::TimedOut;
     }
 
-    int cannotStart(const std::string& line) {
+    int cannotStart(const ErrorLine& error) {
         if (options_.json)
-            (void)std::fputs(failureJson("trace", kExitCannotStart, "starting", "", line).c_str(), stdout);
+            (void)std::fputs(failureJson(json_, kExitCannotStart, error.step, error.path, error.line).c_str(), stdout);
         (void)std::fflush(stdout);
-        (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
+        (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(error.line).c_str());
         return kExitCannotStart;
     }
 
@@ -233,7 +239,7 @@ private:
         if (!hostPath.empty()) line += ": " + hostPath;
         if (!reason.empty()) line += ": " + reason;
         if (options_.json)
-            (void)std::fputs(failureJson("trace", kExitEndedEarly, step, hostPath, reason).c_str(), stdout);
+            (void)std::fputs(failureJson(json_, kExitEndedEarly, step, hostPath, reason).c_str(), stdout);
         (void)std::fflush(stdout);
         (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
         return kExitEndedEarly;
@@ -243,6 +249,7 @@ private:
     const LocaleText& text_;
     SystemClock clock_;
     TraceReport report_;
+    JsonRun json_{"trace", {}, {}, isoTimeNow()};
 };
 
 }  // namespace

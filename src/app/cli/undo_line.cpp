@@ -47,9 +47,9 @@ std::string shellQuotedPath(const std::string& path, const LocaleText& text) {
 
 std::string undoFileLine(const std::string& undoHostPath, const std::string& prefixHostPath, const Bytes& undoDosPath,
                          const LocaleText& text) {
-    return "undo file " + undoHostPath +
-           "; to put the registry back as it was: " + asTheOwner() + "WINEPREFIX=" + shellQuotedPath(prefixHostPath, text) +
-           " wine regedit /s " + shellQuoted(text.fromCp932(undoDosPath)) + "\n";
+    return "undo file " + undoHostPath + "; to put the registry back as it was: " + asTheOwner() +
+           "WINEPREFIX=" + shellQuotedPath(prefixHostPath, text) + " wine regedit /s " +
+           shellQuoted(text.fromCp932(undoDosPath)) + "\n";
 }
 
 std::string notUndoneText(const std::vector<Bytes>& notUndone, const LocaleText& text) {

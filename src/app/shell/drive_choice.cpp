@@ -78,7 +78,8 @@ std::string currentHostDirectory() {
 DriveChoice chooseDrive(const DriveChoiceInputs& inputs) {
     if (inputs.root) {
         const std::string why = notADirectory(*inputs.root);
-        if (!why.empty()) return {std::nullopt, DriveSource::Root, "torumek: drive root " + *inputs.root + ": " + why, {}};
+        if (!why.empty())
+            return {std::nullopt, DriveSource::Root, "torumek: drive root " + *inputs.root + ": " + why, {}};
         return found(driveTableForRoot(std::filesystem::absolute(*inputs.root).lexically_normal().string()),
                      DriveSource::Root, asGiven(*inputs.root, inputs.currentFolder));
     }
@@ -96,7 +97,8 @@ DriveChoice chooseDrive(const DriveChoiceInputs& inputs) {
             return found(driveTableForRoot(*root), DriveSource::Chooser, asGiven(*root, inputs.currentFolder));
         return {std::nullopt, DriveSource::Chooser, {}, {}};
     }
-    return {std::nullopt, DriveSource::WinePrefix,
+    return {std::nullopt,
+            DriveSource::WinePrefix,
             "torumek: no drive root (a folder holding WINDOWS) at or above " + inputs.currentFolder +
                 ", and no Wine prefix ($WINEPREFIX or ~/.wine)",
             {}};
@@ -119,13 +121,16 @@ std::optional<std::string> takeDriveOwnersIdentity(DriveTable& drives, const std
 
 Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
     const std::optional<HostPath> storeDir = storeHostPath(drives);
-    if (!storeDir) return ErrorLine{storeWithoutFolderText(drives)};
+    if (!storeDir) return ErrorLine{storeWithoutFolderText(drives), "finding the store", driveRootFolder(drives)};
     const std::string& store = storeDir->str();
     const std::string why = notADirectory(store);
     if (why == "not found")
         return ErrorLine{"torumek: store directory not found: " + store +
-                         " (create it, in any letter case, to start keeping backups)" + storeToMakeNote(store)};
-    if (!why.empty()) return ErrorLine{"torumek: store directory " + store + ": " + why + storeOwnerNote(store)};
+                             " (create it, in any letter case, to start keeping backups)" + storeToMakeNote(store),
+                         "finding the store", store};
+    if (!why.empty())
+        return ErrorLine{"torumek: store directory " + store + ": " + why + storeOwnerNote(store), "finding the store",
+                         store};
     return *storeDir;
 }
 
@@ -134,11 +139,12 @@ Result<DriveTable, ErrorLine> driveTableFor(const CommandLineOptions& options) {
     where.root = options.root;
     where.currentFolder = currentHostDirectory();
     DriveChoice choice = chooseDrive(where);
-    if (!choice.drives) return ErrorLine{std::move(choice.error)};
+    if (!choice.drives)
+        return ErrorLine{std::move(choice.error), "finding the drive", where.root.value_or(where.currentFolder)};
     // The drive is found by its names alone; its owner's identity comes
     // before anything on it is opened.
     if (std::optional<std::string> refused = takeDriveOwnersIdentity(*choice.drives, choice.given, options.asRoot))
-        return ErrorLine{std::move(*refused)};
+        return ErrorLine{std::move(*refused), "taking the drive owner's identity", driveRootFolder(*choice.drives)};
     if (const Result<HostPath, ErrorLine> store = storeIsThere(*choice.drives); !store) return store.error();
     return std::move(*choice.drives);
 }

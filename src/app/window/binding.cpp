@@ -61,8 +61,8 @@ BindingTable standardBindings() {
     // A store file (List1) gets data of its own before a program opens it;
     // a check-file line names a file of the drive.
     t.drops[DropTarget::Image1] = [open = t.drops[DropTarget::Image1],
-                                   locked = holdingStore(t.drops[DropTarget::Image1])](
-                                      Controls& ui, Platform& platform, ListId source) {
+                                   locked = holdingStore(t.drops[DropTarget::Image1])](Controls& ui, Platform& platform,
+                                                                                       ListId source) {
         (source == ListId::List1 ? locked : open)(ui, platform, source);
     };
     // The steps before a handler touches the store happen whatever holds it:
