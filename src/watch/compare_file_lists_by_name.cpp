@@ -6,6 +6,7 @@
 
 #include "store/run_result.h"
 #include "watch/check_file_format.h"
+#include "watch/compared_pair.h"
 #include "watch/seeded_hash.h"
 
 namespace torumek {
@@ -113,18 +114,6 @@ private:
     std::vector<std::uint32_t> order_;
 };
 
-// True when both files hold the same lines in the same order.
-bool sameSequence(LineReader& base, LineReader& current) {
-    Bytes a;
-    Bytes b;
-    while (true) {
-        const bool moreBase = base.next(a);
-        const bool moreCurrent = current.next(b);
-        if (moreBase != moreCurrent || (moreBase && a != b)) return false;
-        if (!moreBase) return true;
-    }
-}
-
 }  // namespace
 
 CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
@@ -139,13 +128,11 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
     constexpr const char* kReadingBase = "reading the comparison base";
     constexpr const char* kReadingCurrent = "reading the file to compare";
 
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
-    if (!base && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
-    if (!base) return fail("opening the comparison base", basePath, openFailureText(status));
-    std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-    if (!current && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
-    if (!current) return fail("opening the file to compare", currentPath, openFailureText(status));
+    ComparedPair pair;
+    if (const std::optional<CompareOutcome> unopened = openComparedPair(fs, basePath, currentPath, pair, failure))
+        return *unopened;
+    LineReader* const base = pair.base.get();
+    LineReader* const current = pair.current.get();
 
     // Counted first, so that the table is made once at its size.
     Bytes line;
@@ -158,6 +145,7 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         if (!line.empty() && !table.insert(splitLine(line))) return fail(kReadingBase, basePath, kChangedWhileRead);
     if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
 
+    FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
     if (!out) return fail("writing the check file", checkPath, fsStatusText(status));
     const CheckFileTexts texts;
