@@ -302,7 +302,7 @@ FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDos
     // refuse the next copy onto it.
     const bool same =
         old >= 0 && !readOnlyFile(earlier) && earlier.st_size == src.st_size &&
-        ((earlier.st_dev == src.st_dev && earlier.st_ino == src.st_ino) || sameBytes(in, old, src.st_size));
+        ((earlier.st_dev == src.st_dev && earlier.st_ino == src.st_ino) || torumek::sameBytes(in, old, src.st_size));
     ::close(in);
     std::string target;
     std::string earlierHost;
@@ -323,6 +323,31 @@ bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
     struct stat b {};
     return impl_->statRegular(aDosPath, a).ok() && impl_->statRegular(bDosPath, b).ok() && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
+}
+
+bool HostFileSystem::sameBytes(const Bytes& aDosPath, const Bytes& bDosPath, std::uint64_t maxBytes) {
+    FsError status;
+    struct stat a {};
+    struct stat b {};
+    const int x = impl_->openRegular(aDosPath, status, &a);
+    if (x < 0) return false;
+    const int y = impl_->openRegular(bDosPath, status, &b);
+    const bool same = y >= 0 && a.st_size == b.st_size && static_cast<std::uint64_t>(a.st_size) <= maxBytes &&
+                      torumek::sameBytes(x, y, a.st_size) && unchangedSince(x, a) && unchangedSince(y, b);
+    ::close(x);
+    if (y >= 0) ::close(y);
+    return same;
+}
+
+bool HostFileSystem::holdsBytes(const Bytes& dosPath, std::string_view bytes) {
+    FsError status;
+    struct stat st {};
+    const int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return false;
+    const bool same = static_cast<std::uint64_t>(st.st_size) == bytes.size() && torumek::holdsBytes(fd, bytes) &&
+                      unchangedSince(fd, st);
+    ::close(fd);
+    return same;
 }
 
 FsError HostFileSystem::remove(const Bytes& dosPath) {

@@ -31,6 +31,8 @@ public:
     void holdDirectoryFlushes(bool hold) override;
     FsError flushHeldDirectories() override;
     bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
+    bool sameBytes(const Bytes& aDosPath, const Bytes& bDosPath, std::uint64_t maxBytes) override;
+    bool holdsBytes(const Bytes& dosPath, std::string_view bytes) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
