@@ -175,6 +175,12 @@ public:
 
     virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) = 0;
     virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) = 0;
+    // openWrite() for a file that is rewritten whole and often holds what it
+    // held: while the lines written are the file's, nothing is written, and
+    // a commit() that changed nothing leaves the file as it is, unflushed.
+    virtual std::unique_ptr<LineWriter> openRewrite(const Bytes& dosPath, FsError* status = nullptr) {
+        return openWrite(dosPath, status);
+    }
 
     // The whole file; else NotFound for a missing one, TooBig for one over
     // maxBytes, and any other class with its errno for one that cannot be

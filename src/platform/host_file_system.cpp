@@ -18,6 +18,7 @@
 #include "platform/host_line_reader.h"
 #include "platform/same_content.h"
 #include "platform/time_text.h"
+#include "platform/unless_same_writer.h"
 #include "platform/wine_server.h"
 
 namespace torumek {
@@ -429,6 +430,23 @@ std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsEr
     if (status) *status = std::move(s);
     if (!opened) return nullptr;
     return durableLineWriter(std::move(temp), target, mode, impl_->holdFlushes ? &impl_->heldDirs : nullptr);
+}
+
+std::unique_ptr<LineWriter> HostFileSystem::openRewrite(const Bytes& dosPath, FsError* status) {
+    // Only where openWrite() would succeed, so that a store it cannot write
+    // fails as it always has.
+    std::string target;
+    FsError s;
+    if (impl_->paths.resolveCareful(dosPath, target) == FsStatus::Ok && Impl::checkTarget(target).ok() &&
+        ::access(Impl::dirOf(target).c_str(), W_OK) == 0) {
+        const int fd = impl_->openRegular(dosPath, s);
+        if (fd >= 0) {
+            if (status) *status = FsError();
+            return unlessSameWriter(std::make_unique<HostLineReader>(fd),
+                                    [this, dosPath](FsError* opened) { return openWrite(dosPath, opened); });
+        }
+    }
+    return openWrite(dosPath, status);
 }
 
 void HostFileSystem::holdDirectoryFlushes(bool hold) {

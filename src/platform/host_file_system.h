@@ -35,6 +35,7 @@ public:
     bool holdsBytes(const Bytes& dosPath, std::string_view bytes) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
+    std::unique_ptr<LineWriter> openRewrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
     FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,

@@ -58,7 +58,8 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResul
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes listPath = paths.store(name);
     FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(listPath, &status);
+    // Today's list is most often the one before: then nothing is written.
+    std::unique_ptr<LineWriter> out = fs.openRewrite(listPath, &status);
     if (!out) {
         if (result) result->fail("writing the file list", listPath, status);
         return false;
