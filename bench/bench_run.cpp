@@ -3,11 +3,11 @@
 // several rounds; a figure passes when the median of its per-round ratios
 // keeps its target. Usage:
 //   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
-//             [--only registry-check|registry-checks|registry|big-ini|by-name]
+//             [--only registry-check|registry-checks|registry|big-ini|by-name|writes]
 // --quick leaves out the 200,000-file drive; --only runs one figure alone: the
 // registry check's, the three registry checks (unchanged, changed, again the
-// same day), the registry library rows, the big WIN.INI check or the
-// 20,000-file check by file name.
+// same day), the registry library rows, the big WIN.INI check, the
+// 20,000-file check by file name or the writes of an unchanged check.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +19,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -457,6 +459,71 @@ double unchangedDayGrowth(const Options& o, const Drive& d) {
     return storeBytes(d.store) - before;
 }
 
+// What a run wrote, from strace's record of its system calls: bytes written
+// into files (not the terminal), the files they went to and the flushes.
+struct Writes {
+    double bytes = 0;
+    std::set<std::string> files;
+    int flushes = 0;
+};
+
+Writes writesOf(const std::vector<std::string>& command, const std::string& record) {
+    std::vector<std::string> argv = {"strace", "-f", "-qq", "-s", "0", "-o", record, "-e",
+                                     "trace=openat,write,pwrite64,writev,pwritev,pwritev2,fsync,fdatasync,syncfs"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    expectStatus(bench::run(argv), {0}, "the unchanged check under strace");
+    Writes w;
+    std::map<int, std::string> open;  // fd to path: the run's threads share one table
+    std::istringstream lines(bench::readFile(record));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const std::string call = line.substr(line.find_first_not_of(' ', space));
+        const std::size_t equals = call.rfind(" = ");
+        if (equals == std::string::npos || call.find("resumed>") != std::string::npos) continue;
+        const long result = std::strtol(call.c_str() + equals + 3, nullptr, 10);
+        if (call.rfind("openat(", 0) == 0) {
+            const std::size_t q = call.find('"');
+            if (result >= 0 && q != std::string::npos)
+                open[static_cast<int>(result)] = call.substr(q + 1, call.find('"', q + 1) - q - 1);
+            continue;
+        }
+        const std::size_t paren = call.find('(');
+        const int fd = std::atoi(call.c_str() + paren + 1);
+        const std::string name = call.substr(0, paren);
+        if (name == "fsync" || name == "fdatasync" || name == "syncfs") {
+            ++w.flushes;
+        } else if (fd > 2 && result > 0) {
+            w.bytes += static_cast<double>(result);
+            w.files.insert(open.count(fd) ? open[fd] : "fd " + std::to_string(fd));
+        }
+    }
+    return w;
+}
+
+// The writes of a check that finds nothing, again on the same day, on the
+// drive `d`: no file list written, at most one small file and one flush.
+void unchangedWritesRow(const Options& o, const Drive& d, const std::string& record) {
+    if (bench::run({"strace", "-V"}).status != 0) {
+        std::printf("| writes of an unchanged check left out: `strace` is not installed | | | | | | | | |\n");
+        return;
+    }
+    const Writes w = writesOf({o.torumek, "--root", d.root, "--check"}, record);
+    bool list = false;
+    std::string names;
+    for (const std::string& f : w.files) {
+        list = list || f.find(".LST") != std::string::npos || f.find("/.torumek-") != std::string::npos;
+        names += (names.empty() ? "" : ", ") + fs::path(f).filename().string();
+    }
+    const bool ok = !list && w.files.size() <= 1 && w.bytes <= 4096 && w.flushes <= 1;
+    if (!ok) ++failures;
+    std::printf("| writes of an unchanged `--check`, 200,000 files, again the same day | %.0f bytes to %zu file%s "
+                "(%s), %d flush%s | | | | | no file list, ≤ 1 small file, ≤ 1 flush | %s | %s |\n",
+                w.bytes, w.files.size(), w.files.size() == 1 ? "" : "s", names.c_str(), w.flushes,
+                w.flushes == 1 ? "" : "es", ok ? "ok" : "OVER", bench::loadAverage().c_str());
+    std::fflush(stdout);
+}
+
 // 100 files added and 10 touched, spread over the list: more than the line
 // comparison holds, so the lists are compared by file name. Every change
 // must be in the check file.
@@ -487,7 +554,10 @@ ChangedDriveSamples changedDriveFigure(const Options& o, const std::string& tag,
     ::sleep(3);
     expectStatus(bench::run(check), {0, 1}, "the first --check");
     ChangedDriveSamples out;
-    if (growth) out.growth = unchangedDayGrowth(o, d);
+    if (growth) {
+        out.growth = unchangedDayGrowth(o, d);
+        unchangedWritesRow(o, d, dir.path() + "/strace.out");
+    }
 
     const std::vector<std::string> find = {"find", d.win, d.sys, "-maxdepth", "1", "-type", "f", "-printf", "%f %T+\n"};
     bench::run(find, dir.path() + "/base.find");
@@ -691,7 +761,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--snapshot PATH] "
                 "[--rounds N] "
-                "[--quick] [--only registry-check|registry-checks|registry|big-ini|by-name]\n");
+                "[--quick] [--only registry-check|registry-checks|registry|big-ini|by-name|writes]\n");
             return 2;
         }
     }
@@ -737,6 +807,15 @@ int main(int argc, char** argv) {
         }
         if (o.only == "big-ini") {
             cpuRow("`--check --no-dirs`, 2,000,000-line WIN.INI equal to its base", "`cmp`", bigIniFigure(o), 0.8);
+            return failures ? 1 : 0;
+        }
+        if (o.only == "writes") {
+            bench::TempDir dir("writes");
+            const Drive d = makeDrive(dir.path() + "/drive", 194000, 6000);
+            ::sleep(3);
+            for (int i = 0; i < 2; ++i)
+                expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "an unchanged --check");
+            unchangedWritesRow(o, d, dir.path() + "/strace.out");
             return failures ? 1 : 0;
         }
         if (o.only == "by-name") {
