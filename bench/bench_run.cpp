@@ -468,8 +468,10 @@ struct Writes {
 };
 
 Writes writesOf(const std::vector<std::string>& command, const std::string& record) {
-    std::vector<std::string> argv = {"strace", "-f", "-qq", "-s", "0", "-o", record, "-e",
-                                     "trace=openat,write,pwrite64,writev,pwritev,pwritev2,fsync,fdatasync,syncfs"};
+    std::vector<std::string> argv = {
+        "strace", "-f", "-qq",
+        "-s",     "0",  "-o",
+        record,   "-e", "trace=openat,write,pwrite64,writev,pwritev,pwritev2,fsync,fdatasync,syncfs"};
     argv.insert(argv.end(), command.begin(), command.end());
     expectStatus(bench::run(argv), {0}, "the unchanged check under strace");
     Writes w;
@@ -517,10 +519,11 @@ void unchangedWritesRow(const Options& o, const Drive& d, const std::string& rec
     }
     const bool ok = !list && w.files.size() <= 1 && w.bytes <= 4096 && w.flushes <= 1;
     if (!ok) ++failures;
-    std::printf("| writes of an unchanged `--check`, 200,000 files, again the same day | %.0f bytes to %zu file%s "
-                "(%s), %d flush%s | | | | | no file list, ≤ 1 small file, ≤ 1 flush | %s | %s |\n",
-                w.bytes, w.files.size(), w.files.size() == 1 ? "" : "s", names.c_str(), w.flushes,
-                w.flushes == 1 ? "" : "es", ok ? "ok" : "OVER", bench::loadAverage().c_str());
+    std::printf(
+        "| writes of an unchanged `--check`, 200,000 files, again the same day | %.0f bytes to %zu file%s "
+        "(%s), %d flush%s | | | | | no file list, ≤ 1 small file, ≤ 1 flush | %s | %s |\n",
+        w.bytes, w.files.size(), w.files.size() == 1 ? "" : "s", names.c_str(), w.flushes, w.flushes == 1 ? "" : "es",
+        ok ? "ok" : "OVER", bench::loadAverage().c_str());
     std::fflush(stdout);
 }
 
@@ -697,16 +700,16 @@ RegistrySamples unchangedRegistryFigure(const Options& o) {
 void registryCheckRows(const Options& o) {
     const RegistrySamples unchanged = unchangedRegistryFigure(o);
     const std::string size = std::to_string(static_cast<int>(unchanged.bytes / (1 << 20) + 0.5)) + " MB";
-    const std::string figure = "`--check --no-dirs`, prefix whose `system.reg` (100,000 keys, " + size +
-                               ") equals its base";
+    const std::string figure =
+        "`--check --no-dirs`, prefix whose `system.reg` (100,000 keys, " + size + ") equals its base";
     cpuRow(figure, "`cmp`", unchanged.plain, 0.8);
     boundRow(figure, "reading both once, `cat`", unchanged.read);
     // The file's size and a constant: the run holds no whole copy beside it.
     const double boundKb = unchanged.bytes / 1024 + 8 * 1024;
     std::vector<double> ratios;
     for (double rss : unchanged.plain.oursRss) ratios.push_back(rss / boundKb);
-    memoryRow("peak memory of that check", "file size + 8 MB", bench::median(unchanged.plain.oursRss), boundKb,
-              ratios, 1.0);
+    memoryRow("peak memory of that check", "file size + 8 MB", bench::median(unchanged.plain.oursRss), boundKb, ratios,
+              1.0);
     for (bool again : {false, true}) {
         const RegistrySamples changed = registryCheckFigure(o, again);
         const std::string row = again ? "`--check --no-dirs` again the same day, prefix with 500 changed "

@@ -63,10 +63,9 @@ int appendKey(std::string& out, int k, bool touch, int room) {
                 "  00,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00\n";
             lines += 2;
         } else {
-            out += v == 1 ? "dword:00000001\n"
-                 : touch && v == 0
-                     ? "\"C:\\\\Program Files\\\\Installed\\\\module" + std::to_string(k) + ".dll\"\n"
-                     : "\"C:\\\\windows\\\\system32\\\\module" + std::to_string(k) + ".dll\"\n";
+            out += v == 1            ? "dword:00000001\n"
+                   : touch && v == 0 ? "\"C:\\\\Program Files\\\\Installed\\\\module" + std::to_string(k) + ".dll\"\n"
+                                     : "\"C:\\\\windows\\\\system32\\\\module" + std::to_string(k) + ".dll\"\n";
             ++lines;
         }
     }

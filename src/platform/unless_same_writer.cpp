@@ -75,8 +75,10 @@ private:
         }
         if (copied) return true;
         // The file could not be read again: the writer's own failure, or a read error.
-        if (out_->failure().ok()) openFailure_ = existing_->failure();
-        else openFailure_ = out_->failure();
+        if (out_->failure().ok())
+            openFailure_ = existing_->failure();
+        else
+            openFailure_ = out_->failure();
         out_.reset();
         return false;
     }

@@ -96,12 +96,6 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
                                const Bytes& deletedTag, CompareFailure* failure) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
-    auto fail = [failure](const char* step, const Bytes& path, std::string reason) {
-        if (failure) *failure = CompareFailure{step, path, std::move(reason), false};
-        return CompareOutcome::Abandoned;
-    };
-    constexpr const char* kReadingBase = "reading the comparison base";
-    constexpr const char* kReadingCurrent = "reading the file to compare";
 
     ComparedPair pair;
     if (const std::optional<CompareOutcome> unopened = openComparedPair(fs, basePath, currentPath, pair, failure))
@@ -114,7 +108,7 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
     Bytes line;
     std::size_t baseLines = 0;
     while (base.next(line)) ++baseLines;
-    if (!rewound(base)) return fail(kReadingBase, basePath, readErrorText(base));
+    if (!rewound(base)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(base));
     const SeededHash hash;
     IdCounts lines(baseLines);
     IdCounts keys(baseLines);  // base lines of each key the current file lacks
@@ -125,11 +119,12 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
             if (line.empty()) continue;
             IdCounts::Counts* counts = lines.add(id.line);
             IdCounts::Counts* keyCounts = id.key != 0 ? keys.add(id.key) : nullptr;
-            if (!counts || (id.key != 0 && !keyCounts)) return fail(kReadingBase, basePath, kChangedWhileRead);
+            if (!counts || (id.key != 0 && !keyCounts))
+                return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);
             ++counts->base;
             if (keyCounts) ++keyCounts->base;
         }
-        if (!rewound(base)) return fail(kReadingBase, basePath, readErrorText(base));
+        if (!rewound(base)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(base));
     }
 
     // Which current lines the base holds in their section: all of them are
@@ -149,12 +144,12 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
             }
             held.push_back(found || line.empty());
         }
-        if (!rewound(current)) return fail(kReadingCurrent, currentPath, readErrorText(current));
+        if (!rewound(current)) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(current));
     }
 
     FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
-    if (!out) return fail("writing the check file", checkPath, fsStatusText(status));
+    if (!out) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     const CheckFileTexts texts;
     bool written = out->writeLine(texts.headerLine(baseStamp));
     std::size_t reported = 0;
@@ -166,16 +161,16 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
         std::size_t index = 0;
         while (written && current.next(line)) {
             const LineIds id = ids.next(line);
-            if (index >= held.size()) return fail(kReadingCurrent, currentPath, kChangedWhileRead);
+            if (index >= held.size()) return abandonedWith(failure, kReadingCurrent, currentPath, kChangedWhileRead);
             if (held[index++]) continue;
             const IdCounts::Counts* old = id.key != 0 ? keys.find(id.key) : nullptr;
-            written = old && old->base > 0 ? out->writeLineParts({texts.updated, line,
-                                                                  printZoneFill(texts.updated.size() + line.size()),
-                                                                  texts.ideographicSpace})
-                                           : out->writeLineParts({addedTag, line});
+            written = old && old->base > 0
+                          ? out->writeLineParts({texts.updated, line, printZoneFill(texts.updated.size() + line.size()),
+                                                 texts.ideographicSpace})
+                          : out->writeLineParts({addedTag, line});
             ++reported;
         }
-        if (current.failed()) return fail(kReadingCurrent, currentPath, readErrorText(current));
+        if (current.failed()) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(current));
     }
     {
         SectionedIds ids(hash);
@@ -183,29 +178,31 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
             const LineIds id = ids.next(line);
             if (line.empty()) continue;
             IdCounts::Counts* counts = lines.find(id.line);
-            if (!counts || counts->seen >= counts->base) return fail(kReadingBase, basePath, kChangedWhileRead);
+            if (!counts || counts->seen >= counts->base)
+                return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);
             // The first lines of an id in the base are the ones matched.
             if (++counts->seen <= counts->matched) continue;
             written = out->writeLineParts({deletedTag, line});
             ++reported;
         }
-        if (base.failed()) return fail(kReadingBase, basePath, readErrorText(base));
+        if (base.failed()) return abandonedWith(failure, kReadingBase, basePath, readErrorText(base));
     }
-    if (!written) return fail("writing the check file", checkPath, fsStatusText(out->failure()));
+    if (!written) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(out->failure()));
 
     // Nothing to report: no check file when the files hold the same lines in
     // the same order; lines that only moved or blank lines still count as a
     // change, as in the line comparison.
     if (reported == 0) {
-        if (!rewound(base)) return fail(kReadingBase, basePath, readErrorText(base));
-        if (!rewound(current)) return fail(kReadingCurrent, currentPath, readErrorText(current));
+        if (!rewound(base)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(base));
+        if (!rewound(current)) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(current));
         const bool same = sameSequence(base, current);
-        if (base.failed()) return fail(kReadingBase, basePath, readErrorText(base));
-        if (current.failed()) return fail(kReadingCurrent, currentPath, readErrorText(current));
+        if (base.failed()) return abandonedWith(failure, kReadingBase, basePath, readErrorText(base));
+        if (current.failed()) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(current));
         if (same) return CompareOutcome::NoChange;
     }
     status = out->commit();
-    if (status != FsStatus::Ok) return fail("writing the check file", checkPath, fsStatusText(status));
+    if (status != FsStatus::Ok)
+        return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);
     return CompareOutcome::Changed;
 }

@@ -8,12 +8,17 @@ std::optional<CompareOutcome> openComparedPair(FileSystem& fs, const Bytes& base
         FsError status = FsStatus::Ok;
         into = fs.openRead(path, &status);
         if (into) return std::optional<CompareOutcome>();
-        if (status == FsStatus::NotFound || status == FsStatus::BadPath) return std::optional(CompareOutcome::OpenFailed);
-        if (failure) *failure = CompareFailure{step, path, openFailureText(status), false};
-        return std::optional(CompareOutcome::Abandoned);
+        if (status == FsStatus::NotFound || status == FsStatus::BadPath)
+            return std::optional(CompareOutcome::OpenFailed);
+        return std::optional(abandonedWith(failure, step, path, openFailureText(status)));
     };
     if (auto outcome = open(basePath, "opening the comparison base", pair.base)) return outcome;
     return open(currentPath, "opening the file to compare", pair.current);
+}
+
+CompareOutcome abandonedWith(CompareFailure* failure, const char* step, const Bytes& path, std::string reason) {
+    if (failure) *failure = CompareFailure{step, path, std::move(reason), false};
+    return CompareOutcome::Abandoned;
 }
 
 bool sameSequence(LineReader& base, LineReader& current) {

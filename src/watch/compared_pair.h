@@ -18,6 +18,12 @@ struct ComparedPair {
 std::optional<CompareOutcome> openComparedPair(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
                                                ComparedPair& pair, CompareFailure* failure);
 
+inline constexpr const char* kReadingBase = "reading the comparison base";
+inline constexpr const char* kReadingCurrent = "reading the file to compare";
+
+// Abandoned, with what was being done, the file and why in `failure`.
+CompareOutcome abandonedWith(CompareFailure* failure, const char* step, const Bytes& path, std::string reason);
+
 // True when both readers, from where they stand, give the same lines in the
 // same order.
 bool sameSequence(LineReader& base, LineReader& current);

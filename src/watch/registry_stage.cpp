@@ -186,7 +186,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
         }
         // A file whose bytes are its base's holds no change: nothing to
         // parse, copy or write.
-        if (stamp && wineBase && fs.sameBytes(live, run.paths.store(registryBaseName(file, *stamp)), kMaxRegistryBytes)) {
+        if (stamp && wineBase &&
+            fs.sameBytes(live, run.paths.store(registryBaseName(file, *stamp)), kMaxRegistryBytes)) {
             compared = true;
             continue;
         }
@@ -289,7 +290,8 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     }
     {
         const std::string undoBytes = utf16leFile(undo);
-        std::unique_ptr<LineWriter> out = fs.holdsBytes(undoFile, undoBytes) ? nullptr : fs.openWrite(undoFile, &status);
+        std::unique_ptr<LineWriter> out =
+            fs.holdsBytes(undoFile, undoBytes) ? nullptr : fs.openWrite(undoFile, &status);
         if (out) status = out->writeBytes(undoBytes) ? out->commit() : out->failure();
     }
     if (status != FsStatus::Ok) {

@@ -22,10 +22,10 @@ using fixtures::TempDrive;
 // A line of a generated file and what the edits did to it.
 struct IniLine {
     std::string text;
-    int section = -1;       // index of its section; -1 before the first
-    bool fromBase = true;   // false: inserted by an edit
-    bool changed = false;   // its value was edited
-    std::string baseText;   // the text it had in the base
+    int section = -1;      // index of its section; -1 before the first
+    bool fromBase = true;  // false: inserted by an edit
+    bool changed = false;  // its value was edited
+    std::string baseText;  // the text it had in the base
 };
 
 IniLine lineOf(std::string text, int section, bool fromBase = true) {
@@ -208,10 +208,10 @@ TEST(IniByKey, ReportsEachChangeOnceInItsSection) {
     drive.writeStore("B.INI", base);
     drive.writeStore("C.INI", current);
     bool byKey = false;
-    ASSERT_EQ(CompareIniFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\B.INI",
-                              "C:\\WINDOWS\\TORUMEK\\C.INI", "C:\\WINDOWS\\TORUMEK\\K.chk", "261101", sj("追加 ="),
-                              sj("削除 ="), nullptr, &byKey),
-              CompareOutcome::Changed);
+    ASSERT_EQ(
+        CompareIniFiles(drive.ui(), drive.platform(), "C:\\WINDOWS\\TORUMEK\\B.INI", "C:\\WINDOWS\\TORUMEK\\C.INI",
+                        "C:\\WINDOWS\\TORUMEK\\K.chk", "261101", sj("追加 ="), sj("削除 ="), nullptr, &byKey),
+        CompareOutcome::Changed);
     EXPECT_TRUE(byKey);
     std::string expected = withZoneFill("261101" + sj("～の編集内容"));
     for (int i = 0; i < 16; ++i) expected += "\x81\x40";

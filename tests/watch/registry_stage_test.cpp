@@ -301,52 +301,11 @@ TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten
     for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
 }
 
-// Wine saving system.reg again while the check works on it: after the check
-// read it and before it copied it, or after the copy when the copy is all it
-// reads. The save must be in the base only if it is in the report.
-class SavesAfterTheCopy final : public FileSystem {
+// Hands every call to the host file system it wraps; a test's own file
+// system changes only what it looks at.
+class ForwardingFileSystem : public FileSystem {
 public:
-    SavesAfterTheCopy(FileSystem& inner, std::function<void()> save) : inner_(inner), save_(std::move(save)) {}
-    Bytes currentDirectory() const override { return inner_.currentDirectory(); }
-    std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
-    std::vector<Bytes> list(const Bytes& p, FsError* s) override { return inner_.list(p, s); }
-    std::vector<ListedFile> listWithTimes(const Bytes& p, FsError* s) override { return inner_.listWithTimes(p, s); }
-    bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
-    Result<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
-    Result<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
-    FsError copy(const Bytes& from, const Bytes& to) override {
-        const bool live = from == kLive && save_;
-        if (live && read_) std::exchange(save_, nullptr)();
-        FsError status = inner_.copy(from, to);
-        if (live && save_) std::exchange(save_, nullptr)();
-        return status;
-    }
-    FsError remove(const Bytes& p) override { return inner_.remove(p); }
-    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override {
-        read_ = read_ || p == kLive;
-        return inner_.openRead(p, s);
-    }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
-    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
-        read_ = read_ || p == kLive;
-        return inner_.readBytes(p, max);
-    }
-    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
-    // A comparison keeps nothing of what it read: no save can be lost after it.
-    bool sameBytes(const Bytes& a, const Bytes& b, std::uint64_t max) override { return inner_.sameBytes(a, b, max); }
-    bool holdsBytes(const Bytes& p, std::string_view bytes) override { return inner_.holdsBytes(p, bytes); }
-
-private:
-    static constexpr const char* kLive = "Z:\\system.reg";
-    FileSystem& inner_;
-    std::function<void()> save_;
-    bool read_ = false;
-};
-
-// Counts the reads of system.reg that keep its bytes: for parsing, or to copy.
-class CountsRegistryReads final : public FileSystem {
-public:
-    explicit CountsRegistryReads(FileSystem& inner) : inner_(inner) {}
+    explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
     std::vector<Bytes> list(const Bytes& p, FsError* s) override { return inner_.list(p, s); }
@@ -355,17 +314,56 @@ public:
     Result<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
     Result<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
     FsError copy(const Bytes& from, const Bytes& to) override { return inner_.copy(from, to); }
-    FsError copySharing(const Bytes& from, const Bytes& to, const Bytes& earlier) override {
-        return inner_.copySharing(from, to, earlier);
-    }
     FsError remove(const Bytes& p) override { return inner_.remove(p); }
-    bool sameFile(const Bytes& a, const Bytes& b) override { return inner_.sameFile(a, b); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override { return inner_.openRead(p, s); }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return inner_.readBytes(p, max); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
+    // A comparison keeps nothing of what it read: no save can be lost after it.
     bool sameBytes(const Bytes& a, const Bytes& b, std::uint64_t max) override { return inner_.sameBytes(a, b, max); }
+    bool holdsBytes(const Bytes& p, std::string_view bytes) override { return inner_.holdsBytes(p, bytes); }
+
+protected:
+    static constexpr const char* kLive = "Z:\\system.reg";
+    FileSystem& inner_;
+};
+
+// Wine saving system.reg again while the check works on it: after the check
+// read it and before it copied it, or after the copy when the copy is all it
+// reads. The save must be in the base only if it is in the report.
+class SavesAfterTheCopy final : public ForwardingFileSystem {
+public:
+    SavesAfterTheCopy(FileSystem& inner, std::function<void()> save)
+        : ForwardingFileSystem(inner), save_(std::move(save)) {}
+    FsError copy(const Bytes& from, const Bytes& to) override {
+        const bool live = from == kLive && save_;
+        if (live && read_) std::exchange(save_, nullptr)();
+        FsError status = inner_.copy(from, to);
+        if (live && save_) std::exchange(save_, nullptr)();
+        return status;
+    }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override {
+        read_ = read_ || p == kLive;
+        return inner_.openRead(p, s);
+    }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
+        read_ = read_ || p == kLive;
+        return inner_.readBytes(p, max);
+    }
+
+private:
+    std::function<void()> save_;
+    bool read_ = false;
+};
+
+// Counts the reads of system.reg that keep its bytes: for parsing, or to copy.
+class CountsRegistryReads final : public ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override {
         live_ += p == kLive;
         return inner_.openRead(p, s);
     }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
         live_ += p == kLive;
         return inner_.readBytes(p, max);
@@ -378,13 +376,10 @@ public:
         live_ += from == kLive;
         return inner_.workCopy(from, to, max, bytes);
     }
-    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
 
     int liveReads() const { return live_; }
 
 private:
-    static constexpr const char* kLive = "Z:\\system.reg";
-    FileSystem& inner_;
     int live_ = 0;
 };
 
