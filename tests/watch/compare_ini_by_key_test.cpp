@@ -28,7 +28,7 @@ struct IniLine {
     std::string baseText;  // the text it had in the base
 };
 
-IniLine lineOf(std::string text, int section, bool fromBase = true) {
+IniLine lineOf(const std::string& text, int section, bool fromBase = true) {
     IniLine line{text, section, fromBase, false, fromBase ? text : ""};
     return line;
 }
