@@ -267,11 +267,17 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     auto writeLines = [&](const Bytes& path, const std::vector<Bytes>& header, const std::vector<Bytes>& a,
                           const std::vector<Bytes>& b) {
         // A second check of the day that finds what the first found leaves
-        // its check file as it is.
-        Bytes text;
+        // its check file as it is; the text is made only for a file of its length.
+        std::size_t length = 0;
         for (const auto* lines : {&header, &a, &b})
-            for (const Bytes& line : *lines) text += line + "\r\n";
-        if (fs.holdsBytes(path, text)) return FsError(FsStatus::Ok);
+            for (const Bytes& line : *lines) length += line.size() + 2;
+        if (const Result<std::uint64_t> held = fs.fileLength(path); held && *held == length) {
+            Bytes text;
+            text.reserve(length);
+            for (const auto* lines : {&header, &a, &b})
+                for (const Bytes& line : *lines) text.append(line).append("\r\n");
+            if (fs.holdsBytes(path, text)) return FsError(FsStatus::Ok);
+        }
         FsError status = FsStatus::Ok;
         std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
         if (!out) return status;
