@@ -459,6 +459,15 @@ double unchangedDayGrowth(const Options& o, const Drive& d) {
     return storeBytes(d.store) - before;
 }
 
+// Whether a plain tool is there to run: one that is not makes its row left out.
+bool installed(const std::string& tool) {
+    try {
+        return bench::run({tool, "--version"}).status == 0;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 // What a run wrote, from strace's record of its system calls: bytes written
 // into files (not the terminal), the files they went to and the flushes.
 struct Writes {
@@ -506,7 +515,7 @@ Writes writesOf(const std::vector<std::string>& command, const std::string& reco
 // The writes of a check that finds nothing, again on the same day, on the
 // drive `d`: no file list written, at most one small file and one flush.
 void unchangedWritesRow(const Options& o, const Drive& d, const std::string& record) {
-    if (bench::run({"strace", "-V"}).status != 0) {
+    if (!installed("strace")) {
         std::printf("| writes of an unchanged check left out: `strace` is not installed | | | | | | | | |\n");
         return;
     }
@@ -839,7 +848,7 @@ int main(int argc, char** argv) {
         }
         cpuRow("`--check --no-dirs`, 2,000,000-line WIN.INI equal to its base", "`cmp`", bigIniFigure(o), 0.8);
         if (!o.registry.empty()) registryCheckRows(o);
-        const bool aide = bench::run({"aide", "--version"}).status == 0;
+        const bool aide = installed("aide");
         const ChangedDriveSamples changed20k = changedDriveFigure(o, "changed20k", 14000, 6000, aide, false);
         cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`", changed20k.check,
                0.8);
