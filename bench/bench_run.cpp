@@ -3,10 +3,11 @@
 // several rounds; a figure passes when the median of its per-round ratios
 // keeps its target. Usage:
 //   bench_run --torumek PATH --compare PATH [--registry PATH] [--rounds N] [--quick]
-//             [--only registry-check|registry|big-ini|by-name]
+//             [--only registry-check|registry-checks|registry|big-ini|by-name|writes]
 // --quick leaves out the 200,000-file drive; --only runs one figure alone: the
-// registry check's, the registry library rows, the big WIN.INI check or the
-// 20,000-file check by file name.
+// registry check's, the three registry checks (unchanged, changed, again the
+// same day), the registry library rows, the big WIN.INI check, the
+// 20,000-file check by file name or the writes of an unchanged check.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +19,10 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -456,6 +459,83 @@ double unchangedDayGrowth(const Options& o, const Drive& d) {
     return storeBytes(d.store) - before;
 }
 
+// Whether a plain tool is there to run: one that is not makes its row left out.
+bool installed(const std::string& tool) {
+    try {
+        return bench::run({tool, "--version"}).status == 0;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// What a run wrote, from strace's record of its system calls: bytes written
+// into files (not the terminal), the files they went to and the flushes.
+struct Writes {
+    double bytes = 0;
+    std::set<std::string> files;
+    int flushes = 0;
+};
+
+Writes writesOf(const std::vector<std::string>& command, const std::string& record) {
+    std::vector<std::string> argv = {
+        "strace", "-f", "-qq",
+        "-s",     "0",  "-o",
+        record,   "-e", "trace=openat,write,pwrite64,writev,pwritev,pwritev2,fsync,fdatasync,syncfs"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    expectStatus(bench::run(argv), {0}, "the unchanged check under strace");
+    Writes w;
+    std::map<int, std::string> open;  // fd to path: the run's threads share one table
+    std::istringstream lines(bench::readFile(record));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const std::string call = line.substr(line.find_first_not_of(' ', space));
+        const std::size_t equals = call.rfind(" = ");
+        if (equals == std::string::npos || call.find("resumed>") != std::string::npos) continue;
+        const long result = std::strtol(call.c_str() + equals + 3, nullptr, 10);
+        if (call.rfind("openat(", 0) == 0) {
+            const std::size_t q = call.find('"');
+            if (result >= 0 && q != std::string::npos)
+                open[static_cast<int>(result)] = call.substr(q + 1, call.find('"', q + 1) - q - 1);
+            continue;
+        }
+        const std::size_t paren = call.find('(');
+        const int fd = std::atoi(call.c_str() + paren + 1);
+        const std::string name = call.substr(0, paren);
+        if (name == "fsync" || name == "fdatasync" || name == "syncfs") {
+            ++w.flushes;
+        } else if (fd > 2 && result > 0) {
+            w.bytes += static_cast<double>(result);
+            w.files.insert(open.count(fd) ? open[fd] : "fd " + std::to_string(fd));
+        }
+    }
+    return w;
+}
+
+// The writes of a check that finds nothing, again on the same day, on the
+// drive `d`: no file list written, at most one small file and one flush.
+void unchangedWritesRow(const Options& o, const Drive& d, const std::string& record) {
+    if (!installed("strace")) {
+        std::printf("| writes of an unchanged check left out: `strace` is not installed | | | | | | | | |\n");
+        return;
+    }
+    const Writes w = writesOf({o.torumek, "--root", d.root, "--check"}, record);
+    bool list = false;
+    std::string names;
+    for (const std::string& f : w.files) {
+        list = list || f.find(".LST") != std::string::npos || f.find("/.torumek-") != std::string::npos;
+        names += (names.empty() ? "" : ", ") + fs::path(f).filename().string();
+    }
+    const bool ok = !list && w.files.size() <= 1 && w.bytes <= 4096 && w.flushes <= 1;
+    if (!ok) ++failures;
+    std::printf(
+        "| writes of an unchanged `--check`, 200,000 files, again the same day | %.0f bytes to %zu file%s "
+        "(%s), %d flush%s | | | | | no file list, ≤ 1 small file, ≤ 1 flush | %s | %s |\n",
+        w.bytes, w.files.size(), w.files.size() == 1 ? "" : "s", names.c_str(), w.flushes, w.flushes == 1 ? "" : "es",
+        ok ? "ok" : "OVER", bench::loadAverage().c_str());
+    std::fflush(stdout);
+}
+
 // 100 files added and 10 touched, spread over the list: more than the line
 // comparison holds, so the lists are compared by file name. Every change
 // must be in the check file.
@@ -486,7 +566,10 @@ ChangedDriveSamples changedDriveFigure(const Options& o, const std::string& tag,
     ::sleep(3);
     expectStatus(bench::run(check), {0, 1}, "the first --check");
     ChangedDriveSamples out;
-    if (growth) out.growth = unchangedDayGrowth(o, d);
+    if (growth) {
+        out.growth = unchangedDayGrowth(o, d);
+        unchangedWritesRow(o, d, dir.path() + "/strace.out");
+    }
 
     const std::vector<std::string> find = {"find", d.win, d.sys, "-maxdepth", "1", "-type", "f", "-printf", "%f %T+\n"};
     bench::run(find, dir.path() + "/base.find");
@@ -549,17 +632,37 @@ Samples bigIniFigure(const Options& o) {
     return measure(o.rounds, expecting(check, 0, "--check --no-dirs"), plainSide({"cmp", d.win + "/WIN.INI", base}));
 }
 
-// --check --no-dirs on a Wine prefix whose system.reg has 500 changed
-// values since its base, against diff of the two files.
-Samples registryCheckFigure(const Options& o) {
-    bench::TempDir dir("prefix");
+// A row that holds ours to no target: beside a figure, the bound it is
+// measured against, here the cost of reading both files once.
+void boundRow(const std::string& figure, const std::string& plainName, const Samples& s) {
+    std::printf("| %s | %.1f ms | %s %.1f ms | %.2f | %s | %.2f | (bound) | | %s |\n", figure.c_str(),
+                bench::median(s.oursWall) * 1e3, plainName.c_str(), bench::median(s.plainWall) * 1e3,
+                bench::median(s.wallRatio), spread(s.wallRatio).c_str(), bench::median(s.cpuRatio),
+                bench::loadAverage().c_str());
+    std::fflush(stdout);
+}
+
+// The figures of a registry check, against the plain tool and against
+// reading both files once.
+struct RegistrySamples {
+    Samples plain;
+    Samples read;
+    double bytes = 0;  // of the live system.reg
+};
+
+// A prefix whose system.reg is `base` in the store's base of an earlier day
+// and `live` on the prefix; the store put back before each timed run as a
+// day's run leaves it. With `again`, a first check of the day has already
+// reported the change, and each timed run is that day's next check.
+RegistrySamples registryCheckOf(const Options& o, const std::string& tag, const std::string& base,
+                                const std::string& live, int status, bool again, const std::string& plainTool) {
+    bench::TempDir dir(tag);
     const std::string prefix = dir.path() + "/prefix";
     const std::string win = prefix + "/drive_c/windows";
     bench::makeDirs(win + "/torumek");
     bench::writeFile(win + "/win.ini", iniText("windows", false));
     bench::writeFile(win + "/system.ini", iniText("boot", false));
-    expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
-    bench::copyTree(dir.path() + "/base.reg", prefix + "/system.reg");
+    bench::copyTree(base, prefix + "/system.reg");
     const std::vector<std::string> check = {o.torumek, "--root", prefix, "--check", "--no-dirs"};
     expectStatus(bench::run({o.torumek, "--root", prefix, "--check"}), {0}, "the first --check");
     // As in a store in use, the bases are of an earlier day: today's base is
@@ -568,15 +671,62 @@ Samples registryCheckFigure(const Options& o) {
     const std::string registryBase = onlyFile(d.store, "RS", ".REG");
     basesOfAnEarlierDay(d);
     fs::rename(registryBase, d.store + "/RS010101.REG");
-    bench::copyTree(dir.path() + "/current.reg", prefix + "/system.reg");
+    bench::copyTree(live, prefix + "/system.reg");
+    if (again) expectStatus(bench::run(check), {status}, "the first check of the day");
     // The store is put back as a day's run leaves it: its INI copies keep
     // the live files' times and share their backups' inodes, so that the
     // INI stage finds them unchanged as it would on a real prefix.
     const std::string snapshot = dir.path() + "/store-before";
     bench::copyTreeKeepingTimes(win + "/torumek", snapshot);
-    return measure(o.rounds, expecting(check, 1, "--check --no-dirs of the registry"),
-                   plainSide({"diff", dir.path() + "/base.reg", dir.path() + "/current.reg"}),
-                   [&] { bench::copyTreeKeepingTimes(snapshot, win + "/torumek"); });
+    const auto restore = [&] { bench::copyTreeKeepingTimes(snapshot, win + "/torumek"); };
+    const Side ours = expecting(check, status, "--check --no-dirs of the registry");
+    RegistrySamples out;
+    out.plain = measure(o.rounds, ours, plainSide({plainTool, base, live}), restore);
+    out.read = measure(o.rounds, ours, plainSide({"cat", base, live}), restore);
+    out.bytes = static_cast<double>(fs::file_size(live));
+    return out;
+}
+
+// --check --no-dirs on a Wine prefix whose system.reg has 500 changed
+// values since its base, against diff of the two files; with `again`, the
+// day's second check.
+RegistrySamples registryCheckFigure(const Options& o, bool again = false) {
+    bench::TempDir dir("registry-pair");
+    expectStatus(bench::run({o.registry, "--make-pair", dir.path()}), {0}, "making the registry pair");
+    return registryCheckOf(o, "prefix", dir.path() + "/base.reg", dir.path() + "/current.reg", 1, again, "diff");
+}
+
+// --check --no-dirs on a prefix whose system.reg of 100,000 keys equals its
+// base, against cmp of the two files.
+RegistrySamples unchangedRegistryFigure(const Options& o) {
+    bench::TempDir dir("registry-big");
+    const std::string file = dir.path() + "/system.reg";
+    expectStatus(bench::run({o.registry, "--make-big", file, "100000"}), {0}, "making the big registry file");
+    bench::copyTree(file, dir.path() + "/base.reg");
+    return registryCheckOf(o, "prefix-big", dir.path() + "/base.reg", file, 0, false, "cmp");
+}
+
+void registryCheckRows(const Options& o) {
+    const RegistrySamples unchanged = unchangedRegistryFigure(o);
+    const std::string size = std::to_string(static_cast<int>(unchanged.bytes / (1 << 20) + 0.5)) + " MB";
+    const std::string figure =
+        "`--check --no-dirs`, prefix whose `system.reg` (100,000 keys, " + size + ") equals its base";
+    cpuRow(figure, "`cmp`", unchanged.plain, 0.8);
+    boundRow(figure, "reading both once, `cat`", unchanged.read);
+    // The file's size and a constant: the run holds no whole copy beside it.
+    const double boundKb = unchanged.bytes / 1024 + 8 * 1024;
+    std::vector<double> ratios;
+    for (double rss : unchanged.plain.oursRss) ratios.push_back(rss / boundKb);
+    memoryRow("peak memory of that check", "file size + 8 MB", bench::median(unchanged.plain.oursRss), boundKb, ratios,
+              1.0);
+    for (bool again : {false, true}) {
+        const RegistrySamples changed = registryCheckFigure(o, again);
+        const std::string row = again ? "`--check --no-dirs` again the same day, prefix with 500 changed "
+                                        "`system.reg` values"
+                                      : "`--check --no-dirs`, prefix with 500 changed `system.reg` values";
+        cpuRow(row, "`diff`", changed.plain, 0.8);
+        boundRow(row, "reading both once, `cat`", changed.read);
+    }
 }
 
 // --startup (options off: the start-up backups and settings) on a drive
@@ -623,7 +773,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: bench_run --torumek PATH --compare PATH --spawn PATH [--registry PATH] [--snapshot PATH] "
                 "[--rounds N] "
-                "[--quick] [--only registry-check|registry|big-ini|by-name]\n");
+                "[--quick] [--only registry-check|registry-checks|registry|big-ini|by-name|writes]\n");
             return 2;
         }
     }
@@ -646,8 +796,12 @@ int main(int argc, char** argv) {
         std::printf("%s, %ld cores, load %s, %d rounds; ratio = ours / plain, median of the rounds\n\n", date,
                     ::sysconf(_SC_NPROCESSORS_ONLN), bench::loadAverage().c_str(), o.rounds);
         header();
+        if (o.only == "registry-checks" && !o.registry.empty()) {
+            registryCheckRows(o);
+            return failures ? 1 : 0;
+        }
         if (o.only == "registry-check" && !o.registry.empty()) {
-            const Samples s = registryCheckFigure(o);
+            const Samples s = registryCheckFigure(o).plain;
             cpuRow("`--check --no-dirs`, prefix with 500 changed `system.reg` values", "`diff`", s, 0.8);
             std::vector<double> oursMs, plainMs;
             for (std::size_t i = 0; i < s.cpuRatio.size(); ++i) {
@@ -667,6 +821,15 @@ int main(int argc, char** argv) {
             cpuRow("`--check --no-dirs`, 2,000,000-line WIN.INI equal to its base", "`cmp`", bigIniFigure(o), 0.8);
             return failures ? 1 : 0;
         }
+        if (o.only == "writes") {
+            bench::TempDir dir("writes");
+            const Drive d = makeDrive(dir.path() + "/drive", 194000, 6000);
+            ::sleep(3);
+            for (int i = 0; i < 2; ++i)
+                expectStatus(bench::run({o.torumek, "--root", d.root, "--check"}), {0}, "an unchanged --check");
+            unchangedWritesRow(o, d, dir.path() + "/strace.out");
+            return failures ? 1 : 0;
+        }
         if (o.only == "by-name") {
             const ChangedDriveSamples changed = changedDriveFigure(o, "changed20k", 14000, 6000, false, false);
             cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`", changed.check,
@@ -684,10 +847,8 @@ int main(int argc, char** argv) {
                     *smallSnapshot, 1.0);
         }
         cpuRow("`--check --no-dirs`, 2,000,000-line WIN.INI equal to its base", "`cmp`", bigIniFigure(o), 0.8);
-        if (!o.registry.empty())
-            cpuRow("`--check --no-dirs`, prefix with 500 changed `system.reg` values", "`diff`", registryCheckFigure(o),
-                   0.8);
-        const bool aide = bench::run({"aide", "--version"}).status == 0;
+        if (!o.registry.empty()) registryCheckRows(o);
+        const bool aide = installed("aide");
         const ChangedDriveSamples changed20k = changedDriveFigure(o, "changed20k", 14000, 6000, aide, false);
         cpuRow("`--check`, 20,000 files, 100 added and 10 touched (by file name)", "`find` + `diff`", changed20k.check,
                0.8);

@@ -4,8 +4,12 @@
 //                                   two system.reg files of a Wine prefix's
 //                                   size (44,000 lines) that differ in 500
 //                                   values
+//   bench_registry --make-big FILE KEYS
+//                                   writes FILE, a system.reg of KEYS keys
+//                                   shaped as the pair's
 //   bench_registry BASE CURRENT     compares two files and prints the report
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,46 +44,54 @@ int compareFiles(const std::string& base, const std::string& current) {
     return report.empty() ? 0 : 1;
 }
 
-// A registry file shaped like a fresh prefix's system.reg: keys with a time
-// and a #time= line, string, dword and continued hex values.
-void makePair(const std::string& dir) {
-    std::string base = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n\n";
-    std::string current = base;
-    int lines = 5, changed = 0;
-    for (int k = 0; lines < 44000; ++k) {
-        const bool touch = changed < 500 && k % 11 == 0;
-        const std::string key =
-            "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(100000 + k) + "-0000-0000}\\\\InprocServer32] ";
-        base += key + "1797740845\n#time=1dd9040cf29fa70\n";
-        current += key + (touch ? "1797749999\n#time=1dd90ffffffffff\n" : "1797740845\n#time=1dd9040cf29fa70\n");
-        lines += 2;
-        for (int v = 0; v < 4 && lines < 44000; ++v) {
-            std::string name = "\"Value" + std::to_string(v) + "\"=";
-            std::string data;
-            if (v == 3) {
-                data =
-                    "hex:02,00,00,00,00,00,60,00,02,00,00,00,00,00,00,00,30,70,69,33,\\\n"
-                    "  00,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00\n";
-                lines += 2;
-            } else {
-                data = v == 1 ? "dword:00000001\n"
-                              : "\"C:\\\\windows\\\\system32\\\\module" + std::to_string(k) + ".dll\"\n";
-                ++lines;
-            }
-            base += name + data;
-            if (touch && v == 0) {
-                current += name + "\"C:\\\\Program Files\\\\Installed\\\\module" + std::to_string(k) + ".dll\"\n";
-                ++changed;
-            } else {
-                current += name + data;
-            }
+constexpr const char* kRegistryHeader =
+    "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n\n";
+
+// Key `k` of a file shaped like a fresh prefix's system.reg: a time and a
+// #time= line, string, dword and continued hex values, at most `room` lines
+// of them; `touch` changes its times and its first value. Gives the lines.
+int appendKey(std::string& out, int k, bool touch, int room) {
+    const std::string key =
+        "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(100000 + k) + "-0000-0000}\\\\InprocServer32] ";
+    out += key + (touch ? "1797749999\n#time=1dd90ffffffffff\n" : "1797740845\n#time=1dd9040cf29fa70\n");
+    int lines = 2;
+    for (int v = 0; v < 4 && lines < room; ++v) {
+        out += "\"Value" + std::to_string(v) + "\"=";
+        if (v == 3) {
+            out +=
+                "hex:02,00,00,00,00,00,60,00,02,00,00,00,00,00,00,00,30,70,69,33,\\\n"
+                "  00,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00,00,00,00,00\n";
+            lines += 2;
+        } else {
+            out += v == 1            ? "dword:00000001\n"
+                   : touch && v == 0 ? "\"C:\\\\Program Files\\\\Installed\\\\module" + std::to_string(k) + ".dll\"\n"
+                                     : "\"C:\\\\windows\\\\system32\\\\module" + std::to_string(k) + ".dll\"\n";
+            ++lines;
         }
-        base += "\n";
-        current += "\n";
-        ++lines;
+    }
+    out += "\n";
+    return lines + 1;
+}
+
+// Two files of a fresh prefix's size (44,000 lines) that differ in 500 keys.
+void makePair(const std::string& dir) {
+    std::string base = kRegistryHeader;
+    std::string current = base;
+    int lines = 5;
+    for (int k = 0, changed = 0; lines < 44000; ++k) {
+        const bool touch = changed < 500 && k % 11 == 0;
+        changed += touch;
+        appendKey(base, k, false, 44000 - lines);
+        lines += appendKey(current, k, touch, 44000 - lines);
     }
     std::ofstream(dir + "/base.reg", std::ios::binary) << base;
     std::ofstream(dir + "/current.reg", std::ios::binary) << current;
+}
+
+void makeBig(const std::string& file, int keys) {
+    std::string text = kRegistryHeader;
+    for (int k = 0; k < keys; ++k) appendKey(text, k, false, 100);
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 }  // namespace
@@ -89,7 +101,11 @@ int main(int argc, char** argv) {
         makePair(argv[2]);
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--make-big") {
+        makeBig(argv[2], std::atoi(argv[3]));
+        return 0;
+    }
     if (argc == 3) return compareFiles(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: bench_registry --make-pair DIR | bench_registry BASE CURRENT\n");
+    std::fprintf(stderr, "usage: bench_registry --make-pair DIR | --make-big FILE KEYS | BASE CURRENT\n");
     return 2;
 }

@@ -166,8 +166,29 @@ public:
         return false;
     }
 
+    // Both paths name regular files holding the same bytes, compared as
+    // they are read, in memory that does not grow with them; false when
+    // they differ, change while read, or either cannot be read.
+    virtual bool sameBytes(const Bytes& aDosPath, const Bytes& bDosPath, std::uint64_t maxBytes) {
+        const Result<std::string> a = readBytes(aDosPath, maxBytes);
+        const Result<std::string> b = a ? readBytes(bDosPath, maxBytes) : a;
+        return a && b && *a == *b;
+    }
+    // The path names a regular file holding exactly `bytes`; false when it
+    // does not, or cannot be read.
+    virtual bool holdsBytes(const Bytes& dosPath, std::string_view bytes) {
+        const Result<std::string> held = readBytes(dosPath, bytes.size());
+        return held && *held == bytes;
+    }
+
     virtual std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) = 0;
     virtual std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) = 0;
+    // openWrite() for a file that is rewritten whole and often holds what it
+    // held: while the lines written are the file's, nothing is written, and
+    // a commit() that changed nothing leaves the file as it is, unflushed.
+    virtual std::unique_ptr<LineWriter> openRewrite(const Bytes& dosPath, FsError* status = nullptr) {
+        return openWrite(dosPath, status);
+    }
 
     // The whole file; else NotFound for a missing one, TooBig for one over
     // maxBytes, and any other class with its errno for one that cannot be

@@ -18,6 +18,7 @@
 #include "platform/host_line_reader.h"
 #include "platform/same_content.h"
 #include "platform/time_text.h"
+#include "platform/unless_same_writer.h"
 #include "platform/wine_server.h"
 
 namespace torumek {
@@ -310,7 +311,7 @@ FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDos
     // refuse the next copy onto it.
     const bool same =
         old >= 0 && !readOnlyFile(earlier) && earlier.st_size == src.st_size &&
-        ((earlier.st_dev == src.st_dev && earlier.st_ino == src.st_ino) || sameBytes(in, old, src.st_size));
+        ((earlier.st_dev == src.st_dev && earlier.st_ino == src.st_ino) || torumek::sameBytes(in, old, src.st_size));
     ::close(in);
     std::string target;
     std::string earlierHost;
@@ -331,6 +332,31 @@ bool HostFileSystem::sameFile(const Bytes& aDosPath, const Bytes& bDosPath) {
     struct stat b {};
     return impl_->statRegular(aDosPath, a).ok() && impl_->statRegular(bDosPath, b).ok() && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
+}
+
+bool HostFileSystem::sameBytes(const Bytes& aDosPath, const Bytes& bDosPath, std::uint64_t maxBytes) {
+    FsError status;
+    struct stat a {};
+    struct stat b {};
+    const int x = impl_->openRegular(aDosPath, status, &a);
+    if (x < 0) return false;
+    const int y = impl_->openRegular(bDosPath, status, &b);
+    const bool same = y >= 0 && a.st_size == b.st_size && static_cast<std::uint64_t>(a.st_size) <= maxBytes &&
+                      torumek::sameBytes(x, y, a.st_size) && unchangedSince(x, a) && unchangedSince(y, b);
+    ::close(x);
+    if (y >= 0) ::close(y);
+    return same;
+}
+
+bool HostFileSystem::holdsBytes(const Bytes& dosPath, std::string_view bytes) {
+    FsError status;
+    struct stat st {};
+    const int fd = impl_->openRegular(dosPath, status, &st);
+    if (fd < 0) return false;
+    const bool same = static_cast<std::uint64_t>(st.st_size) == bytes.size() && torumek::holdsBytes(fd, bytes) &&
+                      unchangedSince(fd, st);
+    ::close(fd);
+    return same;
 }
 
 FsError HostFileSystem::remove(const Bytes& dosPath) {
@@ -412,6 +438,23 @@ std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsEr
     if (status) *status = std::move(s);
     if (!opened) return nullptr;
     return durableLineWriter(std::move(temp), target, mode, impl_->holdFlushes ? &impl_->heldDirs : nullptr);
+}
+
+std::unique_ptr<LineWriter> HostFileSystem::openRewrite(const Bytes& dosPath, FsError* status) {
+    // Only where openWrite() would succeed, so that a store it cannot write
+    // fails as it always has.
+    std::string target;
+    FsError s;
+    if (impl_->paths.resolveCareful(dosPath, target) == FsStatus::Ok && Impl::checkTarget(target).ok() &&
+        ::access(Impl::dirOf(target).c_str(), W_OK) == 0) {
+        const int fd = impl_->openRegular(dosPath, s);
+        if (fd >= 0) {
+            if (status) *status = FsError();
+            return unlessSameWriter(std::make_unique<HostLineReader>(fd),
+                                    [this, dosPath](FsError* opened) { return openWrite(dosPath, opened); });
+        }
+    }
+    return openWrite(dosPath, status);
 }
 
 void HostFileSystem::holdDirectoryFlushes(bool hold) {

@@ -32,8 +32,11 @@ public:
     FsError flushHeldDirectories() override;
     bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
     FsError unshare(const Bytes& dosPath) override;
+    bool sameBytes(const Bytes& aDosPath, const Bytes& bDosPath, std::uint64_t maxBytes) override;
+    bool holdsBytes(const Bytes& dosPath, std::string_view bytes) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
+    std::unique_ptr<LineWriter> openRewrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
     FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,

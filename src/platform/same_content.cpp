@@ -52,6 +52,24 @@ bool sameBytes(int a, int b, off_t size) {
     return true;
 }
 
+bool holdsBytes(int fd, std::string_view bytes) {
+    const std::size_t chunk = std::clamp<std::size_t>(bytes.size(), 1, kChunk);
+    std::vector<char> x(chunk);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min(chunk, bytes.size() - at);
+        if (!readAt(fd, x.data(), n, static_cast<off_t>(at)) || std::memcmp(x.data(), bytes.data() + at, n) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool unchangedSince(int fd, const struct stat& before) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
 bool holdsSameContent(int source, const struct stat& sourceStatus, const std::string& target, mode_t mode) {
     struct stat before {};
     if (::lstat(target.c_str(), &before) != 0 || !sameMetadata(sourceStatus, before, mode)) return false;

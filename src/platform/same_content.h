@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace torumek {
 
@@ -15,5 +16,13 @@ bool holdsSameContent(int source, const struct stat& sourceStatus, const std::st
 // True when the open files `a` and `b` hold the same `size` bytes (read from
 // their starts, offsets untouched).
 bool sameBytes(int a, int b, off_t size);
+
+// True when the open file `fd` holds `bytes` from its start (its offset
+// untouched); its length is the caller's to look at.
+bool holdsBytes(int fd, std::string_view bytes);
+
+// True when the open file's length and modification time are still those
+// of `before`: it did not change while it was read.
+bool unchangedSince(int fd, const struct stat& before);
 
 }  // namespace torumek

@@ -43,6 +43,7 @@ struct WrittenCheckFile {
     Bytes current;
     bool sectioned = false;  // lines belong to "[section]"s (INI and registry files)
     bool byName = false;     // file lists compared file by file, past the line comparison's capacity
+    bool byKey = false;      // INI files compared by section and key, past the line comparison's capacity
 };
 
 // What a change check run or the start-up backups did to the store, for the

@@ -6,6 +6,7 @@
 
 #include "store/run_result.h"
 #include "watch/check_file_format.h"
+#include "watch/compared_pair.h"
 #include "watch/seeded_hash.h"
 
 namespace torumek {
@@ -113,18 +114,6 @@ private:
     std::vector<std::uint32_t> order_;
 };
 
-// True when both files hold the same lines in the same order.
-bool sameSequence(LineReader& base, LineReader& current) {
-    Bytes a;
-    Bytes b;
-    while (true) {
-        const bool moreBase = base.next(a);
-        const bool moreCurrent = current.next(b);
-        if (moreBase != moreCurrent || (moreBase && a != b)) return false;
-        if (!moreBase) return true;
-    }
-}
-
 }  // namespace
 
 CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const Bytes& basePath, const Bytes& currentPath,
@@ -132,34 +121,28 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
                                       const Bytes& deletedTag, CompareFailure* failure) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
-    auto fail = [failure](const char* step, const Bytes& path, std::string reason) {
-        if (failure) *failure = CompareFailure{step, path, std::move(reason), false};
-        return CompareOutcome::Abandoned;
-    };
-    constexpr const char* kReadingBase = "reading the comparison base";
-    constexpr const char* kReadingCurrent = "reading the file to compare";
 
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
-    if (!base && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
-    if (!base) return fail("opening the comparison base", basePath, openFailureText(status));
-    std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-    if (!current && (status == FsStatus::NotFound || status == FsStatus::BadPath)) return CompareOutcome::OpenFailed;
-    if (!current) return fail("opening the file to compare", currentPath, openFailureText(status));
+    ComparedPair pair;
+    if (const std::optional<CompareOutcome> unopened = openComparedPair(fs, basePath, currentPath, pair, failure))
+        return *unopened;
+    LineReader* const base = pair.base.get();
+    LineReader* const current = pair.current.get();
 
     // Counted first, so that the table is made once at its size.
     Bytes line;
     std::size_t baseLines = 0;
     while (base->next(line)) ++baseLines;
-    if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
+    if (base->failed() || !base->seek(0)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
     const SeededHash hash;
     BaseLines table(baseLines, hash);
     while (base->next(line))
-        if (!line.empty() && !table.insert(splitLine(line))) return fail(kReadingBase, basePath, kChangedWhileRead);
-    if (base->failed() || !base->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
+        if (!line.empty() && !table.insert(splitLine(line)))
+            return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);
+    if (base->failed() || !base->seek(0)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
 
+    FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
-    if (!out) return fail("writing the check file", checkPath, fsStatusText(status));
+    if (!out) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     const CheckFileTexts texts;
     bool written = out->writeLine(texts.headerLine(baseStamp));
     std::size_t reported = 0;
@@ -173,31 +156,33 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         written = out->writeLine(found == BaseLines::Found::SameName ? texts.updatedLine(line) : addedTag + line);
         ++reported;
     }
-    if (current->failed()) return fail(kReadingCurrent, currentPath, readErrorText(*current));
+    if (current->failed()) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(*current));
     std::size_t index = 0;
     while (written && base->next(line)) {
         if (line.empty()) continue;
         const std::optional<bool> found = table.found(index++, splitLine(line));
-        if (!found) return fail(kReadingBase, basePath, kChangedWhileRead);
+        if (!found) return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);
         if (*found) continue;
         written = out->writeLine(deletedTag + line);
         ++reported;
     }
-    if (base->failed()) return fail(kReadingBase, basePath, readErrorText(*base));
-    if (written && index != table.lines()) return fail(kReadingBase, basePath, kChangedWhileRead);
-    if (!written) return fail("writing the check file", checkPath, fsStatusText(out->failure()));
+    if (base->failed()) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
+    if (written && index != table.lines()) return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);
+    if (!written) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(out->failure()));
 
     // Nothing to report and nothing moved: as the line comparison, no check
     // file. Lines that only moved still count as a change.
     if (reported == 0) {
-        if (!base->seek(0) || !current->seek(0)) return fail(kReadingBase, basePath, readErrorText(*base));
+        if (!base->seek(0) || !current->seek(0))
+            return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
         const bool same = sameSequence(*base, *current);
-        if (base->failed()) return fail(kReadingBase, basePath, readErrorText(*base));
-        if (current->failed()) return fail(kReadingCurrent, currentPath, readErrorText(*current));
+        if (base->failed()) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
+        if (current->failed()) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(*current));
         if (same) return CompareOutcome::NoChange;
     }
     status = out->commit();
-    if (status != FsStatus::Ok) return fail("writing the check file", checkPath, fsStatusText(status));
+    if (status != FsStatus::Ok)
+        return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);
     return CompareOutcome::Changed;
 }

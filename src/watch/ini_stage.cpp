@@ -3,7 +3,7 @@
 #include "platform/cp932.h"
 #include "platform/show_result.h"
 #include "store/date_file.h"
-#include "watch/compare_files.h"
+#include "watch/compare_ini_by_key.h"
 #include "watch/date_file_failure.h"
 
 namespace torumek {
@@ -57,11 +57,13 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
     CompareFailure failure;
     // One file under two names holds no change.
     CompareOutcome outcome = CompareOutcome::NoChange;
+    // Past the line comparison's capacity the files are compared by section and key.
+    bool byKey = false;
     if (fs.sameFile(baseBackup, storeCopy))
         ui.setBusyPointer(true);
     else
-        outcome =
-            CompareFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="), &failure);
+        outcome = CompareIniFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="),
+                                  &failure, &byKey);
     switch (outcome) {
         case CompareOutcome::NoChange:
             showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
@@ -71,7 +73,9 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
         case CompareOutcome::Abandoned:
             result.fail(failure.step, failure.path, failure.reason);
             return outcome == CompareOutcome::OpenFailed ? StageOutcome::Reinitialise : StageOutcome::EndRun;
-        case CompareOutcome::Changed: result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true}); break;
+        case CompareOutcome::Changed:
+            result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true, false, byKey});
+            break;
     }
 
     // Today's backup is whole before the date file names it; the copy

@@ -168,33 +168,16 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
                             "again");
             return Kind::Failed;
         }
-        // One copy serves the comparison and becomes the next base, so a
-        // save by Wine while the run reads is never lost.
-        const Bytes copy = run.paths.store(registryWorkCopyName(file));
-        WholeFile current;
-        const FsError copied = fs.workCopy(live, copy, kMaxRegistryBytes, current);
-        // A prefix may lack a file; one that is there but no file to read
-        // (a FIFO, a folder) must not pass for a missing one.
-        if (copied == FsStatus::NotFound && !fs.fileLength(live)) continue;
-        if (copied != FsStatus::Ok) {
-            removeCopies();
-            result.failCopy("copying the registry file", live, copy, copied);
-            return Kind::Failed;
-        }
-        copies.push_back(copy);
-        const std::string problem = headerProblem(firstLineOf(current.view()));
-        if (!problem.empty()) {
-            removeCopies();
-            result.fail("reading the registry file", live, problem);
-            return Kind::Failed;
-        }
-
         const Bytes todaysBase = run.paths.store(registryBaseName(file, run.today));
         // A base that is over the limit or not Wine's (left by an older
         // version) gives way to the next candidate, or to today's copy.
         std::optional<Bytes> stamp;
         std::string baseProblem;
+        bool wineBase = false;  // its first line was read and is Wine's
+        bool todaysBaseThere = false;
         for (const Bytes& candidate : baseStamps(fs, run, file)) {
+            todaysBaseThere = todaysBaseThere || candidate == run.today;
+            if (stamp) continue;
             const Bytes base = run.paths.store(registryBaseName(file, candidate));
             const Result<std::uint64_t> baseLength = fs.fileLength(base);
             const std::optional<Bytes> b = firstLine(fs, base);
@@ -204,9 +187,47 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
                 baseProblem = "not in Wine's registry format";
             } else {
                 stamp = candidate;
-                break;
+                wineBase = b.has_value();
             }
         }
+        // A file whose bytes are its base's holds no change: nothing to
+        // parse, copy or write.
+        if (stamp && wineBase &&
+            fs.sameBytes(live, run.paths.store(registryBaseName(file, *stamp)), kMaxRegistryBytes)) {
+            compared = true;
+            continue;
+        }
+
+        // One copy serves the comparison and becomes the next base, so a
+        // save by Wine while the run reads is never lost. Where today's base
+        // already holds what is read (a second check of the day), it is
+        // that copy, and nothing is written.
+        Bytes copy = run.paths.store(registryWorkCopyName(file));
+        WholeFile current;
+        FsError copied = FsStatus::NotFound;
+        if (todaysBaseThere && stamp != run.today && fs.readWhole(live, kMaxRegistryBytes, current).ok() &&
+            fs.holdsBytes(todaysBase, current.view())) {
+            copy.clear();
+            copied = FsStatus::Ok;
+        } else {
+            copied = fs.workCopy(live, copy, kMaxRegistryBytes, current);
+        }
+        // A prefix may lack a file; one that is there but no file to read
+        // (a FIFO, a folder) must not pass for a missing one.
+        if (copied == FsStatus::NotFound && !fs.fileLength(live)) continue;
+        if (copied != FsStatus::Ok) {
+            removeCopies();
+            result.failCopy("copying the registry file", live, copy, copied);
+            return Kind::Failed;
+        }
+        if (!copy.empty()) copies.push_back(copy);
+        const std::string problem = headerProblem(firstLineOf(current.view()));
+        if (!problem.empty()) {
+            removeCopies();
+            result.fail("reading the registry file", live, problem);
+            return Kind::Failed;
+        }
+
         if (!stamp) {
             const FsError made = fs.copy(copy, todaysBase);
             if (made != FsStatus::Ok) {
@@ -256,6 +277,18 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     const Bytes undoFile = run.paths.store(registryUndoFileName(run.today));
     auto writeLines = [&](const Bytes& path, const std::vector<Bytes>& header, const std::vector<Bytes>& a,
                           const std::vector<Bytes>& b) {
+        // A second check of the day that finds what the first found leaves
+        // its check file as it is; the text is made only for a file of its length.
+        std::size_t length = 0;
+        for (const auto* lines : {&header, &a, &b})
+            for (const Bytes& line : *lines) length += line.size() + 2;
+        if (const Result<std::uint64_t> held = fs.fileLength(path); held && *held == length) {
+            Bytes text;
+            text.reserve(length);
+            for (const auto* lines : {&header, &a, &b})
+                for (const Bytes& line : *lines) text.append(line).append("\r\n");
+            if (fs.holdsBytes(path, text)) return FsError(FsStatus::Ok);
+        }
         FsError status = FsStatus::Ok;
         std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
         if (!out) return status;
@@ -273,8 +306,10 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         return Kind::Failed;
     }
     {
-        std::unique_ptr<LineWriter> out = fs.openWrite(undoFile, &status);
-        if (out) status = out->writeBytes(utf16leFile(undo)) ? out->commit() : out->failure();
+        const std::string undoBytes = utf16leFile(undo);
+        std::unique_ptr<LineWriter> out =
+            fs.holdsBytes(undoFile, undoBytes) ? nullptr : fs.openWrite(undoFile, &status);
+        if (out) status = out->writeBytes(undoBytes) ? out->commit() : out->failure();
     }
     if (status != FsStatus::Ok) {
         removeCopies();
@@ -294,6 +329,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
 
     // Only now that the report is whole do the changed files become the base.
     for (const ChangedFile& c : changed) {
+        if (c.copy.empty()) continue;  // today's base holds it already
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
         const FsError copied = fs.move(c.copy, todaysBase);
         if (copied != FsStatus::Ok) {

@@ -61,7 +61,8 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResul
     const std::optional<std::vector<ListedFolder>> folders = listedFolders(fs, paths, result);
     if (!folders) return false;
     FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(listPath, &status);
+    // Today's list is most often the one before: then nothing is written.
+    std::unique_ptr<LineWriter> out = fs.openRewrite(listPath, &status);
     if (!out) {
         if (result) result->fail("writing the file list", listPath, status);
         return false;

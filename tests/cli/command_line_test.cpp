@@ -131,7 +131,7 @@ const CliCase kRuns[] = {
      "check file {root}/WINDOWS/TORUMEK/L"},
     {"ChangedFileListLine", changes, {"--root", "{root}", "--check"}, 1, Stream::Out, "  追加 =SYSTEM\\NEW.DRV "},
     {"FirstRunMadeTheBases", nullptr, {"--root", "{root}", "--check"}, 0, Stream::Out, "made the comparison bases of "},
-    {"AbandonedAtCapacity",
+    {"IniPastCapacitySaysItWasComparedByKey",
      [](CliDrive& d) {
          d.makeBases();
          std::string many;
@@ -139,9 +139,9 @@ const CliCase kRuns[] = {
          d.write("WINDOWS/WIN.INI", many + crlf({"[windows]", "load="}));
      },
      {"--root", "{root}", "--check"},
-     3,
-     Stream::Err,
-     "torumek: comparing into the check file: {root}/WINDOWS/TORUMEK/W"},
+     1,
+     Stream::Out,
+     "INI files compared by section and key: more changes than the line comparison holds"},
     {"FileListsPastCapacitySayTheyWereComparedByName",
      [](CliDrive& d) {
          d.makeBases();

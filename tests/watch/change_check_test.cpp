@@ -384,17 +384,19 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableStoreFile,
                                            UnreadableStoreFileCase{"WIN.INI store copy", "WIN.INI", "ﾘｽﾄ作成中"}),
                          fixtures::rowLabel<UnreadableStoreFileCase>);
 
-TEST_F(ChangeCheckTest, AbandonedComparisonEndsTheRunWithoutResult) {
+// More added lines than the line comparison holds: compared by section and
+// key instead, the change is backed up and the run goes on.
+TEST_F(ChangeCheckTest, ComparisonPastCapacityGoesOnAsAfterAnyChange) {
     baseOnFirst();
     std::string many;
     for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
     writeLive("WINDOWS/WIN.INI", many + kWinIni, kOldTime);
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label4), "");
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
-    EXPECT_FALSE(drive.storeHas("W261220.INI"));
-    EXPECT_EQ(readDate(), six("261201"));
-    expectRunEnded();
+    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_TRUE(drive.storeHas("W261220.INI"));
+    const std::string check = drive.readStore("W261220.chk");
+    EXPECT_NE(check.find(sj("追加 =") + "key0=x\r\n"), std::string::npos);
+    EXPECT_NE(check.find(sj("追加 =") + "key1499=x\r\n"), std::string::npos);
 }
 
 // Past the line comparison's capacity the file lists are compared file by

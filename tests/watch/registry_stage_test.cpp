@@ -136,6 +136,33 @@ TEST_F(RegistryStageTest, TodaysBaseThatHoldsTheLiveFileIsNotWrittenAgain) {
     EXPECT_EQ(p.readStore("RS261220.REG"), systemReg("8.0"));
 }
 
+// The same change found again: the check file and the undo file already
+// hold what the report says, and stay as they are; a different one replaces them.
+TEST_F(RegistryStageTest, ReportFilesThatHoldTheSameReportAreNotWrittenAgain) {
+    p.write("drive_c/windows/torumek/RS261201.REG", systemReg("7.0"));
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    auto inode = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.host(std::string("drive_c/windows/torumek/") + name).c_str(), &st), 0) << name;
+        return std::pair(st.st_ino, st.st_ctim.tv_nsec);
+    };
+    const auto check1 = inode("R261220.CHK");
+    const auto undo1 = inode("U261220.REG");
+    const std::string report = p.readStore("R261220.CHK");
+    const std::string undo = p.readStore("U261220.REG");
+    check();
+    EXPECT_EQ(inode("R261220.CHK"), check1);
+    EXPECT_EQ(inode("U261220.REG"), undo1);
+    EXPECT_EQ(p.readStore("R261220.CHK"), report);
+    EXPECT_EQ(p.readStore("U261220.REG"), undo);
+    p.write("system.reg", systemReg("9.0"));
+    check();
+    EXPECT_NE(p.readStore("R261220.CHK").find("\"Version\"=\"9.0\""), std::string::npos);
+    EXPECT_EQ(p.readStore("RS261220.REG"), systemReg("9.0"));
+}
+
 TEST_F(RegistryStageTest, AMissingRegistryFileIsPassedOver) {
     ASSERT_EQ(std::remove(p.host("userdef.reg").c_str()), 0);
     p.open();
@@ -378,12 +405,11 @@ TEST(RegistryResultShown, EachOutcomeSaysItWhole) {
     EXPECT_EQ(p.ui().caption(LabelId::Label9), "");
 }
 
-// Wine saving system.reg again while the check works on it: after the check
-// read it and before it copied it, or after the copy when the copy is all it
-// reads. The save must be in the base only if it is in the report.
-class SavesAfterTheCopy final : public FileSystem {
+// Hands every call to the host file system it wraps; a test's own file
+// system changes only what it looks at.
+class ForwardingFileSystem : public FileSystem {
 public:
-    SavesAfterTheCopy(FileSystem& inner, std::function<void()> save) : inner_(inner), save_(std::move(save)) {}
+    explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
     Bytes currentDirectory() const override { return inner_.currentDirectory(); }
     std::optional<char> winePrefixDrive() const override { return inner_.winePrefixDrive(); }
     std::vector<Bytes> list(const Bytes& p, FsError* s) override { return inner_.list(p, s); }
@@ -391,6 +417,28 @@ public:
     bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
     Result<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
     Result<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
+    FsError copy(const Bytes& from, const Bytes& to) override { return inner_.copy(from, to); }
+    FsError remove(const Bytes& p) override { return inner_.remove(p); }
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override { return inner_.openRead(p, s); }
+    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return inner_.readBytes(p, max); }
+    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
+    // A comparison keeps nothing of what it read: no save can be lost after it.
+    bool sameBytes(const Bytes& a, const Bytes& b, std::uint64_t max) override { return inner_.sameBytes(a, b, max); }
+    bool holdsBytes(const Bytes& p, std::string_view bytes) override { return inner_.holdsBytes(p, bytes); }
+
+protected:
+    static constexpr const char* kLive = "Z:\\system.reg";
+    FileSystem& inner_;
+};
+
+// Wine saving system.reg again while the check works on it: after the check
+// read it and before it copied it, or after the copy when the copy is all it
+// reads. The save must be in the base only if it is in the report.
+class SavesAfterTheCopy final : public ForwardingFileSystem {
+public:
+    SavesAfterTheCopy(FileSystem& inner, std::function<void()> save)
+        : ForwardingFileSystem(inner), save_(std::move(save)) {}
     FsError copy(const Bytes& from, const Bytes& to) override {
         const bool live = from == kLive && save_;
         if (live && read_) std::exchange(save_, nullptr)();
@@ -398,24 +446,64 @@ public:
         if (live && save_) std::exchange(save_, nullptr)();
         return status;
     }
-    FsError remove(const Bytes& p) override { return inner_.remove(p); }
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override {
         read_ = read_ || p == kLive;
         return inner_.openRead(p, s);
     }
-    std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
         read_ = read_ || p == kLive;
         return inner_.readBytes(p, max);
     }
-    std::optional<HostPath> hostPath(const Bytes& p) override { return inner_.hostPath(p); }
 
 private:
-    static constexpr const char* kLive = "Z:\\system.reg";
-    FileSystem& inner_;
     std::function<void()> save_;
     bool read_ = false;
 };
+
+// Counts the reads of system.reg that keep its bytes: for parsing, or to copy.
+class CountsRegistryReads final : public ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override {
+        live_ += p == kLive;
+        return inner_.openRead(p, s);
+    }
+    Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override {
+        live_ += p == kLive;
+        return inner_.readBytes(p, max);
+    }
+    FsError readWhole(const Bytes& p, std::uint64_t max, WholeFile& out) override {
+        live_ += p == kLive;
+        return inner_.readWhole(p, max, out);
+    }
+    FsError workCopy(const Bytes& from, const Bytes& to, std::uint64_t max, WholeFile& bytes) override {
+        live_ += from == kLive;
+        return inner_.workCopy(from, to, max, bytes);
+    }
+
+    int liveReads() const { return live_; }
+
+private:
+    int live_ = 0;
+};
+
+// A registry file whose bytes are its base's is found unchanged without
+// being read into memory or copied; one byte changed is compared again.
+TEST_F(RegistryStageTest, AFileEqualToItsBaseIsNeitherReadWholeNorCopied) {
+    p.write("system.reg", systemReg("8.0"));
+    p.open();
+    check();
+    CountsRegistryReads fs(p.fs());
+    Platform platform{fs, p.platform().clock, p.platform().programs};
+    const RunResult same = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    EXPECT_EQ(fs.liveReads(), 0);
+    EXPECT_NE(std::find(same.notes.begin(), same.notes.end(), "registry unchanged"), same.notes.end());
+    EXPECT_FALSE(p.storeHas("RSNEW.TMP"));
+    p.write("system.reg", systemReg("8.1"));
+    const RunResult changed = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
+    EXPECT_GT(fs.liveReads(), 0);
+    EXPECT_EQ(checkFileNames(changed), std::vector<Bytes>{"R261220.CHK"});
+}
 
 TEST_F(RegistryStageTest, ASaveDuringTheCheckIsReportedByTheNextOne) {
     p.write("system.reg", systemReg("8.0"));

@@ -116,18 +116,18 @@ const RunCase kCases[] = {
      "261220",
      "finding the comparison base",
      "C:\\WINDOWS\\TORUMEK\\W261201.INI"},
-    {"AbandonedAtCapacity",
+    {"IniPastCapacityComparedByKey",
      [](TempDrive& d) {
          std::string many;
          for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
          writeLive(d, "WINDOWS/WIN.INI", many + crlf({"[windows]", "load="}));
      },
      CheckMode::OnDemand,
-     RunResult::Outcome::EndedEarly,
-     {},
+     RunResult::Outcome::Changed,
+     {"W261220.chk"},
      "",
-     "comparing into the check file",
-     "C:\\WINDOWS\\TORUMEK\\W261220.chk"},
+     "",
+     ""},
     {"FileListsPastCapacityComparedByName",
      [](TempDrive& d) {
          for (int i = 0; i < 1500; ++i) d.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");

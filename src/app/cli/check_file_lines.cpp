@@ -4,28 +4,9 @@
 
 #include "platform/cp932_text.h"
 #include "watch/check_file_format.h"
+#include "watch/ini_section.h"
 
 namespace torumek {
-
-namespace {
-
-// Where the section header in a line ends, "[windows]" of " [windows] ; x";
-// npos when the line is no header.
-std::size_t headerEnd(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] != '[') return std::string_view::npos;
-    const std::size_t end = line.find(']', start);
-    return end == std::string_view::npos ? end : end + 1;
-}
-
-std::string_view sectionHeader(std::string_view line) {
-    const std::size_t end = headerEnd(line);
-    if (end == std::string_view::npos) return {};
-    const std::size_t start = line.find('[');
-    return line.substr(start, end - start);
-}
-
-}  // namespace
 
 // A file's lines with the section each stands in.
 class SectionedLines {
@@ -35,7 +16,7 @@ public:
         std::size_t header = kNone;
         headerOf_.reserve(lines_->size());
         for (std::size_t i = 0; i < lines_->size(); ++i) {
-            if (headerEnd((*lines_)[i]) != std::string_view::npos) header = i;
+            if (iniHeaderEnd((*lines_)[i]) != std::string_view::npos) header = i;
             headerOf_.push_back(header);
         }
     }
@@ -43,7 +24,7 @@ public:
     const Bytes& line(std::size_t i) const { return (*lines_)[i]; }
     // "" before the first header.
     std::string_view section(std::size_t i) const {
-        return headerOf_[i] == kNone ? std::string_view() : sectionHeader((*lines_)[headerOf_[i]]);
+        return headerOf_[i] == kNone ? std::string_view() : iniSectionHeader((*lines_)[headerOf_[i]]);
     }
 
     bool has(std::string_view section, const Bytes& text) const {
@@ -148,7 +129,7 @@ Bytes CheckFileReporter::shown(const Bytes& line) {
     if (at) {
         const std::string_view section = from->section(*at);
         // A header line stands for its own section.
-        if (!section.empty() && headerEnd(from->line(*at)) == std::string_view::npos)
+        if (!section.empty() && iniHeaderEnd(from->line(*at)) == std::string_view::npos)
             shown = Bytes(section) + " " + shown;
     }
     return shown;

@@ -163,6 +163,8 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         out += "registry check ended early: " + failureText(*registryFailure, fs, text) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
         if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
+        if (written.byKey)
+            out += "INI files compared by section and key: more changes than the line comparison holds\n";
         out += "check file " + hostPathText(fs, written.path, text) + "\n";
         if (written.path == result.registryCheckFile) {
             out += registryCheckFileText(fs, written.path, text, result);
