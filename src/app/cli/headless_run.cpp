@@ -9,6 +9,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
+#include "app/cli/report_output.h"
 #include "app/cli/retention_setting.h"
 #include "app/cli/run_report.h"
 #include "app/cli/trace_run.h"
@@ -27,17 +28,26 @@
 
 namespace torumek {
 
-int runHeadless(const CommandLineOptions& options) {
+namespace {
+
+// The store files that hold what the report said.
+void keptReport(const RunResult& result, FileSystem& fs, ReportOutput& out) {
+    for (const WrittenCheckFile& check : result.checkFiles)
+        if (const auto host = fs.hostPath(check.path)) out.keptIn(host->str());
+    for (const Bytes& dated : result.datedCopies)
+        if (const auto host = fs.hostPath(dated)) out.keptIn(host->str());
+}
+
+int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOutput& out) {
     if (options.mode == CommandLineOptions::Mode::Help) {
-        (void)std::fputs(usageText().c_str(), stdout);
+        out.write(usageText());
         return kExitNoChange;
     }
     if (options.mode == CommandLineOptions::Mode::Version) {
-        (void)std::fputs(versionText().c_str(), stdout);
+        out.write(versionText());
         return kExitNoChange;
     }
-    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
-    const LocaleText text = LocaleText::fromEnvironment();
+    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options, text, out);
     const char* jsonMode = options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check";
     // The option wins over the settings file; a broken setting stops the run.
     std::optional<int> keepDays = options.keepDays;
@@ -53,9 +63,7 @@ int runHeadless(const CommandLineOptions& options) {
     const std::optional<HostPath> store = drives ? storeHostPath(*drives) : std::nullopt;
     if (!store) {
         const std::string error = drives ? storeWithoutFolderText(*drives) : drives.error().line;
-        if (options.json)
-            (void)std::fputs(failureJson(jsonMode, kExitCannotStart, "starting", "", error).c_str(), stdout);
-        (void)std::fflush(stdout);
+        if (options.json) out.write(failureJson(jsonMode, kExitCannotStart, "starting", "", error));
         (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error).c_str());
         return kExitCannotStart;
     }
@@ -77,9 +85,7 @@ int runHeadless(const CommandLineOptions& options) {
         result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
                     "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                         std::to_string(kStoreLockWait.count()) + " s");
-        if (options.json)
-            (void)std::fputs(runJson(jsonMode, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
-        (void)std::fflush(stdout);
+        if (options.json) out.write(runJson(jsonMode, ui, result, fs, {}, *store, storeFilesNow(*store)));
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
@@ -102,12 +108,21 @@ int runHeadless(const CommandLineOptions& options) {
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        (void)std::fputs(runJson(jsonMode, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
+        out.write(runJson(jsonMode, ui, result, fs, before, *store, storeBefore));
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
-        (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
-    (void)std::fflush(stdout);
+        out.write(runReport(ui, result, fs, before, text));
+    keptReport(result, fs, out);
     if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
     return exitStatusFor(result);
+}
+
+}  // namespace
+
+int runHeadless(const CommandLineOptions& options) {
+    const LocaleText text = LocaleText::fromEnvironment();
+    ReportOutput out;
+    const int status = runMode(options, text, out);
+    return out.finish(status, text);
 }
 
 }  // namespace torumek

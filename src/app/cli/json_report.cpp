@@ -297,12 +297,23 @@ std::string traceJson(const TraceReport& r, int status) {
     std::vector<std::string> written;
     if (r.reportFile) written.push_back(writtenJson(j.host(*r.reportFile), "trace file"));
     if (r.undoFile) written.push_back(writtenJson(j.host(*r.undoFile), "undo file"));
-    return document(
-        "trace", status,
-        {member("drive", j.host(r.root)), member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
-         member("wine_prefix", r.winePrefix ? j.host(*r.winePrefix) : "null"), member("command", command),
-         member("files", joined(files)), member("ini", joined(ini)), member("registry", registryJson(j, r.registry)),
-         member("written", joined(written))});
+    std::vector<std::string> members{
+        member("drive", j.host(r.root)), member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
+        member("wine_prefix", r.winePrefix ? j.host(*r.winePrefix) : "null"), member("command", command),
+        member("files", joined(files)), member("ini", joined(ini)), member("registry", registryJson(j, r.registry)),
+        member("written", joined(written))};
+    // What could not be done once COMMAND had run: the first as the failure, all with what the report lacks.
+    std::vector<std::string> notDone;
+    for (const TraceReport::NotDone& n : r.notDone)
+        notDone.push_back(object({member("step", j.host(n.step)), member("path", j.host(n.path)),
+                                  member("reason", j.host(n.reason)), member("lacking", j.host(n.lacking))}));
+    if (!r.notDone.empty()) {
+        const TraceReport::NotDone& first = r.notDone.front();
+        members.push_back(member("failure", object({member("step", j.host(first.step)), member("path", j.host(first.path)),
+                                                    member("reason", j.host(first.reason))})));
+        members.push_back(member("not_done", joined(notDone)));
+    }
+    return document("trace", status, members);
 }
 
 std::string failureJson(const char* mode, int status, const std::string& step, const std::string& path,

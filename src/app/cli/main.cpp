@@ -13,7 +13,9 @@
 #include "app/cli/usage_text.h"
 #include "app/shell/command_line.h"
 #include "app/shell/control_escapes.h"
+#include "platform/child_process.h"
 #include "platform/cp932.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ std::vector<std::string> windowProgramCandidates() {
 
 int main(int argc, char** argv) {
     using namespace torumek;
+    guardStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = parseCommandLine(args, error);
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
         if (::access(program.c_str(), X_OK) != 0) continue;
         std::vector<char*> windowArgv(argv, argv + argc + 1);
         windowArgv[0] = const_cast<char*>(program.c_str());
+        closeOthersOnExec();
         ::execv(program.c_str(), windowArgv.data());
         (void)std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(),
                            std::strerror(errno));
