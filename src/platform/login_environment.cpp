@@ -17,6 +17,13 @@ std::string nameOf(const char* entry) {
     return equals ? std::string(entry, static_cast<std::size_t>(equals - entry)) : std::string(entry);
 }
 
+std::string assignment(const std::string& name, const std::string& value) {
+    std::string out = name;
+    out += '=';
+    out += value;
+    return out;
+}
+
 bool keptFromOurs(const std::string& name) {
     for (const char* kept : {"LANG", "LANGUAGE", "TERM", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
         if (name == kept) return true;
@@ -28,7 +35,7 @@ std::vector<std::string> withSet(std::map<std::string, std::string> vars,
     for (const auto& [name, value] : set) vars[name] = value;
     std::vector<std::string> out;
     out.reserve(vars.size());
-    for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
+    for (const auto& [name, value] : vars) out.push_back(assignment(name, value));
     return out;
 }
 
@@ -40,7 +47,7 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
     std::vector<std::string> out;
     for (char** e = environ; e && *e; ++e)
         if (!set.count(nameOf(*e))) out.emplace_back(*e);
-    for (const auto& [name, value] : set) out.push_back(name + "=" + value);
+    for (const auto& [name, value] : set) out.push_back(assignment(name, value));
     return out;
 }
 

@@ -41,9 +41,10 @@ std::optional<User> nobody() {
     return User{pw->pw_uid, pw->pw_gid, pw->pw_name, pw->pw_dir, pw->pw_shell};
 }
 
-#define REQUIRE_ROOT_AND_NOBODY(user)                                                        \
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over a user's drive";      \
-    const std::optional<User> user = nobody();                                               \
+// Declares `user`, the account nobody, or skips the test.
+#define REQUIRE_ROOT_AND_NOBODY(user)                                                   \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over a user's drive"; \
+    const std::optional<User> user = nobody(); /* NOLINT(bugprone-macro-parentheses) */ \
     if (!(user)) GTEST_SKIP() << "no user nobody here"
 
 // `top` and everything below it become the user's, links and all; `top` opens to everyone.
