@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "platform/dos_path.h"
+#include "platform/login_environment.h"
 
 extern char** environ;
 
@@ -56,15 +56,6 @@ bool isDocumentTool(const Bytes& program) {
     std::string name = lowerAscii(program);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
     return name == "notepad" || name == "write" || name == "winhelp";
-}
-
-std::vector<std::string> environmentWith(const std::string& name, const std::string& value) {
-    std::vector<std::string> env;
-    const std::string prefix = name + "=";
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
-    env.push_back(prefix + value);
-    return env;
 }
 
 std::vector<char*> pointersOf(std::vector<std::string>& strings) {
@@ -238,7 +229,7 @@ std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string m
     char** envp = environ;
     std::vector<char*> envPointers;
     if (host.winePrefix) {
-        envStrings = environmentWith("WINEPREFIX", *host.winePrefix);
+        envStrings = environmentWith({{"WINEPREFIX", *host.winePrefix}});
         envPointers = pointersOf(envStrings);
         envp = envPointers.data();
     }
@@ -255,8 +246,20 @@ std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string m
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Nothing we hold open (the store lock, a file the caller left open) reaches the program.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        posix_spawnattr_destroy(&attr);
+        return std::nullopt;
+    }
+    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        return std::nullopt;
+    }
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, host.executable.c_str(), nullptr, &attr, argv.data(), envp);
+    const int rc = posix_spawn(&pid, host.executable.c_str(), &actions, &attr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return std::nullopt;
 

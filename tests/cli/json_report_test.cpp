@@ -114,6 +114,30 @@ TEST_F(JsonReport, TraceOnAPrefixGivesRegistryValuesOldAndNewSideBySide) {
     keep("trace", r);
 }
 
+// COMMAND's standard output goes to standard error: what it prints, a document of its own included, leaves
+// the one document on standard output whole, also for a trace that ends early after COMMAND has run.
+TEST_F(JsonReport, TraceWhoseCommandPrintsGivesOneDocument) {
+    for (const bool ignoreListGone : {false, true}) {
+        SCOPED_TRACE(ignoreListGone ? "the ignore list made a folder" : "a trace that went to its end");
+        TempPrefix prefix;
+        const std::string store = prefix.host("drive_c/windows/torumek");
+        std::string script = "echo '{\"mode\":\"check\",\"status\":0}'; printf 'half {'; echo n > " +
+                             prefix.host("drive_c/windows/n.txt");
+        if (ignoreListGone) script += "; mkdir " + store + "/REGSKIP.TXT";
+        const ProgramRun r = runTorumek({"--root", prefix.prefix(), "--trace", "--json", "--", "sh", "-c", script}, env());
+        EXPECT_EQ(r.status, ignoreListGone ? 3 : 1) << r.err;
+        EXPECT_EQ(r.out.rfind("{\"mode\":\"trace\",", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+        EXPECT_TRUE(has(r.out, "\"path\":\"" + prefix.host("drive_c/windows/n.txt") + "\"")) << r.out;
+        EXPECT_TRUE(has(r.err, "{\"mode\":\"check\",\"status\":0}\nhalf {")) << r.err;
+        EXPECT_EQ(has(r.out, "\"not_done\":[{\"step\":\"reading the registry ignore list\",\"path\":\"" + store +
+                                 "/REGSKIP.TXT\",\"reason\":\"not a regular file\",\"lacking\":"),
+                  ignoreListGone)
+            << r.out;
+        keep(ignoreListGone ? "command-prints-ended-early" : "command-prints", r);
+    }
+}
+
 // The report of a check whose check file went before the report could read it.
 TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
     TempDrive drive;

@@ -101,11 +101,16 @@ ProgramRun runTorumekWindow(const std::vector<std::string>& args, const std::vec
 
 ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 int limitSeconds) {
+    std::vector<std::string> argv{TORUMEK_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runOnTerminal(argv, env, limitSeconds);
+}
+
+ProgramRun runOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         int limitSeconds) {
     std::vector<std::string> fullEnv = env;
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(keep)) fullEnv.push_back(std::string(keep) + "=" + value);
-    std::vector<std::string> argv{TORUMEK_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (const std::string& a : argv) argp.push_back(const_cast<char*>(a.c_str()));
     argp.push_back(nullptr);

@@ -29,6 +29,11 @@ ProgramRun runTorumekWindow(const std::vector<std::string>& args, const std::vec
 ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 int limitSeconds = 60);
 
+// The same for any program, `argv[0]` its path: a session of its own whose controlling terminal is that
+// pseudo-terminal.
+ProgramRun runOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         int limitSeconds = 60);
+
 // Whether the host gives pseudo-terminals (a container may have none).
 bool pseudoTerminalsAvailable();
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/program_run.h"
+#include "support/table_rows.h"
 #include "support/temp_prefix.h"
 
 namespace torumek {
@@ -137,6 +139,74 @@ TEST_F(TraceRegistry, OnlyLeftOutChangesAreNoChangeAndWriteNoUndoFile) {
     EXPECT_TRUE(has(kept, "no change\r\n")) << kept;
     EXPECT_TRUE(has(kept, "registry: 1 change left out by the rule " + kDriverRule + " (built in)\r\n")) << kept;
 }
+
+
+// What the trace cannot do once COMMAND has run, made so by COMMAND itself: the report still holds the
+// file, the INI line and the registry where it could be compared, and names what it could not do.
+struct AfterCommandRow {
+    const char* label;
+    std::string script;  // "{store}" and "{prefix}" stand for their host paths
+    std::string step, path, reason, lacking;
+    bool registryCompared;
+    bool traceFileWritten;
+};
+
+void PrintTo(const AfterCommandRow& row, std::ostream* os) { *os << row.label; }
+
+std::string filledIn(std::string text, const TempPrefix& prefix) {
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"{store}", prefix.host("drive_c/windows/torumek")},
+          {"{prefix}", prefix.prefix()}})
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+            text.replace(at, name.size(), value);
+    return text;
+}
+
+class TraceEndsAfterCommand : public TraceRegistry, public ::testing::WithParamInterface<AfterCommandRow> {};
+
+TEST_P(TraceEndsAfterCommand, StillReportsWhatItFoundAndNamesWhatItCouldNotDo) {
+    const AfterCommandRow& row = GetParam();
+    const std::string script = "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"/' {prefix}/system.reg; "
+                               "printf '[windows]\\r\\nrun=a.exe\\r\\n' > {prefix}/drive_c/windows/win.ini; "
+                               "echo a > {prefix}/drive_c/windows/a.txt; " +
+                               row.script;
+    const ProgramRun r =
+        runTorumek({"--root", prefix_.prefix(), "--trace", "--", "sh", "-c", filledIn(script, prefix_)}, kEnv);
+    const std::string path = filledIn(row.path, prefix_);
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_EQ(r.err, "torumek: " + row.step + ": " + path + ": " + row.reason + "\n");
+    EXPECT_TRUE(has(r.out, "追加 =" + prefix_.host("drive_c/windows/a.txt") + "  ")) << r.out;
+    EXPECT_TRUE(has(r.out, "  [windows] 追加 =run=a.exe\n")) << r.out;
+    EXPECT_EQ(has(r.out, "  更新 =[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Version\" = REG_SZ \"9.0\""),
+              row.registryCompared)
+        << r.out;
+    const std::string notDone = "not done: " + row.step + ": " + path + ": " + row.reason + " (" + row.lacking + ")\n";
+    EXPECT_TRUE(has(r.out, notDone)) << r.out;
+    // The undo file is named only where it was written.
+    EXPECT_EQ(has(r.out, "\nundo file "), row.registryCompared && row.traceFileWritten) << r.out;
+    const std::set<std::string> traces = storeNames(".CHK");
+    ASSERT_EQ(traces.size(), row.traceFileWritten ? 1u : 0u);
+    if (row.traceFileWritten) {
+        EXPECT_TRUE(has(r.out, "trace file " + storeHost(*traces.begin()) + "\n")) << r.out;
+        const std::string kept = prefix_.readStore(*traces.begin());
+        EXPECT_TRUE(has(kept, notDone.substr(0, notDone.size() - 1) + "\r\n")) << kept;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TraceRegistry, TraceEndsAfterCommand,
+    ::testing::Values(AfterCommandRow{"ignore list made a folder",
+                                      "rm {store}/REGSKIP.TXT && mkdir {store}/REGSKIP.TXT",
+                                      "reading the registry ignore list", "{store}/REGSKIP.TXT",
+                                      "not a regular file", "the registry is not compared", false, true},
+                      AfterCommandRow{"user.reg made a FIFO", "rm {prefix}/user.reg && mkfifo {prefix}/user.reg",
+                                      "reading the registry file", "{prefix}/user.reg", "not a regular file",
+                                      "its changes are not compared", true, true},
+                      AfterCommandRow{"store lock made a folder",
+                                      "rm -f {store}/.torumek.lock && mkdir {store}/.torumek.lock",
+                                      "taking the store lock", "{store}/.torumek.lock", "Is a directory",
+                                      "no trace file or undo file is written", true, false}),
+    fixtures::rowLabel<AfterCommandRow>);
 
 }  // namespace
 }  // namespace torumek

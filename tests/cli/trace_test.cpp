@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "cli/program_run.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
+#include "support/temp_prefix.h"
 
 namespace torumek {
 namespace {
@@ -157,6 +159,29 @@ TEST_F(TraceRun, CtrlCGoesToTheCommandAndTheSecondSnapshotIsStillTaken) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(has(r.out, "command ended by signal 2")) << r.out;
     EXPECT_TRUE(has(r.out, "追加 =" + drive_.host("WINDOWS/A.TXT"))) << r.out;
+}
+
+// Nothing the caller left open reaches what the trace starts, COMMAND or the wineserver wait (a stand-in
+// here, first on PATH): only standard input, output and error, and a shell's own script.
+TEST(TraceDescriptors, NoneButTheStandardOnesReachWhatTheTraceStarts) {
+    fixtures::TempPrefix prefix;
+    const std::string bin = prefix.host("bin");
+    fixtures::writeHostFile(bin + "/wineserver", "#!/bin/sh\nls /proc/$$/fd >> \"$WINEPREFIX/server-fds\"\n");
+    ASSERT_EQ(::chmod((bin + "/wineserver").c_str(), 0755), 0);
+    const std::string held = prefix.host("held.txt");
+    fixtures::writeHostFile(held, "held open\n");
+    // The caller's shell opens the file on 7 and leaves it open for the trace, as `exec 7<FILE` does.
+    const ProgramRun r = fixtures::runProgram(
+        {"sh", "-c", "exec 7<\"$0\"; exec \"$1\" --root \"$2\" --trace -- sh -c \"$3\" \"$2\"", held, TORUMEK_PROGRAM,
+         prefix.prefix(), "ls /proc/self/fd > \"$0\"/command-fds; head -c 9 <&7 >> \"$0\"/command-fds 2>/dev/null"},
+        {"PATH=" + bin + ":/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // Standard input, output and error, and ls's own listing of the folder.
+    EXPECT_EQ(fixtures::outputLines(prefix.read("command-fds")), (std::vector<std::string>{"0", "1", "2", "3"}));
+    // Once before COMMAND and once after; the stand-in's shell holds its script beside the three.
+    const std::vector<std::string> server = fixtures::outputLines(prefix.read("server-fds"));
+    EXPECT_EQ(std::count(server.begin(), server.end(), "0"), 2) << prefix.read("server-fds");
+    EXPECT_EQ(std::count(server.begin(), server.end(), "7"), 0) << prefix.read("server-fds");
 }
 
 struct StatusRow {

@@ -1,6 +1,7 @@
 #include "platform/host_programs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +175,27 @@ TEST(HostPrograms, TheExitDescriptorSleepsUntilTheProgramEnds) {
     EXPECT_TRUE(f.done(""));
     EXPECT_EQ(programs.moduleUsage(*h), 0);
     EXPECT_EQ(programs.exitDescriptor(*h), -1);
+}
+
+// What the window holds open (the store lock, a file a caller left open) stays ours: a started program gets
+// standard input, output and error, and its shell its own script.
+TEST(HostPrograms, AStartedProgramGetsNoDescriptorOfOurs) {
+    ProgramsFixture f(true);
+    HostPrograms programs = f.programs({"wine"});
+    const int opened = ::open((f.root() / "WINDOWS").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(opened, 0);
+    const int held = ::fcntl(opened, F_DUPFD, 57);
+    ::close(opened);
+    ASSERT_GE(held, 57);
+    const std::optional<ProcessHandle> h = programs.start({"REGEDIT.EXE", "fds"}, 1);
+    ::close(held);
+    ASSERT_TRUE(h);
+    f.release("fds");
+    ASSERT_TRUE(waitUntilNoneRuns(programs, *h));
+    const std::string listed = f.descriptorsOf("fds");
+    ASSERT_NE(listed, "");
+    std::istringstream lines(listed);
+    for (std::string fd; std::getline(lines, fd);) EXPECT_LT(std::stoi(fd), 57) << listed;
 }
 
 TEST(HostPrograms, UsageCountsEveryRunningCopyOfTheSameProgram) {

@@ -56,6 +56,7 @@ public:
                     "echo \"$tag\" >> \"$log/starts\"\n"
                     "printf '%s\\0' \"$@\" > \"$log/args.$tag\"\n"
                     "printf '%s' \"$WINEPREFIX\" > \"$log/prefix.$tag\"\n"
+                    "ls /proc/$$/fd > \"$log/fds.$tag\"\n"
                     // Gives up when the fixture is gone or after a minute, so a
                     // failed test leaves no process behind.
                     "n=0\n"
@@ -92,6 +93,10 @@ public:
     }
     bool done(const std::string& argument) const {
         return std::filesystem::exists(log() / ("done." + tagOf(argument)));
+    }
+    // The descriptors the stand-in had open, as /proc lists them.
+    std::string descriptorsOf(const std::string& argument) const {
+        return readHostFile(log() / ("fds." + tagOf(argument)));
     }
     std::string winePrefixOf(const std::string& argument) const {
         return readHostFile(log() / ("prefix." + tagOf(argument)));

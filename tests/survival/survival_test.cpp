@@ -25,7 +25,9 @@
 #include "platform/store_lock.h"
 #include "store/store_paths.h"
 #include "support/store_checks.h"
+#include "cli/program_run.h"
 #include "support/temp_drive.h"
+#include "support/temp_prefix.h"
 
 extern char** environ;
 
@@ -278,6 +280,84 @@ TEST(Survival, FullDiskAtEveryLevel) {
     // The levels reach from a disk too full for a run to one with room.
     EXPECT_GT(endedEarly, 0);
     EXPECT_GT(reported, 0);
+}
+
+
+// What the trace found is told even when its store cannot keep it: held by another run past the wait, or
+// full once COMMAND has run. Its report names what it could not write, and it ends with status 3.
+struct TraceEnd {
+    fixtures::ProgramRun run;
+    std::vector<std::string> traceFiles;  // the store's T*.CHK and T*.REG
+};
+
+TraceEnd traceOver(const std::string& root, const std::string& store, const std::string& script) {
+    TraceEnd end;
+    end.run = fixtures::runTorumek({"--root", root, "--trace", "--", "sh", "-c", script},
+                                   {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=/nonexistent"}, root);
+    for (const auto& e : std::filesystem::directory_iterator(store)) {
+        const std::string name = e.path().filename().string();
+        if (name[0] == 'T') end.traceFiles.push_back(name);
+    }
+    return end;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Survival, ATraceOfAStoreHeldPastTheWaitStillReportsWhatCommandChanged) {
+    TempDrive d;
+    d.write("WINDOWS/WIN.INI", "[windows]\r\nload=\r\n");
+    const std::string store = d.host("WINDOWS/TORUMEK");
+    StoreLock held = StoreLock::acquire(HostPath(store), 0ms);
+    ASSERT_EQ(held.state(), StoreLock::State::Held);
+    const TraceEnd end = traceOver(d.root(), store,
+                                   "echo n > WINDOWS/SYSTEM/N.DRV; printf '[windows]\\r\\nload=n.exe\\r\\n' > "
+                                   "WINDOWS/WIN.INI");
+    const std::string said = "waiting for the store: " + store + ": held by another run (process " +
+                             std::to_string(::getpid()) + ") for 30 s";
+    EXPECT_EQ(end.run.status, 3) << end.run.err;
+    EXPECT_EQ(end.run.err, "torumek: " + said + "\n");
+    EXPECT_TRUE(has(end.run.out, "\n追加 =" + d.host("WINDOWS/SYSTEM/N.DRV") + "  ")) << end.run.out;
+    EXPECT_TRUE(has(end.run.out, "\n  [windows] 追加 =load=n.exe\n")) << end.run.out;
+    EXPECT_TRUE(has(end.run.out, "\nnot done: " + said + " (no trace file or undo file is written)\n")) << end.run.out;
+    EXPECT_EQ(end.traceFiles, std::vector<std::string>{});
+}
+
+TEST(Survival, ATraceOnAStoreThatFillsStillReportsWhatCommandChanged) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string saved = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", disk.dir().c_str(), 1);
+    {
+        fixtures::TempPrefix prefix;
+        if (oldTmp)
+            ::setenv("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        const std::string store = prefix.host("drive_c/windows/torumek");
+        // The registry and an INI file change, a file is added, and then the disk is full.
+        const TraceEnd end = traceOver(
+            prefix.prefix(), store,
+            "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"/' " + prefix.host("system.reg") +
+                "; printf '[windows]\\r\\nrun=a.exe\\r\\n' > " + prefix.host("drive_c/windows/win.ini") +
+                "; echo a > " + prefix.host("drive_c/windows/a.txt") + "; cat /dev/zero > " + disk.dir() +
+                "/filler 2>/dev/null; true");
+        EXPECT_EQ(end.run.status, 3) << end.run.err;
+        EXPECT_EQ(std::count(end.run.err.begin(), end.run.err.end(), '\n'), 1) << end.run.err;
+        EXPECT_TRUE(has(end.run.err, ": No space left on device\n")) << end.run.err;
+        EXPECT_TRUE(has(end.run.out, "\n追加 =" + prefix.host("drive_c/windows/a.txt") + "  ")) << end.run.out;
+        EXPECT_TRUE(has(end.run.out, "\n  [windows] 追加 =run=a.exe\n")) << end.run.out;
+        EXPECT_TRUE(has(end.run.out, "  更新 =[HKEY_LOCAL_MACHINE\\Software\\Wine] \"Version\" = REG_SZ \"9.0\""))
+            << end.run.out;
+        // Neither store file is there, nor named.
+        EXPECT_TRUE(has(end.run.out, "\nnot done: writing the registry undo file: " + store + "/T")) << end.run.out;
+        EXPECT_TRUE(has(end.run.out, "\nnot done: writing the trace file: " + store + "/T")) << end.run.out;
+        EXPECT_FALSE(has(end.run.out, "\nundo file ")) << end.run.out;
+        EXPECT_FALSE(has(end.run.out, "trace file " + store)) << end.run.out;
+        EXPECT_EQ(end.traceFiles, std::vector<std::string>{});
+        disk.empty();
+    }
 }
 
 }  // namespace

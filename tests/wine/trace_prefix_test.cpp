@@ -233,6 +233,33 @@ TEST_F(TracedInstaller, ACommandThatDoesNotExistGivesStatusTwo) {
     EXPECT_NE(r.output.find("torumek: no-such-wine-program: command not found"), std::string::npos) << r.output;
 }
 
+// A wineserver kept alive past the trace's wait (as another Wine program left open keeps it): the report
+// still lists the files and INI lines COMMAND changed, says the registry was not compared, and ends with 3.
+TEST_F(TracedInstaller, AWineserverThatOutlivesTheWaitLeavesTheRegistryOutAndReportsTheRest) {
+    const Outcome r = trace({"sh", "-c",
+                             "wineserver -p300 && wine cmd /c echo x '>' 'C:\\windows\\tmlast.txt' && "
+                             "printf '[TmLast]\\r\\nKept=1\\r\\n' >> '" +
+                                 drive("windows/win.ini") + "'"});
+    run({"wineserver", "-k"}, wineEnv());
+    run({"wineserver", "-w"}, wineEnv());
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find("command exit status: 0\n"), std::string::npos) << r.output;
+    const Lines l = reportLines(r.output);
+    EXPECT_TRUE(l.added.count(drive("windows/tmlast.txt"))) << r.output;
+    EXPECT_TRUE(anyContains(l.ini, "[TmLast] 追加 =Kept=1")) << r.output;
+    EXPECT_EQ(l.registry, std::vector<std::string>{}) << r.output;
+    const std::string said = "waiting for the wineserver: " + prefix_ + ": it did not end within 120 s";
+    EXPECT_NE(r.output.find("\nnot done: " + said + " (the registry is not compared)\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("torumek: " + said + "\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("undo file "), std::string::npos) << r.output;
+    // The report is kept in the store all the same, with what it could not do.
+    const std::size_t named = r.output.find("trace file ");
+    ASSERT_NE(named, std::string::npos) << r.output;
+    const std::string kept = fixtures::readHostFile(r.output.substr(named + 11, r.output.find('\n', named) - named - 11));
+    EXPECT_NE(kept.find("not done: " + said + " (the registry is not compared)\r\n"), std::string::npos) << kept;
+}
+
 // Runs last of the suite: it leaves the package's files behind, and takes them off at its end.
 TEST_F(TracedInstaller, TheUndoFileOfAnInstallsTracePutsTheRegistryBackValueByValue) {
     const std::string systemBefore = fixtures::readHostFile(prefix_ + "/system.reg");

@@ -9,6 +9,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
+#include "app/cli/report_output.h"
 #include "app/cli/retention_setting.h"
 #include "app/cli/run_report.h"
 #include "app/cli/trace_run.h"
@@ -29,22 +30,29 @@
 
 namespace torumek {
 
-int runHeadless(const CommandLineOptions& options) {
+namespace {
+
+// The store files that hold what the report said.
+void keptReport(const RunResult& result, FileSystem& fs, ReportOutput& out) {
+    for (const WrittenCheckFile& check : result.checkFiles)
+        if (const auto host = fs.hostPath(check.path)) out.keptIn(host->str());
+    for (const Bytes& dated : result.datedCopies)
+        if (const auto host = fs.hostPath(dated)) out.keptIn(host->str());
+}
+
+int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOutput& out) {
     if (options.mode == CommandLineOptions::Mode::Help) {
-        (void)std::fputs(usageText().c_str(), stdout);
+        out.write(usageText());
         return kExitNoChange;
     }
     if (options.mode == CommandLineOptions::Mode::Version) {
-        (void)std::fputs(versionText().c_str(), stdout);
+        out.write(versionText());
         return kExitNoChange;
     }
-    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options);
-    const LocaleText text = LocaleText::fromEnvironment();
+    if (options.mode == CommandLineOptions::Mode::Trace) return runTrace(options, text, out);
     JsonRun json{options.mode == CommandLineOptions::Mode::Startup ? "startup" : "check", {}, {}, isoTimeNow()};
     auto cannotStart = [&](const ErrorLine& error) {
-        if (options.json)
-            (void)std::fputs(failureJson(json, kExitCannotStart, error.step, error.path, error.line).c_str(), stdout);
-        (void)std::fflush(stdout);
+        if (options.json) out.write(failureJson(json, kExitCannotStart, error.step, error.path, error.line));
         (void)std::fprintf(stderr, "%s\n", text.fromUtf8(error.line).c_str());
         return kExitCannotStart;
     };
@@ -75,21 +83,15 @@ int runHeadless(const CommandLineOptions& options) {
     }
     // One run at a time writes a store; the lock goes when we return.
     const StoreLock lock = lockStore(platform);
-    if (lock.state() == StoreLock::State::Busy) {
-        result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
-                    "held by another run (process " + std::to_string(lock.holder()) + ") for " +
-                        std::to_string(kStoreLockWait.count()) + " s");
-        if (options.json)
-            (void)std::fputs(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
-        (void)std::fflush(stdout);
-        (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
-        return exitStatusFor(result);
-    }
-    if (lock.state() == StoreLock::State::Refused) {
-        result.fail("taking the store lock", storeLockPath(platform), lock.problem());
-        if (options.json)
-            (void)std::fputs(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)).c_str(), stdout);
-        (void)std::fflush(stdout);
+    // A store no lock file can be made in goes on: its stages say why they fail.
+    if (lock.state() == StoreLock::State::Busy || lock.state() == StoreLock::State::Refused) {
+        if (lock.state() == StoreLock::State::Busy)
+            result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
+                        "held by another run (process " + std::to_string(lock.holder()) + ") for " +
+                            std::to_string(kStoreLockWait.count()) + " s");
+        else
+            result.fail("taking the store lock", storeLockPath(platform), lock.problem());
+        if (options.json) out.write(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)));
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
@@ -107,14 +109,23 @@ int runHeadless(const CommandLineOptions& options) {
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        (void)std::fputs(runJson(json, ui, result, fs, before, *store, storeBefore).c_str(), stdout);
+        out.write(runJson(json, ui, result, fs, before, *store, storeBefore));
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
-        (void)std::fputs(runReport(ui, result, fs, before, text).c_str(), stdout);
+        out.write(runReport(ui, result, fs, before, text));
     else  // a quiet run still says what it removed
-        (void)std::fputs(removedFilesLine(result, fs, text).c_str(), stdout);
-    (void)std::fflush(stdout);
+        out.write(removedFilesLine(result, fs, text));
+    keptReport(result, fs, out);
     if (result.failure) (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
     return exitStatusFor(result);
+}
+
+}  // namespace
+
+int runHeadless(const CommandLineOptions& options) {
+    const LocaleText text = LocaleText::fromEnvironment();
+    ReportOutput out;
+    const int status = runMode(options, text, out);
+    return out.finish(status, text);
 }
 
 }  // namespace torumek

@@ -415,11 +415,26 @@ std::string traceJson(const JsonRun& run, const TraceReport& r, int status) {
     std::vector<std::string> written;
     if (r.reportFile) written.push_back(writtenJson(hostTextMembers("path", *r.reportFile), "trace file"));
     if (r.undoFile) written.push_back(writtenJson(hostTextMembers("path", *r.undoFile), "undo file"));
-    return document(
-        run, status,
-        {member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")), member("command", jsonObject(command)),
-         member("files", jsonArray(files)), member("ini", jsonArray(ini)), member("registry", registryJson(r.registry)),
-         member("written", jsonArray(written))});
+    Members members{member("scope", jsonString(r.wholeDrive ? "whole-drive" : "watched")),
+                    member("command", jsonObject(command)),
+                    member("files", jsonArray(files)),
+                    member("ini", jsonArray(ini)),
+                    member("registry", registryJson(r.registry)),
+                    member("written", jsonArray(written))};
+    // What could not be done once COMMAND had run: the first as the failure, all with what the report lacks.
+    auto pathMembers = [](const std::string& path) {
+        return path.empty() ? Members{member("path", "null")} : hostTextMembers("path", path);
+    };
+    std::vector<std::string> notDone;
+    for (const TraceReport::NotDone& n : r.notDone)
+        notDone.push_back(jsonObject(hostTextMembers("step", n.step) + pathMembers(n.path) +
+                                     hostTextMembers("reason", n.reason) + hostTextMembers("lacking", n.lacking)));
+    if (!r.notDone.empty()) {
+        const TraceReport::NotDone& first = r.notDone.front();
+        members = members + failureMembers(first.step, pathMembers(first.path), first.reason);
+        members.push_back(member("not_done", jsonArray(notDone)));
+    }
+    return document(run, status, members);
 }
 
 std::string failureJson(const JsonRun& run, int status, const std::string& step, const std::string& path,

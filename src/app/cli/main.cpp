@@ -11,10 +11,14 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/headless_run.h"
 #include "app/cli/json_report.h"
+#include "app/cli/locale_text.h"
+#include "app/cli/report_output.h"
 #include "app/cli/usage_text.h"
 #include "app/shell/command_line.h"
 #include "app/shell/control_escapes.h"
+#include "platform/child_process.h"
 #include "platform/cp932.h"
+#include "platform/standard_output.h"
 #include "platform/time_text.h"
 
 namespace {
@@ -34,30 +38,28 @@ std::vector<std::string> windowProgramCandidates() {
 
 int main(int argc, char** argv) {
     using namespace torumek;
+    guardStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const JsonRun json{commandLineMode(args), {}, {}, isoTimeNow()};
     std::string error;
     const auto options = parseCommandLine(args, error);
     if (!options) {
         // A script that asked for a document gets one, however the rest of the line reads.
+        ReportOutput out;
         if (commandLineAsksForJson(args))
-            (void)std::fputs(failureJson(json, kExitCannotStart, "reading the command line", "", error).c_str(),
-                             stdout);
-        (void)std::fflush(stdout);
+            out.write(failureJson(json, kExitCannotStart, "reading the command line", "", error));
         // The words come from whoever typed them, but still reach a terminal.
         (void)std::fprintf(stderr, "%s\n%s\n", escapeControlCharacters(error).c_str(), usageHint().c_str());
-        return kExitCannotStart;
+        return out.finish(kExitCannotStart, LocaleText::fromEnvironment());
     }
     if (options->mode != CommandLineOptions::Mode::Window) {
         // Every text of ours goes through the converter; the window says
         // this in a box of its own.
         if (const auto fault = cp932ConverterFault()) {
-            if (options->json)
-                (void)std::fputs(failureJson(json, kExitCannotStart, "opening the CP932 converter", "", *fault).c_str(),
-                                 stdout);
-            (void)std::fflush(stdout);
+            ReportOutput out;
+            if (options->json) out.write(failureJson(json, kExitCannotStart, "opening the CP932 converter", "", *fault));
             (void)std::fprintf(stderr, "torumek: %s\n", fault->c_str());
-            return kExitCannotStart;
+            return out.finish(kExitCannotStart, LocaleText::fromEnvironment());
         }
         return runHeadless(*options);
     }
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
         if (::access(program.c_str(), X_OK) != 0) continue;
         std::vector<char*> windowArgv(argv, argv + argc + 1);
         windowArgv[0] = const_cast<char*>(program.c_str());
+        closeOthersOnExec();
         ::execv(program.c_str(), windowArgv.data());
         (void)std::fprintf(stderr, "torumek: cannot start the window program %s: %s\n", program.c_str(),
                            std::strerror(errno));

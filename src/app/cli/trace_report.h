@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/cli/locale_text.h"
-#include "app/cli/trace_command.h"
+#include "platform/child_process.h"
 #include "app/cli/trace_ini.h"
 #include "platform/bytes.h"
 #include "watch/snapshot_entry.h"
@@ -38,6 +38,13 @@ struct TraceReport {
     std::string ignoreList;                    // host path of the user's list of registry changes to leave out
     std::vector<std::u16string> registryUndo;  // lines of the undo file; none when the registry is as it was
     std::vector<Bytes> registryNotUndone;      // check-file lines of the changes the undo file cannot carry
+
+    // What the trace could not do once COMMAND had run: the step, its host path and reason, and what the
+    // report lacks for it. The report still holds everything else.
+    struct NotDone {
+        std::string step, path, reason, lacking;
+    };
+    std::vector<NotDone> notDone;
 
     std::optional<std::string> reportFile;  // host path, once written
     std::optional<std::string> undoFile;    // host path, once written

@@ -87,6 +87,12 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
         }
         out.push_back(std::move(line));
     }
+    for (const TraceReport::NotDone& n : r.notDone) {
+        Line line{cp932("not done: " + n.step + ": ")};
+        if (!n.path.empty()) line.insert(line.end(), {host(n.path), cp932(": ")});
+        line.push_back(cp932(hostNameToCp932(n.reason) + " (" + n.lacking + ")"));
+        out.push_back(std::move(line));
+    }
     return out;
 }
 

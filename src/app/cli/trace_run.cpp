@@ -1,6 +1,7 @@
 #include "app/cli/trace_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,8 +15,10 @@
 #include "app/shell/drive_choice.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
+#include "platform/child_process.h"
 #include "platform/durable_write.h"
 #include "platform/host_file_system.h"
+#include "platform/login_environment.h"
 #include "platform/no_programs.h"
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
@@ -36,14 +39,23 @@ constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
 
 class Trace {
 public:
-    Trace(const CommandLineOptions& options, const LocaleText& text) : options_(options), text_(text) {}
+    Trace(const CommandLineOptions& options, const LocaleText& text, ReportOutput& out)
+        : options_(options), text_(text), out_(out) {}
 
     int run() {
+        // Root that takes the drive owner's identity starts COMMAND as a login of that user would.
+        const bool startedAsRoot = runningAsRoot();
         const auto drives = driveTableFor(options_);
         if (!drives) return cannotStart(drives.error());
         json_.drive = drives->roots.at(drives->currentDrive);
         json_.winePrefix = watchedWinePrefix(*json_.drive);
-        const std::optional<std::string> program = findCommand(options_.command.front());
+        asOwner_ = startedAsRoot && !runningAsRoot();
+        if (asOwner_) {
+            searchPath_ = kLoginPath;
+        } else if (const char* path = std::getenv("PATH")) {
+            searchPath_ = path;
+        }
+        const std::optional<std::string> program = findCommand(options_.command.front(), searchPath_);
         if (!program)
             return cannotStart({"torumek: " + options_.command.front() + ": command not found", "finding the command",
                                 options_.command.front()});
@@ -69,9 +81,8 @@ public:
             }
         }
 
-        if (!waitForWine())
-            return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
-                              "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
+        if (const std::optional<std::string> why = waitForWine())
+            return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""), *why);
         Result<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix);
         if (!before) return endedEarly("making the snapshot file", store, fsStatusText(before.error()));
         SnapshotFailure failure;
@@ -83,7 +94,7 @@ public:
         if (!before->finishWriting())
             return endedEarly("writing the snapshot file", store, std::strerror(before->error()));
         const IniFiles iniBefore = readIniFiles(windowsDir);
-        std::map<const RegistryFile*, std::optional<std::string>> registryBefore;
+        RegistryTexts registryBefore;
         if (report_.winePrefix)
             for (const RegistryFile& file : kRegistryFiles) {
                 const Bytes live = *liveRegistryPath(fs, file);
@@ -99,71 +110,89 @@ public:
                 registryBefore[&file] = std::nullopt;
             }
 
-        std::map<std::string, std::string> env;
-        if (report_.winePrefix) env["WINEPREFIX"] = *report_.winePrefix;
-        (void)std::fflush(stdout);
-        report_.end = runCommand(*program, options_.command, env);
+        std::map<std::string, std::string> set;
+        if (report_.winePrefix) set["WINEPREFIX"] = *report_.winePrefix;
+        // A document on standard output stays one whatever COMMAND prints.
+        report_.end = runCommand(*program, options_.command, ChildSetup{environment(set), asOwner_, options_.json});
         if (report_.end.kind == CommandEnd::Kind::NotStarted)
             return cannotStart(
                 {"torumek: cannot run " + *program + ": " + report_.end.error, "running the command", *program});
 
-        if (!waitForWine())
-            return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""),
-                              "it did not end within " + std::to_string(kWineserverWait.count()) + " s");
-        const bool compared = compareWithSnapshot(
-            *before, scope, [&](const SnapshotDifference& d) { addFileChange(d); }, failure);
-        if (!compared)
-            return endedEarly(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
-                              failure.path.empty() ? store : failure.path, failure.reason);
+        // From here on COMMAND has run: whatever fails, the report still says what was found.
+        const std::optional<std::string> wineRuns = waitForWine();
+        if (wineRuns) notDone("waiting for the wineserver", *report_.winePrefix, *wineRuns, "the registry is not compared");
+        if (!compareWithSnapshot(
+                *before, scope, [&](const SnapshotDifference& d) { addFileChange(d); }, failure))
+            notDone(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
+                    failure.path.empty() ? store : failure.path, failure.reason,
+                    "the files from there on are not compared");
         report_.ini = compareIniFiles(iniBefore, readIniFiles(windowsDir), windowsDir, dateStamp(clock_));
-        Result<std::vector<RegistryIgnoreRule>> rules = registryIgnoreRules(fs, paths.store(kRegistryIgnoreFile));
-        if (!rules)
-            return endedEarly("reading the registry ignore list",
-                              fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(HostPath("")).str(),
-                              fsStatusText(rules.error()));
+        if (!wineRuns) compareRegistry(fs, paths, registryBefore);
+
+        NoPrograms programs;
+        Platform platform{fs, clock_, programs};
+        writeStoreFiles(platform, paths);
+        return report();
+    }
+
+private:
+    using RegistryTexts = std::map<const RegistryFile*, std::optional<std::string>>;
+
+    // Each registry file against its text before; one that cannot be read is left out, the others stand.
+    void compareRegistry(FileSystem& fs, const StorePaths& paths, const RegistryTexts& before) {
+        const Bytes ignoreList = paths.store(kRegistryIgnoreFile);
+        Result<std::vector<RegistryIgnoreRule>> rules = registryIgnoreRules(fs, ignoreList);
+        if (!rules) {
+            notDone("reading the registry ignore list", fs.hostPath(ignoreList).value_or(HostPath("")).str(),
+                    fsStatusText(rules.error()), "the registry is not compared");
+            return;
+        }
         TraceRegistryComparison registry(std::move(*rules));
-        for (const auto& [file, text] : registryBefore) {
+        for (const auto& [file, text] : before) {
             const Bytes live = *liveRegistryPath(fs, *file);
+            const std::string host = fs.hostPath(live).value_or(HostPath("")).str();
             FsError status = FsStatus::Ok;
             std::unique_ptr<LineReader> now = fs.openRead(live, &status);
-            if (!now && status != FsStatus::NotFound)
-                return endedEarly("reading the registry file", fs.hostPath(live).value_or(HostPath("")).str(),
-                                  fsStatusText(status));
+            if (!now && status != FsStatus::NotFound) {
+                notDone("reading the registry file", host, fsStatusText(status), "its changes are not compared");
+                continue;
+            }
             if (!text && !now) continue;
+            const TraceRegistryComparison upToHere = registry;
             registry.compare(
                 text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
-            if (now && now->failed())
-                return endedEarly("reading the registry file", fs.hostPath(live).value_or(HostPath("")).str(),
-                                  now->failure().error != 0 ? fsStatusText(now->failure()) : "read error");
+            if (now && now->failed()) {
+                registry = upToHere;
+                notDone("reading the registry file", host,
+                        now->failure().error != 0 ? fsStatusText(now->failure()) : "read error",
+                        "its changes are not compared");
+            }
         }
         report_.registry = registry.lines();
         report_.registryUndo = registry.undoLines();
         report_.registryNotUndone = registry.notUndoneLines();
         for (const TraceRegistryComparison::LeftOut& l : registry.leftOut())
             report_.registryLeftOut.push_back({l.count, l.rule.text, l.rule.shipped});
-        report_.ignoreList =
-            fs.hostPath(paths.store(kRegistryIgnoreFile)).value_or(HostPath(kRegistryIgnoreFile)).str();
-
-        NoPrograms programs;
-        Platform platform{fs, clock_, programs};
-        if (const int status = writeReportFile(platform, paths)) return status;
-        const int status = report_.changed() ? kExitChanged : kExitNoChange;
-        if (options_.json)
-            (void)std::fputs(traceJson(json_, report_, status).c_str(), stdout);
-        else if (!(options_.quiet && status == kExitNoChange))
-            (void)std::fputs(traceReportText(report_, text_).c_str(), stdout);
-        (void)std::fflush(stdout);
-        return status;
+        report_.ignoreList = fs.hostPath(ignoreList).value_or(HostPath(kRegistryIgnoreFile)).str();
     }
 
-private:
-    int writeReportFile(Platform& platform, const StorePaths& paths) {
+    // The undo file first, so that no report names one that is not there; then the trace file, which says
+    // what could not be done before it.
+    void writeStoreFiles(Platform& platform, const StorePaths& paths) {
+        auto hostOf = [&](const Bytes& dos) { return platform.fs.hostPath(dos).value_or(HostPath("")).str(); };
+        const char* const unwritten = "no trace file or undo file is written";
         const StoreLock lock = lockStore(platform);
-        if (lock.state() == StoreLock::State::Busy)
-            return endedEarly("waiting for the store",
-                              platform.fs.hostPath(paths.storeDir()).value_or(HostPath("")).str(),
-                              "held by another run (process " + std::to_string(lock.holder()) + ") for " +
-                                  std::to_string(kStoreLockWait.count()) + " s");
+        if (lock.state() == StoreLock::State::Busy) {
+            notDone("waiting for the store", hostOf(paths.storeDir()),
+                    "held by another run (process " + std::to_string(lock.holder()) + ") for " +
+                        std::to_string(kStoreLockWait.count()) + " s",
+                    unwritten);
+            return;
+        }
+        if (lock.state() == StoreLock::State::Refused) {
+            notDone("taking the store lock", hostOf(storeLockPath(platform)), lock.problem(), unwritten);
+            return;
+        }
         const Bytes stamp = dateStamp(clock_);
         // A day's slot is free while it holds neither file; the last one is taken again.
         int slot = kTraceFilesPerDay - 1;
@@ -174,31 +203,52 @@ private:
             slot = n;
             break;
         }
-        const Bytes path = paths.store(traceFileName(stamp, slot));
-        const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
-        if (written != FsStatus::Ok)
-            return endedEarly("writing the trace file", platform.fs.hostPath(path).value_or(HostPath("")).str(),
-                              fsStatusText(written));
-        if (const auto host = platform.fs.hostPath(path)) report_.reportFile = host->str();
-
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
             const FsError removed = platform.fs.remove(undo);
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
-                return endedEarly("removing an earlier trace's undo file",
-                                  platform.fs.hostPath(undo).value_or(HostPath("")).str(), fsStatusText(removed));
-            return 0;
+                notDone("removing an earlier trace's undo file", hostOf(undo), fsStatusText(removed),
+                        "it is not this trace's");
+        } else {
+            FsError status = FsStatus::Ok;
+            std::unique_ptr<LineWriter> writer = platform.fs.openWrite(undo, &status);
+            if (writer)
+                status = writer->writeBytes(utf16leFile(report_.registryUndo)) ? writer->commit() : writer->failure();
+            if (status == FsStatus::Ok) {
+                report_.undoFile = hostOf(undo);
+                report_.undoDosPath = undo;
+            } else {
+                notDone("writing the registry undo file", hostOf(undo), fsStatusText(status),
+                        "no undo file puts the registry back");
+            }
         }
-        FsError status = FsStatus::Ok;
-        std::unique_ptr<LineWriter> out = platform.fs.openWrite(undo, &status);
-        if (out) status = out->writeBytes(utf16leFile(report_.registryUndo)) ? out->commit() : out->failure();
-        if (status != FsStatus::Ok)
-            return endedEarly("writing the registry undo file", platform.fs.hostPath(undo).value_or(HostPath("")).str(),
-                              fsStatusText(status));
-        if (const auto host = platform.fs.hostPath(undo)) report_.undoFile = host->str();
-        report_.undoDosPath = undo;
-        return 0;
+        const Bytes path = paths.store(traceFileName(stamp, slot));
+        const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
+        if (written == FsStatus::Ok)
+            report_.reportFile = hostOf(path);
+        else
+            notDone("writing the trace file", hostOf(path), fsStatusText(written), "the store keeps no report of it");
+    }
+
+    int report() {
+        const int status = !report_.notDone.empty() ? kExitEndedEarly
+                           : report_.changed()      ? kExitChanged
+                                                    : kExitNoChange;
+        if (report_.reportFile) out_.keptIn(*report_.reportFile);
+        if (options_.json)
+            out_.write(traceJson(json_, report_, status));
+        else if (!(options_.quiet && status == kExitNoChange))
+            out_.write(traceReportText(report_, text_));
+        if (!report_.notDone.empty()) {
+            const TraceReport::NotDone& first = report_.notDone.front();
+            (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(errorLine(first.step, first.path, first.reason)).c_str());
+        }
+        return status;
+    }
+
+    void notDone(std::string step, std::string path, std::string reason, std::string lacking) {
+        report_.notDone.push_back({std::move(step), std::move(path), std::move(reason), std::move(lacking)});
     }
 
     void addFileChange(const SnapshotDifference& d) {
@@ -214,49 +264,61 @@ private:
         report_.files.push_back(std::move(f));
     }
 
-    bool waitForWine() {
-        if (!report_.winePrefix) return true;
-        const WineserverWait waited = waitForWineserver(*report_.winePrefix, kWineserverWait, [&] {
-            (void)std::fprintf(stderr, "%s\n",
-                               text_
-                                   .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
-                                             " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
-                                   .c_str());
-        });
-        return waited != WineserverWait::TimedOut;
+    // What COMMAND and wineserver -w are given: under the owner's identity a login's environment, else ours.
+    std::vector<std::string> environment(const std::map<std::string, std::string>& set) const {
+        return asOwner_ ? loginEnvironment(set) : environmentWith(set);
+    }
+
+    // Why the wait did not see the wineserver end; nullopt when it ended or no prefix is traced.
+    std::optional<std::string> waitForWine() {
+        if (!report_.winePrefix) return std::nullopt;
+        const WineserverWait waited = waitForWineserver(
+            searchPath_, environment({{"WINEPREFIX", *report_.winePrefix}}), kWineserverWait, [&] {
+                (void)std::fprintf(stderr, "%s\n",
+                                   text_
+                                       .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
+                                                 " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
+                                       .c_str());
+            });
+        if (waited == WineserverWait::TimedOut)
+            return "it did not end within " + std::to_string(kWineserverWait.count()) + " s";
+        if (waited == WineserverWait::Failed) return std::string("wineserver -w could not be started");
+        return std::nullopt;
+    }
+
+    static std::string errorLine(const std::string& step, const std::string& hostPath, const std::string& reason) {
+        std::string line = "torumek: " + step;
+        if (!hostPath.empty()) line += ": " + hostPath;
+        if (!reason.empty()) line += ": " + reason;
+        return line;
     }
 
     int cannotStart(const ErrorLine& error) {
-        if (options_.json)
-            (void)std::fputs(failureJson(json_, kExitCannotStart, error.step, error.path, error.line).c_str(), stdout);
-        (void)std::fflush(stdout);
+        if (options_.json) out_.write(failureJson(json_, kExitCannotStart, error.step, error.path, error.line));
         (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(error.line).c_str());
         return kExitCannotStart;
     }
 
     int endedEarly(const std::string& step, const std::string& hostPath, const std::string& reason) {
-        std::string line = "torumek: " + step;
-        if (!hostPath.empty()) line += ": " + hostPath;
-        if (!reason.empty()) line += ": " + reason;
-        if (options_.json)
-            (void)std::fputs(failureJson(json_, kExitEndedEarly, step, hostPath, reason).c_str(), stdout);
-        (void)std::fflush(stdout);
-        (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(line).c_str());
+        if (options_.json) out_.write(failureJson(json_, kExitEndedEarly, step, hostPath, reason));
+        (void)std::fprintf(stderr, "%s\n", text_.fromUtf8(errorLine(step, hostPath, reason)).c_str());
         return kExitEndedEarly;
     }
 
     const CommandLineOptions& options_;
     const LocaleText& text_;
+    ReportOutput& out_;
     SystemClock clock_;
     TraceReport report_;
     JsonRun json_{"trace", {}, {}, isoTimeNow()};
+    bool asOwner_ = false;
+    std::string searchPath_ = "/usr/local/bin:/usr/bin:/bin";
 };
 
 }  // namespace
 
-int runTrace(const CommandLineOptions& options) {
-    const LocaleText text = LocaleText::fromEnvironment();
-    return Trace(options, text).run();
+int runTrace(const CommandLineOptions& options, const LocaleText& text, ReportOutput& out) {
+    return Trace(options, text, out).run();
 }
 
 }  // namespace torumek

@@ -41,7 +41,8 @@ std::string usageText() {
            "  --watched     with --trace: only what the change check watches (the\n"
            "                default on another drive)\n"
            "  --json        with --check, --startup or --trace: the report as one JSON\n"
-           "                document on standard output\n"
+           "                document on standard output (with --trace, COMMAND's own\n"
+           "                standard output goes to standard error)\n"
            "  --as-root     run by root over a drive whose root folder another user\n"
            "                owns: keep root's identity (without it, the run takes the\n"
            "                owner's user, group and supplementary groups first)\n"
@@ -68,7 +69,9 @@ std::string usageText() {
            " 2  the run could not start: usage error, no drive, no store, no display,\n"
            "    no CP932 converter, COMMAND not found, or root could not take the\n"
            "    identity of the drive's owner\n"
-           " 3  the run ended early; standard error names the step and the file\n";
+           " 3  the run ended early (a trace still reports what it found once COMMAND\n"
+           "    has run), or its report could not be written to standard output;\n"
+           "    standard error names the step and the file\n";
 }
 
 std::string versionText() { return std::string("torumek ") + kProgramVersion + "\n"; }

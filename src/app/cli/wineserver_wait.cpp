@@ -1,50 +1,31 @@
 #include "app/cli/wineserver_wait.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <optional>
 #include <thread>
 
-#include "app/cli/trace_command.h"
+#include "platform/child_process.h"
 
 namespace torumek {
 
-WineserverWait waitForWineserver(const std::string& prefix, std::chrono::seconds limit,
-                                 const std::function<void()>& announce) {
-    const std::optional<std::string> program = findCommand("wineserver");
+WineserverWait waitForWineserver(const std::string& searchPath, const std::vector<std::string>& environment,
+                                 std::chrono::seconds limit, const std::function<void()>& announce) {
+    const std::optional<std::string> program = findCommand("wineserver", searchPath);
     if (!program) return WineserverWait::NoProgram;
-    const pid_t pid = ::fork();
-    if (pid < 0) return WineserverWait::TimedOut;
-    if (pid == 0) {
-        ::setenv("WINEPREFIX", prefix.c_str(), 1);
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-        }
-        ::execl(program->c_str(), program->c_str(), "-w", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    std::optional<RunningChild> wait =
+        RunningChild::start(*program, {*program, "-w"}, ChildSetup{environment, false, false, true});
+    if (!wait) return WineserverWait::Failed;
     const auto start = std::chrono::steady_clock::now();
     bool announced = false;
-    while (true) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WineserverWait::Ended;
+    while (!wait->ended()) {
         const auto waited = std::chrono::steady_clock::now() - start;
         if (!announced && waited > std::chrono::milliseconds(500)) {
             announced = true;
             announce();
         }
-        if (waited > limit) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return WineserverWait::TimedOut;
-        }
+        if (waited > limit) return WineserverWait::TimedOut;  // the child is stopped as it goes
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    return WineserverWait::Ended;
 }
 
 }  // namespace torumek

@@ -1,0 +1,64 @@
+#pragma once
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torumek {
+
+// The program execvp would run for `name`, looked up in the directories of `searchPath` (a PATH value): a
+// name with "/" as it stands, else the first executable file of that name. nullopt when there is none.
+std::optional<std::string> findCommand(const std::string& name, const std::string& searchPath);
+
+// Every descriptor from 3 on is closed when this process execs another program, as a child of ours is.
+void closeOthersOnExec();
+
+// How a child of ours starts. Whatever this says, every descriptor but 0, 1 and 2 is closed in it before
+// exec, so nothing its caller left open (a root-only file, a socket) reaches the program.
+struct ChildSetup {
+    std::vector<std::string> environment;  // the whole environment, "NAME=value"
+    // In a session of its own, without our controlling terminal, so that it can push no input into it.
+    bool ownSession = false;
+    // Its standard output is our standard error (a report of ours holds standard output).
+    bool outputToStandardError = false;
+    // Standard input and output on /dev/null.
+    bool silent = false;
+};
+
+// How a command ended.
+struct CommandEnd {
+    enum class Kind { Exited, Signalled, NotStarted };
+    Kind kind = Kind::NotStarted;
+    int code = 0;       // exit status, or the signal's number
+    std::string error;  // why it could not start (strerror)
+};
+
+// Runs `argv` with `program` as the file and waits for it. While it runs, Ctrl-C and Ctrl-\ go to it alone:
+// in our session this process ignores them, as system() does, and the command gets them back at their
+// defaults; in a session of its own SIGINT, SIGQUIT, SIGTERM and SIGHUP that reach us are passed on to its
+// process group, as its terminal would.
+CommandEnd runCommand(const std::string& program, const std::vector<std::string>& argv, const ChildSetup& setup);
+
+// A child that runs while the caller does something else; stopped (SIGKILL) and reaped if still running
+// when it goes.
+class RunningChild {
+public:
+    static std::optional<RunningChild> start(const std::string& program, const std::vector<std::string>& argv,
+                                             const ChildSetup& setup);
+    RunningChild(RunningChild&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+    RunningChild& operator=(RunningChild&&) = delete;
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+    ~RunningChild() { stop(); }
+
+    // Whether it has ended (and been reaped); never waits.
+    bool ended();
+    void stop();
+
+private:
+    explicit RunningChild(pid_t pid) : pid_(pid) {}
+    pid_t pid_ = -1;
+};
+
+}  // namespace torumek
