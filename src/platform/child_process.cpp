@@ -121,8 +121,7 @@ std::optional<std::string> findCommand(const std::string& name, const std::strin
 
 CommandEnd runCommand(const std::string& program, const std::vector<std::string>& argv, const ChildSetup& setup) {
     CommandEnd end;
-    struct sigaction handling {
-    };
+    struct sigaction handling {};
     ::sigemptyset(&handling.sa_mask);
     handling.sa_handler = SIG_IGN;
     if (setup.ownSession) {

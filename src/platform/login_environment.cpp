@@ -66,7 +66,8 @@ std::vector<std::string> loginEnvironment(const std::map<std::string, std::strin
     vars["PATH"] = kLoginPath;
     const std::string runtime = "/run/user/" + std::to_string(uid);
     struct stat st {};
-    if (::lstat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid) vars["XDG_RUNTIME_DIR"] = runtime;
+    if (::lstat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid)
+        vars["XDG_RUNTIME_DIR"] = runtime;
     return withSet(std::move(vars), set);
 }
 

@@ -124,7 +124,8 @@ TEST_F(JsonReport, TraceWhoseCommandPrintsGivesOneDocument) {
         std::string script = "echo '{\"mode\":\"check\",\"status\":0}'; printf 'half {'; echo n > " +
                              prefix.host("drive_c/windows/n.txt");
         if (ignoreListGone) script += "; mkdir " + store + "/REGSKIP.TXT";
-        const ProgramRun r = runTorumek({"--root", prefix.prefix(), "--trace", "--json", "--", "sh", "-c", script}, env());
+        const ProgramRun r =
+            runTorumek({"--root", prefix.prefix(), "--trace", "--json", "--", "sh", "-c", script}, env());
         EXPECT_EQ(r.status, ignoreListGone ? 3 : 1) << r.err;
         EXPECT_EQ(r.out.rfind("{\"mode\":\"trace\",", 0), 0u) << r.out;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;

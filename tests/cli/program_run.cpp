@@ -106,8 +106,7 @@ ProgramRun runTorumekOnTerminal(const std::vector<std::string>& args, const std:
     return runOnTerminal(argv, env, limitSeconds);
 }
 
-ProgramRun runOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         int limitSeconds) {
+ProgramRun runOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env, int limitSeconds) {
     std::vector<std::string> fullEnv = env;
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(keep)) fullEnv.push_back(std::string(keep) + "=" + value);

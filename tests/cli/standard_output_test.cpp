@@ -77,8 +77,7 @@ TEST_P(BrokenOutput, EndsThreeWithOneLineNamingWhereTheReportIsKept) {
         TempDrive d;
         const bool kept = GetParam().prepare(d);
         std::vector<std::string> args;
-        if (GetParam().args.front() != "--help" && GetParam().args.front() != "--version")
-            args = {"--root", d.root()};
+        if (GetParam().args.front() != "--help" && GetParam().args.front() != "--version") args = {"--root", d.root()};
         for (const std::string& a : GetParam().args) args.push_back(a == "{root}" ? d.root() : a);
         const ProgramRun r = runWithOutput(redirection, args);
 
@@ -99,17 +98,14 @@ TEST_P(BrokenOutput, EndsThreeWithOneLineNamingWhereTheReportIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, BrokenOutput,
-    ::testing::Values(OutputRow{"check", {"--check"}, changedWinIni},
-                      OutputRow{"check json", {"--check", "--json"}, changedWinIni},
-                      OutputRow{"startup", {"--startup"}, changedAutoexec},
-                      OutputRow{"trace",
-                                {"--trace", "--", "sh", "-c", "echo n > \"$0\"/WINDOWS/SYSTEM/N.DRV", "{root}"},
-                                traced},
-                      OutputRow{"trace json",
-                                {"--trace", "--json", "--", "sh", "-c", "echo n > \"$0\"/WINDOWS/SYSTEM/N.DRV",
-                                 "{root}"},
-                                traced},
-                      OutputRow{"help", {"--help"}, nothing}, OutputRow{"version", {"--version"}, nothing}),
+    ::testing::Values(
+        OutputRow{"check", {"--check"}, changedWinIni}, OutputRow{"check json", {"--check", "--json"}, changedWinIni},
+        OutputRow{"startup", {"--startup"}, changedAutoexec},
+        OutputRow{"trace", {"--trace", "--", "sh", "-c", "echo n > \"$0\"/WINDOWS/SYSTEM/N.DRV", "{root}"}, traced},
+        OutputRow{"trace json",
+                  {"--trace", "--json", "--", "sh", "-c", "echo n > \"$0\"/WINDOWS/SYSTEM/N.DRV", "{root}"},
+                  traced},
+        OutputRow{"help", {"--help"}, nothing}, OutputRow{"version", {"--version"}, nothing}),
     fixtures::rowLabel<OutputRow>);
 
 // --help into a pipe whose reader has gone: the status of the wait, and what standard error said.

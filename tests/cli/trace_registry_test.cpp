@@ -140,7 +140,6 @@ TEST_F(TraceRegistry, OnlyLeftOutChangesAreNoChangeAndWriteNoUndoFile) {
     EXPECT_TRUE(has(kept, "registry: 1 change left out by the rule " + kDriverRule + " (built in)\r\n")) << kept;
 }
 
-
 // What the trace cannot do once COMMAND has run, made so by COMMAND itself: the report still holds the
 // file, the INI line and the registry where it could be compared, and names what it could not do.
 struct AfterCommandRow {
@@ -166,10 +165,11 @@ class TraceEndsAfterCommand : public TraceRegistry, public ::testing::WithParamI
 
 TEST_P(TraceEndsAfterCommand, StillReportsWhatItFoundAndNamesWhatItCouldNotDo) {
     const AfterCommandRow& row = GetParam();
-    const std::string script = "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"/' {prefix}/system.reg; "
-                               "printf '[windows]\\r\\nrun=a.exe\\r\\n' > {prefix}/drive_c/windows/win.ini; "
-                               "echo a > {prefix}/drive_c/windows/a.txt; " +
-                               row.script;
+    const std::string script =
+        "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"/' {prefix}/system.reg; "
+        "printf '[windows]\\r\\nrun=a.exe\\r\\n' > {prefix}/drive_c/windows/win.ini; "
+        "echo a > {prefix}/drive_c/windows/a.txt; " +
+        row.script;
     const ProgramRun r =
         runTorumek({"--root", prefix_.prefix(), "--trace", "--", "sh", "-c", filledIn(script, prefix_)}, kEnv);
     const std::string path = filledIn(row.path, prefix_);
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     TraceRegistry, TraceEndsAfterCommand,
     ::testing::Values(AfterCommandRow{"ignore list made a folder",
                                       "rm {store}/REGSKIP.TXT && mkdir {store}/REGSKIP.TXT",
-                                      "reading the registry ignore list", "{store}/REGSKIP.TXT",
-                                      "not a regular file", "the registry is not compared", false, true},
+                                      "reading the registry ignore list", "{store}/REGSKIP.TXT", "not a regular file",
+                                      "the registry is not compared", false, true},
                       AfterCommandRow{"user.reg made a FIFO", "rm {prefix}/user.reg && mkfifo {prefix}/user.reg",
                                       "reading the registry file", "{prefix}/user.reg", "not a regular file",
                                       "its changes are not compared", true, true},

@@ -143,10 +143,10 @@ TEST(RootRun, TheTracedCommandInheritsNoDescriptorOfRoots) {
     const RootOnlyFile secret;
     // Root's shell opens the file on 7 and leaves it open for the trace, as `exec 7<FILE` does.
     const std::string inner = "head -c 12 <&7 > \"$0\"/WINDOWS/FD7.TXT 2>&1; ls /proc/self/fd > \"$0\"/WINDOWS/FDS.TXT";
-    const ProgramRun r = fixtures::runProgram(
-        {"sh", "-c", "exec 7<\"$0\"; exec \"$1\" --root \"$2\" --trace -- sh -c \"$3\" \"$2\"", secret.path(),
-         TORUMEK_PROGRAM, d.root(), inner},
-        kRootsEnv);
+    const ProgramRun r =
+        fixtures::runProgram({"sh", "-c", "exec 7<\"$0\"; exec \"$1\" --root \"$2\" --trace -- sh -c \"$3\" \"$2\"",
+                              secret.path(), TORUMEK_PROGRAM, d.root(), inner},
+                             kRootsEnv);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_FALSE(has(d.read("WINDOWS/FD7.TXT"), kSecret)) << d.read("WINDOWS/FD7.TXT");
     EXPECT_FALSE(has(r.out + r.err, kSecret));
@@ -159,11 +159,11 @@ TEST(RootRun, CtrlCReachesTheCommandInItsOwnSessionAndItsEndIsReported) {
     fixtures::TempDrive d;
     giveTo(d.root(), *user);
     // The command sends the terminal's Ctrl-C to the trace, whose process group the terminal would signal.
-    const ProgramRun interrupted = trace(
-        d.root(), {"/bin/sh", "-c",
-                   "awk '{print $6}' /proc/$$/stat /proc/$PPID/stat > \"$0\"/SID.TXT; echo $$ >> \"$0\"/SID.TXT; "
-                   "(sleep 0.2; kill -INT $PPID) & sleep 5; echo late > \"$0\"/LATE.TXT",
-                   d.host("WINDOWS")});
+    const ProgramRun interrupted =
+        trace(d.root(), {"/bin/sh", "-c",
+                         "awk '{print $6}' /proc/$$/stat /proc/$PPID/stat > \"$0\"/SID.TXT; echo $$ >> \"$0\"/SID.TXT; "
+                         "(sleep 0.2; kill -INT $PPID) & sleep 5; echo late > \"$0\"/LATE.TXT",
+                         d.host("WINDOWS")});
     EXPECT_EQ(interrupted.status, 1) << interrupted.out << interrupted.err;
     EXPECT_TRUE(has(interrupted.out, "command ended by signal 2")) << interrupted.out;
     EXPECT_TRUE(has(interrupted.out, "追加 =" + d.host("WINDOWS/SID.TXT"))) << interrupted.out;
@@ -195,10 +195,10 @@ TEST(RootRun, TheTracedCommandCannotPushInputIntoRootsTerminal) {
     giveTo(d.root(), *user);
     // The user on a terminal of its own can push input, where the kernel lets anyone.
     const std::string control = d.host("WINDOWS/CONTROL.TXT");
-    fixtures::runOnTerminal({"/usr/bin/setpriv", "--reuid=" + std::to_string(user->uid),
-                             "--regid=" + std::to_string(user->gid), "--clear-groups", "/usr/bin/perl", "-e",
-                             kTiocstiProbe, control},
-                            {"PATH=/usr/bin:/bin"});
+    fixtures::runOnTerminal(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->uid), "--regid=" + std::to_string(user->gid),
+         "--clear-groups", "/usr/bin/perl", "-e", kTiocstiProbe, control},
+        {"PATH=/usr/bin:/bin"});
     const std::vector<std::string> own = outputLines(readHostFile(control));
     ASSERT_EQ(own.size(), 2u) << readHostFile(control);
     ASSERT_EQ(own[1], "has a terminal");

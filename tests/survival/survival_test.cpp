@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "cli/program_run.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/store_lock.h"
 #include "store/store_paths.h"
 #include "support/store_checks.h"
-#include "cli/program_run.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 
@@ -282,7 +282,6 @@ TEST(Survival, FullDiskAtEveryLevel) {
     EXPECT_GT(reported, 0);
 }
 
-
 // What the trace found is told even when its store cannot keep it: held by another run past the wait, or
 // full once COMMAND has run. Its report names what it could not write, and it ends with status 3.
 struct TraceEnd {
@@ -337,12 +336,12 @@ TEST(Survival, ATraceOnAStoreThatFillsStillReportsWhatCommandChanged) {
             ::unsetenv("TMPDIR");
         const std::string store = prefix.host("drive_c/windows/torumek");
         // The registry and an INI file change, a file is added, and then the disk is full.
-        const TraceEnd end = traceOver(
-            prefix.prefix(), store,
-            "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"/' " + prefix.host("system.reg") +
-                "; printf '[windows]\\r\\nrun=a.exe\\r\\n' > " + prefix.host("drive_c/windows/win.ini") +
-                "; echo a > " + prefix.host("drive_c/windows/a.txt") + "; cat /dev/zero > " + disk.dir() +
-                "/filler 2>/dev/null; true");
+        const TraceEnd end =
+            traceOver(prefix.prefix(), store,
+                      "sed -i 's/\"Version\"=\"8.0\"/\"Version\"=\"9.0\"/' " + prefix.host("system.reg") +
+                          "; printf '[windows]\\r\\nrun=a.exe\\r\\n' > " + prefix.host("drive_c/windows/win.ini") +
+                          "; echo a > " + prefix.host("drive_c/windows/a.txt") + "; cat /dev/zero > " + disk.dir() +
+                          "/filler 2>/dev/null; true");
         EXPECT_EQ(end.run.status, 3) << end.run.err;
         EXPECT_EQ(std::count(end.run.err.begin(), end.run.err.end(), '\n'), 1) << end.run.err;
         EXPECT_TRUE(has(end.run.err, ": No space left on device\n")) << end.run.err;

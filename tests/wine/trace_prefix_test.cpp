@@ -256,7 +256,8 @@ TEST_F(TracedInstaller, AWineserverThatOutlivesTheWaitLeavesTheRegistryOutAndRep
     // The report is kept in the store all the same, with what it could not do.
     const std::size_t named = r.output.find("trace file ");
     ASSERT_NE(named, std::string::npos) << r.output;
-    const std::string kept = fixtures::readHostFile(r.output.substr(named + 11, r.output.find('\n', named) - named - 11));
+    const std::string kept =
+        fixtures::readHostFile(r.output.substr(named + 11, r.output.find('\n', named) - named - 11));
     EXPECT_NE(kept.find("not done: " + said + " (the registry is not compared)\r\n"), std::string::npos) << kept;
 }
 

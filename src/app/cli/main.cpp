@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         // this in a box of its own.
         if (const auto fault = cp932ConverterFault()) {
             ReportOutput out;
-            if (options->json) out.write(failureJson(json, kExitCannotStart, "opening the CP932 converter", "", *fault));
+            if (options->json)
+                out.write(failureJson(json, kExitCannotStart, "opening the CP932 converter", "", *fault));
             (void)std::fprintf(stderr, "torumek: %s\n", fault->c_str());
             return out.finish(kExitCannotStart, LocaleText::fromEnvironment());
         }

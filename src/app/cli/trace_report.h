@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/cli/locale_text.h"
-#include "platform/child_process.h"
 #include "app/cli/trace_ini.h"
 #include "platform/bytes.h"
+#include "platform/child_process.h"
 #include "watch/snapshot_entry.h"
 
 namespace torumek {

@@ -120,7 +120,8 @@ public:
 
         // From here on COMMAND has run: whatever fails, the report still says what was found.
         const std::optional<std::string> wineRuns = waitForWine();
-        if (wineRuns) notDone("waiting for the wineserver", *report_.winePrefix, *wineRuns, "the registry is not compared");
+        if (wineRuns)
+            notDone("waiting for the wineserver", *report_.winePrefix, *wineRuns, "the registry is not compared");
         if (!compareWithSnapshot(
                 *before, scope, [&](const SnapshotDifference& d) { addFileChange(d); }, failure))
             notDone(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
@@ -272,8 +273,8 @@ private:
     // Why the wait did not see the wineserver end; nullopt when it ended or no prefix is traced.
     std::optional<std::string> waitForWine() {
         if (!report_.winePrefix) return std::nullopt;
-        const WineserverWait waited = waitForWineserver(
-            searchPath_, environment({{"WINEPREFIX", *report_.winePrefix}}), kWineserverWait, [&] {
+        const WineserverWait waited =
+            waitForWineserver(searchPath_, environment({{"WINEPREFIX", *report_.winePrefix}}), kWineserverWait, [&] {
                 (void)std::fprintf(stderr, "%s\n",
                                    text_
                                        .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
