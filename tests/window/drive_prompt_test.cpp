@@ -4,7 +4,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -41,23 +43,40 @@ public:
 private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || answers_.empty()) return;
-        const Answer a = answers_.front();
+        if (!modal) return;
+        // A dialog answered a moment ago may still be the active one while it closes: it is answered
+        // again, not given the next dialog's answer.
+        if (modal == answered_) {
+            give(modal, last_);
+            return;
+        }
+        if (answers_.empty()) return;
+        last_ = answers_.front();
         answers_.pop_front();
+        answered_ = modal;
         seen << modal->objectName();
+        give(modal, last_);
+    }
+    static void give(QWidget* modal, const Answer& a) {
         if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
             if (a.folder.isEmpty()) {
                 chooser->reject();
             } else {
+                // Typed, as a user would: what the chooser's folder model has loaded by now does not matter.
                 chooser->setDirectory(a.folder);
-                chooser->selectFile(a.folder);
+                if (auto* typed = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    typed->setText(a.folder);
+                else
+                    chooser->selectFile(a.folder);
                 static_cast<QDialog*>(chooser)->accept();
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            box->button(a.button)->click();
+            if (QAbstractButton* button = box->button(a.button)) button->click();
         }
     }
     std::deque<Answer> answers_;
+    Answer last_;
+    QPointer<QWidget> answered_;
     QTimer timer_;
 };
 
