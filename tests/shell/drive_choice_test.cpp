@@ -28,7 +28,7 @@ struct ChoiceCase {
     Root root;
     Current current;
     Remembered remembered;                // what the window kept from its last run
-    bool prefix;                          // $WINEPREFIX names a prefix with a drive_c
+    bool prefix;                          // $WINEPREFIX names a prefix with a drive_c; else unset
     Chooser chooser;                      // NoChooser: the command line, which keeps no drive either
     std::optional<DriveSource> expected;  // nullopt: no drive
     const char* drive;                    // the expected drive root, below the fixture's folder
@@ -39,7 +39,7 @@ struct ChoiceCase {
 
 // Folders of their own for every place a drive can come from, and an empty
 // home, so that ~/.wine of the machine never answers.
-class DriveChoiceOrder : public ::testing::TestWithParam<ChoiceCase> {
+class ChoiceFolders : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* drive : {"work/WINDOWS/SYSTEM", "rootdrive/WINDOWS", "kept/windows", "chosen/Windows",
@@ -76,9 +76,14 @@ private:
     std::optional<std::string> savedHome_;
 };
 
+class DriveChoiceOrder : public ChoiceFolders, public ::testing::WithParamInterface<ChoiceCase> {};
+
 TEST_P(DriveChoiceOrder, TakesTheFirstPlaceThatHoldsADrive) {
     const ChoiceCase& c = GetParam();
-    ::setenv("WINEPREFIX", at(c.prefix ? "prefix" : "no-such-prefix").c_str(), 1);
+    if (c.prefix)
+        ::setenv("WINEPREFIX", at("prefix").c_str(), 1);
+    else
+        ::unsetenv("WINEPREFIX");
 
     DriveChoiceInputs in;
     switch (c.root) {
@@ -169,6 +174,89 @@ INSTANTIATE_TEST_SUITE_P(
                    Chooser::Answers, DriveSource::Chooser, "chosen", "", true, true},
         ChoiceCase{"WindowChooserCancelledSaysNothing", Root::None, Current::Elsewhere, Remembered::Gone, kNoPrefix,
                    Chooser::Cancels, std::nullopt, "", "", true, true}),
+    fixtures::rowName);
+
+enum class Variable { Unset, Empty, Prefix, PrefixAsTyped, Missing, FolderWithoutDriveC, File };
+
+struct VariableCase {
+    const char* name;
+    Variable variable;
+    bool homeWine;  // ~/.wine holds a drive_c
+    Current current;
+    bool window;  // the window's choice, with its chooser (which answers)
+    std::optional<DriveSource> expected;
+    const char* drive;  // the expected drive root, below the fixture's folder
+    const char* given;  // how the drive was named, below the fixture's folder
+    const char* error;  // the whole line after the fixture's folder, or ""
+};
+
+class WinePrefixVariable : public ChoiceFolders, public ::testing::WithParamInterface<VariableCase> {};
+
+TEST_P(WinePrefixVariable, NamesThePrefixOrStopsTheChoice) {
+    const VariableCase& c = GetParam();
+    fs::create_directories(dir_.path() / "noprefix/windows");
+    if (c.homeWine) fs::create_directories(dir_.path() / "home/.wine/drive_c/windows");
+    switch (c.variable) {
+        case Variable::Unset: ::unsetenv("WINEPREFIX"); break;
+        case Variable::Empty: ::setenv("WINEPREFIX", "", 1); break;
+        case Variable::Prefix: ::setenv("WINEPREFIX", at("prefix").c_str(), 1); break;
+        case Variable::PrefixAsTyped: ::setenv("WINEPREFIX", (at("elsewhere") + "/../prefix/").c_str(), 1); break;
+        case Variable::Missing: ::setenv("WINEPREFIX", at("no-such-prefix").c_str(), 1); break;
+        case Variable::FolderWithoutDriveC: ::setenv("WINEPREFIX", at("noprefix").c_str(), 1); break;
+        case Variable::File: ::setenv("WINEPREFIX", at("plain-file").c_str(), 1); break;
+    }
+    DriveChoiceInputs in;
+    in.currentFolder = at(c.current == Current::InDrive ? "work/WINDOWS/SYSTEM" : "elsewhere");
+    int chooserAsked = 0;
+    if (c.window) {
+        in.remembered = [] { return std::optional<std::string>(); };
+        in.choose = [&chooserAsked, this] {
+            ++chooserAsked;
+            return driveRootOfChoice(at("chosen"));
+        };
+    }
+
+    const DriveChoice choice = chooseDrive(in);
+
+    if (c.expected) {
+        ASSERT_TRUE(choice.drives) << choice.error;
+        EXPECT_EQ(choice.source, *c.expected);
+        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(c.drive));
+        EXPECT_EQ(choice.given, at(c.given));
+        EXPECT_EQ(choice.error, "");
+    } else {
+        EXPECT_FALSE(choice.drives);
+        EXPECT_EQ(choice.source, DriveSource::WinePrefix);
+        EXPECT_EQ(choice.error, "torumek: WINEPREFIX " + dir_.path().string() + "/" + c.error);
+    }
+    // A WINEPREFIX that names no prefix is never passed over for the chooser.
+    EXPECT_EQ(chooserAsked, c.expected == DriveSource::Chooser ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WinePrefixVariable,
+    ::testing::Values(VariableCase{"SetAndNamesAPrefixBeforeHome", Variable::Prefix, true, Current::Elsewhere, false,
+                                   DriveSource::WinePrefix, "prefix/drive_c", "prefix/drive_c", ""},
+                      VariableCase{"SetAsTypedIsTheGivenName", Variable::PrefixAsTyped, false, Current::Elsewhere, true,
+                                   DriveSource::WinePrefix, "prefix/drive_c", "elsewhere/../prefix//drive_c", ""},
+                      VariableCase{"EmptyIsUnsetAndTakesHome", Variable::Empty, true, Current::Elsewhere, false,
+                                   DriveSource::WinePrefix, "home/.wine/drive_c", "home/.wine/drive_c", ""},
+                      VariableCase{"EmptyWithoutHomeLeavesTheChooser", Variable::Empty, false, Current::Elsewhere, true,
+                                   DriveSource::Chooser, "chosen", "chosen", ""},
+                      VariableCase{"UnsetTakesHome", Variable::Unset, true, Current::Elsewhere, true,
+                                   DriveSource::WinePrefix, "home/.wine/drive_c", "home/.wine/drive_c", ""},
+                      VariableCase{"MissingFolderIsNotPassedOverForHome", Variable::Missing, true, Current::Elsewhere,
+                                   false, std::nullopt, "", "", "no-such-prefix names no Wine prefix: not found"},
+                      VariableCase{"MissingFolderAsksNoChooser", Variable::Missing, false, Current::Elsewhere, true,
+                                   std::nullopt, "", "", "no-such-prefix names no Wine prefix: not found"},
+                      VariableCase{"FolderThatIsNoPrefix", Variable::FolderWithoutDriveC, true, Current::Elsewhere,
+                                   true, std::nullopt, "", "",
+                                   "noprefix names no Wine prefix: it holds no drive_c folder"},
+                      VariableCase{"FileThatIsNoPrefix", Variable::File, true, Current::Elsewhere, false, std::nullopt,
+                                   "", "", "plain-file names no Wine prefix: not a directory"},
+                      // The variable is not looked at while an earlier place holds a drive.
+                      VariableCase{"CurrentFolderBeforeABrokenVariable", Variable::Missing, true, Current::InDrive,
+                                   false, DriveSource::CurrentFolder, "work", "work/WINDOWS/SYSTEM", ""}),
     fixtures::rowName);
 
 }  // namespace
