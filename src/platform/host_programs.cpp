@@ -115,12 +115,14 @@ int openPidfd(pid_t pid) {
 constexpr auto kWaitForPidfd = static_cast<idtype_t>(3);
 
 // Waits for the process behind `pidfd` the way waitid() does; a process
-// already reaped counts as ended.
-bool pidfdEnded(int pidfd, int flags) {
+// already reaped counts as ended. nullopt where the kernel cannot wait for
+// a pidfd (before Linux 5.4).
+std::optional<bool> pidfdEnded(int pidfd, int flags) {
     siginfo_t info{};
     int r = -1;
     do r = ::waitid(kWaitForPidfd, static_cast<id_t>(pidfd), &info, WEXITED | flags);
     while (r < 0 && errno == EINTR);
+    if (r < 0 && errno == EINVAL) return std::nullopt;
     return r < 0 || info.si_pid != 0;
 }
 
@@ -301,10 +303,9 @@ std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string m
 void HostPrograms::reap() {
     for (auto it = children_.begin(); it != children_.end();) {
         Child& child = it->second;
-        bool ended = false;
-        if (child.pidfd >= 0) {
-            ended = pidfdEnded(child.pidfd, WNOHANG);
-        } else {
+        std::optional<bool> ended;
+        if (child.pidfd >= 0) ended = pidfdEnded(child.pidfd, WNOHANG);
+        if (!ended) {
             int status = 0;
             pid_t r = -1;
             do r = ::waitpid(child.pid, &status, WNOHANG);
@@ -312,7 +313,7 @@ void HostPrograms::reap() {
             ended = r != 0;
         }
         // ECHILD: already reaped (by its waiting thread, or SIGCHLD ignored), so it has ended.
-        if (!ended) {
+        if (!*ended) {
             ++it;
             continue;
         }
