@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/drive_owner.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_ignore.h"
 #include "watch/registry_undo.h"
@@ -130,9 +131,11 @@ void RegistryStage(Platform& platform, const RunContext& run, RunResult& result)
     if (!fs.winePrefixDrive()) return;
     const Bytes systemReg = *liveRegistryPath(fs, kRegistryFiles[0]);
     if (fs.wineServerRunning()) {
+        const std::optional<HostPath> reg = fs.hostPath(systemReg);
+        const std::string prefix = reg ? reg->str().substr(0, reg->str().rfind('/')) : std::string();
         result.fail("checking the registry", systemReg,
-                    "Wine runs on this prefix and saves its registry only when its wineserver ends "
-                    "(wineserver -w, or --wait-wine SECONDS)");
+                    "Wine runs on this prefix and saves its registry only when its wineserver ends (" +
+                        wineCommandForStarter(prefix, "wineserver -w") + ", or --wait-wine SECONDS)");
         return;
     }
 

@@ -1,6 +1,7 @@
 // Root checks a real Wine prefix that wineboot made for the user nobody: the
 // undo command of the report, pasted by root as printed, puts the registry
-// back, where the command without the change of user is refused by Wine.
+// back, and the wait for Wine that a check ended early for names the command
+// root can paste; the commands without the change of user are refused by Wine.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -107,6 +108,39 @@ TEST(RootRun, RealWineTakesBackTheUndoCommandRootPastes) {
         ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
         EXPECT_NE(st.st_uid, 0u) << e.path();
     }
+}
+
+TEST(RootRun, TheWaitForWineRootIsToldIsOneRootCanPaste) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: a root run over nobody's prefix";
+    if (fixtures::runProgram({"wine", "--version"}, {kPath}).status != 0) GTEST_SKIP() << "no Wine here";
+    NobodysPrefix p;
+    if (!p.haveUser()) GTEST_SKIP() << "no user nobody";
+    ASSERT_EQ(p.asNobody({"wineboot", "-i"}).status, 0);
+    p.settle();
+    ASSERT_EQ(p.asNobody({"mkdir", p.prefix() + "/drive_c/windows/torumek"}).status, 0);
+
+    // A server that stays for a while after its last program ended, as one
+    // does after a program the user closed.
+    ASSERT_EQ(p.asNobody({"wineserver", "-p20"}).status, 0);
+    ASSERT_EQ(p.asNobody({"wine", "cmd", "/c", "exit"}).status, 0);
+    const ProgramRun during = p.check();
+    ASSERT_EQ(during.status, 3) << during.out << during.err;
+    const std::string lead = "saves its registry only when its wineserver ends (";
+    const std::size_t at = during.err.find(lead);
+    ASSERT_NE(at, std::string::npos) << during.err;
+    const std::string command =
+        during.err.substr(at + lead.size(), during.err.find(", or --wait-wine", at) - at - lead.size());
+    EXPECT_EQ(command, "runuser -u nobody -- env WINEPREFIX=" + p.prefix() + " wineserver -w");
+
+    const std::string bare = command.substr(command.find("WINEPREFIX="));
+    const ProgramRun refused = fixtures::runProgram({"sh", "-c", bare}, {kPath, "WINEDEBUG=-all"});
+    EXPECT_NE(refused.status, 0) << bare;
+    EXPECT_NE(refused.err.find("is not owned by you"), std::string::npos) << refused.err;
+
+    const ProgramRun pasted = fixtures::runProgram({"sh", "-c", command}, {kPath, "WINEDEBUG=-all"});
+    EXPECT_EQ(pasted.status, 0) << command << "\n" << pasted.err;
+    const ProgramRun after = p.check();
+    EXPECT_EQ(after.status, 0) << after.out << after.err;
 }
 
 }  // namespace
