@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,24 @@ protected:
 
     std::string at(const char* rel) const { return (dir_.path() / rel).string(); }
 
+    // The window's chooser, counting its questions: the folder "chosen", or
+    // nullopt as when the user cancels.
+    std::function<std::optional<std::string>()> chooser(int& asked, bool answers) const {
+        return [&asked, answers, this]() -> std::optional<std::string> {
+            ++asked;
+            if (!answers) return std::nullopt;
+            return driveRootOfChoice(at("chosen"));
+        };
+    }
+
+    // A drive found where `source` looks, whose root is `drive` below the fixture's folder.
+    void expectFound(const DriveChoice& choice, DriveSource source, const char* drive) const {
+        ASSERT_TRUE(choice.drives) << choice.error;
+        EXPECT_EQ(choice.source, source);
+        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(drive));
+        EXPECT_EQ(choice.error, "");
+    }
+
     TempDir dir_;
 
 private:
@@ -106,21 +125,13 @@ TEST_P(DriveChoiceOrder, TakesTheFirstPlaceThatHoldsADrive) {
             if (kept.empty()) return std::nullopt;
             return driveRootOfChoice(kept);
         };
-        const bool answers = c.chooser == Chooser::Answers;
-        in.choose = [&chooserAsked, answers, this]() -> std::optional<std::string> {
-            ++chooserAsked;
-            if (!answers) return std::nullopt;
-            return driveRootOfChoice(at("chosen"));
-        };
+        in.choose = chooser(chooserAsked, c.chooser == Chooser::Answers);
     }
 
     const DriveChoice choice = chooseDrive(in);
 
     if (c.expected) {
-        ASSERT_TRUE(choice.drives) << choice.error;
-        EXPECT_EQ(choice.source, *c.expected);
-        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(c.drive));
-        EXPECT_EQ(choice.error, "");
+        expectFound(choice, *c.expected, c.drive);
     } else {
         EXPECT_FALSE(choice.drives);
         if (*c.error == '\0')
@@ -210,20 +221,14 @@ TEST_P(WinePrefixVariable, NamesThePrefixOrStopsTheChoice) {
     int chooserAsked = 0;
     if (c.window) {
         in.remembered = [] { return std::optional<std::string>(); };
-        in.choose = [&chooserAsked, this] {
-            ++chooserAsked;
-            return driveRootOfChoice(at("chosen"));
-        };
+        in.choose = chooser(chooserAsked, true);
     }
 
     const DriveChoice choice = chooseDrive(in);
 
     if (c.expected) {
-        ASSERT_TRUE(choice.drives) << choice.error;
-        EXPECT_EQ(choice.source, *c.expected);
-        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(c.drive));
+        expectFound(choice, *c.expected, c.drive);
         EXPECT_EQ(choice.given, at(c.given));
-        EXPECT_EQ(choice.error, "");
     } else {
         EXPECT_FALSE(choice.drives);
         EXPECT_EQ(choice.source, DriveSource::WinePrefix);
