@@ -131,6 +131,11 @@ std::string asTakenIdentity() {
            " --clear-groups -- ";
 }
 
+std::string wineCommandForStarter(const std::string& prefix, const std::string& command) {
+    const std::string as = asTakenIdentity();
+    return as.empty() ? command : as + "env WINEPREFIX=" + quotedWord(prefix) + " " + command;
+}
+
 std::string storeToMakeNote(const std::string& store) {
     const std::optional<TakenIdentity>& who = taken();
     if (!who) return {};

@@ -33,6 +33,12 @@ std::string takenIdentityText(const TakenIdentity& who);
 // ("runuser -u u -- "); empty when the run took none.
 std::string asTakenIdentity();
 
+// A command line on the Wine prefix `prefix` for the person who started the
+// run: `command` itself, or after a run that took another user's identity,
+// that user's with WINEPREFIX set, since Wine refuses a prefix its caller
+// does not own ("runuser -u u -- env WINEPREFIX=/p wineserver -w").
+std::string wineCommandForStarter(const std::string& prefix, const std::string& command);
+
 // After a run took another user's identity, what to add to the line saying
 // the store is missing: root would make a store that user cannot write.
 std::string storeToMakeNote(const std::string& store);

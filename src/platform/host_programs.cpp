@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "platform/cp932.h"
@@ -99,6 +100,36 @@ bool wineCanStart(const std::string& hostPath, const Bytes& programFile) {
 int openPidfd(pid_t pid) {
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
     return fd < 0 ? -1 : static_cast<int>(fd);
+}
+
+// The kernel's waitid() id type for a pidfd, which the C library may not name.
+constexpr auto kWaitForPidfd = static_cast<idtype_t>(3);
+
+// Waits for the process behind `pidfd` the way waitid() does; a process
+// already reaped counts as ended. nullopt where the kernel cannot wait for
+// a pidfd (before Linux 5.4).
+std::optional<bool> pidfdEnded(int pidfd, int flags) {
+    siginfo_t info{};
+    int r = -1;
+    do r = ::waitid(kWaitForPidfd, static_cast<id_t>(pidfd), &info, WEXITED | flags);
+    while (r < 0 && errno == EINTR);
+    if (r < 0 && errno == EINVAL) return std::nullopt;
+    return r < 0 || info.si_pid != 0;
+}
+
+// Reaps the process behind `pidfd` (which it owns) as soon as it ends, so a
+// program the window starts and never waits for leaves no defunct child.
+// By its pidfd, never its pid: a pid the kernel gave again is another process.
+void reapWhenItEnds(int pidfd) {
+    try {
+        std::thread([pidfd] {
+            (void)pidfdEnded(pidfd, 0);
+            ::close(pidfd);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the next reap() takes it.
+        ::close(pidfd);
+    }
 }
 
 }  // namespace
@@ -264,19 +295,28 @@ std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string m
     if (rc != 0) return std::nullopt;
 
     const int id = nextId_++;
-    children_[id] = Child{module, pid, openPidfd(pid)};
+    const int pidfd = openPidfd(pid);
+    if (pidfd >= 0) {
+        if (const int own = ::fcntl(pidfd, F_DUPFD_CLOEXEC, 0); own >= 0) reapWhenItEnds(own);
+    }
+    children_[id] = Child{module, pid, pidfd};
     return ProcessHandle{id, std::move(module)};
 }
 
 void HostPrograms::reap() {
     for (auto it = children_.begin(); it != children_.end();) {
         Child& child = it->second;
-        int status = 0;
-        pid_t r = -1;
-        do r = ::waitpid(child.pid, &status, WNOHANG);
-        while (r < 0 && errno == EINTR);
-        // ECHILD: already reaped elsewhere (SIGCHLD ignored), so it has ended.
-        if (r == 0) {
+        std::optional<bool> ended;
+        if (child.pidfd >= 0) ended = pidfdEnded(child.pidfd, WNOHANG);
+        if (!ended) {
+            int status = 0;
+            pid_t r = -1;
+            do r = ::waitpid(child.pid, &status, WNOHANG);
+            while (r < 0 && errno == EINTR);
+            ended = r != 0;
+        }
+        // ECHILD: already reaped (by its waiting thread, or SIGCHLD ignored), so it has ended.
+        if (!*ended) {
             ++it;
             continue;
         }

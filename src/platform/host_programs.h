@@ -46,6 +46,7 @@ public:
     // The installed manual (a host path); the desktop's opener shows it.
     void setManual(std::string hostPath) { manual_ = std::move(hostPath); }
     bool openManual() override;
+    std::string manualPath() const override { return manual_; }
 
 private:
     // A started process that has not been seen to end.

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "platform/bytes.h"
 
@@ -36,6 +37,8 @@ public:
     // Shows the program's own manual in the host's viewer, without waiting.
     // False when there is no manual or no viewer.
     virtual bool openManual() { return false; }
+    // The host path of the manual openManual() shows; empty when none is installed.
+    virtual std::string manualPath() const { return {}; }
 };
 
 }  // namespace torumek

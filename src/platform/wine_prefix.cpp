@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -88,16 +89,23 @@ std::string wineSystemDirectoryName(const std::string& windowsHostDir) {
     return entryIgnoringCase(windowsHostDir, "system32").value_or("system32");
 }
 
-std::optional<std::string> defaultWineDrive(const char* winePrefixVariable, const char* home) {
+Result<std::optional<std::string>, ErrorLine> defaultWineDrive(const char* winePrefixVariable, const char* home) {
     if (winePrefixVariable && *winePrefixVariable) {
-        const std::string drive = (std::filesystem::path(winePrefixVariable) / "drive_c").lexically_normal().string();
-        if (isDirectory(drive)) return drive;
+        const std::string prefix = winePrefixVariable;
+        const std::string drive = (std::filesystem::path(prefix) / "drive_c").lexically_normal().string();
+        if (isDirectory(drive)) return std::optional<std::string>(drive);
+        struct stat st {};
+        const std::string why = ::stat(prefix.c_str(), &st) != 0
+                                    ? (errno == ENOENT ? "not found" : std::strerror(errno))
+                                : !S_ISDIR(st.st_mode) ? "not a directory"
+                                                       : "it holds no drive_c folder";
+        return ErrorLine{"torumek: WINEPREFIX " + prefix + " names no Wine prefix: " + why};
     }
     if (home && *home) {
         const std::string drive = (std::filesystem::path(home) / ".wine" / "drive_c").lexically_normal().string();
-        if (isDirectory(drive)) return drive;
+        if (isDirectory(drive)) return std::optional<std::string>(drive);
     }
-    return std::nullopt;
+    return std::optional<std::string>();
 }
 
 }  // namespace torumek

@@ -2,6 +2,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/error_line.h"
+#include "platform/fs_error.h"
+
 namespace torumek {
 
 // The Wine prefix a drive root belongs to: the directory holding it when the
@@ -23,9 +26,11 @@ std::optional<std::string> watchedWinePrefix(const std::string& hostRoot);
 // programs and all programs of a 32-bit prefix put theirs.
 std::string wineSystemDirectoryName(const std::string& windowsHostDir);
 
-// The drive a user means without --root and outside every drive: the
-// prefix named by WINEPREFIX, then ~/.wine; the host path of its drive_c.
-// Either argument may be null or empty.
-std::optional<std::string> defaultWineDrive(const char* winePrefixVariable, const char* home);
+// The drive a user means without --root and outside every drive, the host
+// path of its prefix's drive_c: as Wine takes it, WINEPREFIX when it is set
+// and not empty, else ~/.wine (nullopt when that holds no drive_c). A
+// WINEPREFIX that names no prefix is never passed over for ~/.wine: the one
+// line naming it. Either argument may be null or empty.
+Result<std::optional<std::string>, ErrorLine> defaultWineDrive(const char* winePrefixVariable, const char* home);
 
 }  // namespace torumek

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/drive_owner.h"
 #include "watch/check_file_format.h"
 #include "watch/registry_ignore.h"
 #include "watch/registry_undo.h"
@@ -135,9 +136,11 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     if (!fs.winePrefixDrive()) return Kind::NotChecked;
     const Bytes systemReg = *liveRegistryPath(fs, kRegistryFiles[0]);
     if (fs.wineServerRunning()) {
+        const std::optional<HostPath> reg = fs.hostPath(systemReg);
+        const std::string prefix = reg ? reg->str().substr(0, reg->str().rfind('/')) : std::string();
         result.fail("checking the registry", systemReg,
-                    "Wine runs on this prefix and saves its registry only when its wineserver ends "
-                    "(wineserver -w, or --wait-wine SECONDS)");
+                    "Wine runs on this prefix and saves its registry only when its wineserver ends (" +
+                        wineCommandForStarter(prefix, "wineserver -w") + ", or --wait-wine SECONDS)");
         return Kind::WineRunning;
     }
 

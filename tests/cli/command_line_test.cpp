@@ -332,6 +332,31 @@ const CliCase kRuns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineRuns, ::testing::ValuesIn(kRuns), torumek::fixtures::rowName);
 
+// Outside every drive, a WINEPREFIX that names no prefix stops every mode
+// with one line, even though ~/.wine holds a drive and its store.
+class BrokenWinePrefix : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BrokenWinePrefix, IsOneLineAndStatusTwoNeverHome) {
+    const fixtures::TempDir dir;
+    const std::filesystem::path store = dir.path() / "home/.wine/drive_c/windows/torumek";
+    std::filesystem::create_directories(store);
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    const std::string prefix = (dir.path() / "gone").string();
+    std::vector<std::string> env = kPlainEnv;
+    env.push_back("HOME=" + (dir.path() / "home").string());
+    env.push_back("WINEPREFIX=" + prefix);
+    const ProgramRun run = runTorumek(GetParam(), env, (dir.path() / "elsewhere").string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(outputLines(run.err),
+              std::vector<std::string>{"torumek: WINEPREFIX " + prefix + " names no Wine prefix: not found"});
+    EXPECT_TRUE(std::filesystem::is_empty(store));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrokenWinePrefix,
+                         ::testing::Values(std::vector<std::string>{"--check"}, std::vector<std::string>{"--startup"},
+                                           std::vector<std::string>{"--trace", "--", "true"}));
+
 // A DISPLAY that names no server: one line and status 2, as for no display,
 // never Qt's own lines and an abort.
 TEST(WindowMode, ADisplayThatCannotBeOpenedIsOneLineAndStatusTwo) {

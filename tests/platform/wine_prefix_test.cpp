@@ -78,12 +78,13 @@ TEST(WinePrefixDrive, AFolderWithoutTheRegistryIsNoPrefix) {
     EXPECT_TRUE(p.fs().list("C:\\WINDOWS\\SYSTEM\\*.*").empty());
 }
 
+enum class Variable { Unset, Empty, Prefix, NoDriveC };
+
 struct DefaultDriveCase {
     std::string name;
-    bool variableSet;
-    bool variableExists;
+    Variable variable;
     bool homeWineExists;
-    std::string expected;  // "variable", "home" or ""
+    std::string expected;  // "variable", "home", "" (no drive) or "refused"
 };
 
 class DefaultWineDriveTest : public ::testing::TestWithParam<DefaultDriveCase> {};
@@ -91,22 +92,34 @@ class DefaultWineDriveTest : public ::testing::TestWithParam<DefaultDriveCase> {
 TEST_P(DefaultWineDriveTest, WinePrefixThenHome) {
     const DefaultDriveCase& c = GetParam();
     TempPrefix variable, home;
-    if (!c.variableExists) std::filesystem::remove_all(variable.host("drive_c"));
+    if (c.variable == Variable::NoDriveC) std::filesystem::remove_all(variable.host("drive_c"));
     std::filesystem::create_directories(home.host(".wine"));
     if (c.homeWineExists) std::filesystem::rename(home.host("drive_c"), home.host(".wine/drive_c"));
-    const auto drive = defaultWineDrive(c.variableSet ? variable.prefix().c_str() : nullptr, home.prefix().c_str());
+    const char* set = c.variable == Variable::Unset   ? nullptr
+                      : c.variable == Variable::Empty ? ""
+                                                      : variable.prefix().c_str();
+    const auto drive = defaultWineDrive(set, home.prefix().c_str());
+    if (c.expected == "refused") {
+        ASSERT_FALSE(drive);
+        EXPECT_EQ(drive.error().line,
+                  "torumek: WINEPREFIX " + variable.prefix() + " names no Wine prefix: it holds no drive_c folder");
+        return;
+    }
+    ASSERT_TRUE(drive) << drive.error().line;
     const std::string expected = c.expected == "variable" ? variable.host("drive_c")
                                  : c.expected == "home"   ? home.host(".wine/drive_c")
                                                           : "";
-    EXPECT_EQ(drive.value_or(""), expected);
+    EXPECT_EQ(drive->value_or(""), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultWineDriveTest,
                          ::testing::ValuesIn(std::vector<DefaultDriveCase>{
-                             {"variable_first", true, true, true, "variable"},
-                             {"variable_missing_falls_to_home", true, false, true, "home"},
-                             {"unset_variable_uses_home", false, false, true, "home"},
-                             {"neither", true, false, false, ""},
+                             {"variable_first", Variable::Prefix, true, "variable"},
+                             // Wine never looks in ~/.wine for a WINEPREFIX it was given.
+                             {"variable_without_drive_c_is_refused", Variable::NoDriveC, true, "refused"},
+                             {"unset_variable_uses_home", Variable::Unset, true, "home"},
+                             {"empty_variable_is_unset", Variable::Empty, true, "home"},
+                             {"neither", Variable::Unset, false, ""},
                          }),
                          torumek::fixtures::rowName);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,7 @@ struct ChoiceCase {
     Root root;
     Current current;
     Remembered remembered;                // what the window kept from its last run
-    bool prefix;                          // $WINEPREFIX names a prefix with a drive_c
+    bool prefix;                          // $WINEPREFIX names a prefix with a drive_c; else unset
     Chooser chooser;                      // NoChooser: the command line, which keeps no drive either
     std::optional<DriveSource> expected;  // nullopt: no drive
     const char* drive;                    // the expected drive root, below the fixture's folder
@@ -39,7 +40,7 @@ struct ChoiceCase {
 
 // Folders of their own for every place a drive can come from, and an empty
 // home, so that ~/.wine of the machine never answers.
-class DriveChoiceOrder : public ::testing::TestWithParam<ChoiceCase> {
+class ChoiceFolders : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* drive : {"work/WINDOWS/SYSTEM", "rootdrive/WINDOWS", "kept/windows", "chosen/Windows",
@@ -57,6 +58,24 @@ protected:
     }
 
     std::string at(const char* rel) const { return (dir_.path() / rel).string(); }
+
+    // The window's chooser, counting its questions: the folder "chosen", or
+    // nullopt as when the user cancels.
+    std::function<std::optional<std::string>()> chooser(int& asked, bool answers) const {
+        return [&asked, answers, this]() -> std::optional<std::string> {
+            ++asked;
+            if (!answers) return std::nullopt;
+            return driveRootOfChoice(at("chosen"));
+        };
+    }
+
+    // A drive found where `source` looks, whose root is `drive` below the fixture's folder.
+    void expectFound(const DriveChoice& choice, DriveSource source, const char* drive) const {
+        ASSERT_TRUE(choice.drives) << choice.error;
+        EXPECT_EQ(choice.source, source);
+        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(drive));
+        EXPECT_EQ(choice.error, "");
+    }
 
     TempDir dir_;
 
@@ -76,9 +95,14 @@ private:
     std::optional<std::string> savedHome_;
 };
 
+class DriveChoiceOrder : public ChoiceFolders, public ::testing::WithParamInterface<ChoiceCase> {};
+
 TEST_P(DriveChoiceOrder, TakesTheFirstPlaceThatHoldsADrive) {
     const ChoiceCase& c = GetParam();
-    ::setenv("WINEPREFIX", at(c.prefix ? "prefix" : "no-such-prefix").c_str(), 1);
+    if (c.prefix)
+        ::setenv("WINEPREFIX", at("prefix").c_str(), 1);
+    else
+        ::unsetenv("WINEPREFIX");
 
     DriveChoiceInputs in;
     switch (c.root) {
@@ -101,21 +125,13 @@ TEST_P(DriveChoiceOrder, TakesTheFirstPlaceThatHoldsADrive) {
             if (kept.empty()) return std::nullopt;
             return driveRootOfChoice(kept);
         };
-        const bool answers = c.chooser == Chooser::Answers;
-        in.choose = [&chooserAsked, answers, this]() -> std::optional<std::string> {
-            ++chooserAsked;
-            if (!answers) return std::nullopt;
-            return driveRootOfChoice(at("chosen"));
-        };
+        in.choose = chooser(chooserAsked, c.chooser == Chooser::Answers);
     }
 
     const DriveChoice choice = chooseDrive(in);
 
     if (c.expected) {
-        ASSERT_TRUE(choice.drives) << choice.error;
-        EXPECT_EQ(choice.source, *c.expected);
-        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(c.drive));
-        EXPECT_EQ(choice.error, "");
+        expectFound(choice, *c.expected, c.drive);
     } else {
         EXPECT_FALSE(choice.drives);
         if (*c.error == '\0')
@@ -169,6 +185,83 @@ INSTANTIATE_TEST_SUITE_P(
                    Chooser::Answers, DriveSource::Chooser, "chosen", "", true, true},
         ChoiceCase{"WindowChooserCancelledSaysNothing", Root::None, Current::Elsewhere, Remembered::Gone, kNoPrefix,
                    Chooser::Cancels, std::nullopt, "", "", true, true}),
+    fixtures::rowName);
+
+enum class Variable { Unset, Empty, Prefix, PrefixAsTyped, Missing, FolderWithoutDriveC, File };
+
+struct VariableCase {
+    const char* name;
+    Variable variable;
+    bool homeWine;  // ~/.wine holds a drive_c
+    Current current;
+    bool window;  // the window's choice, with its chooser (which answers)
+    std::optional<DriveSource> expected;
+    const char* drive;  // the expected drive root, below the fixture's folder
+    const char* given;  // how the drive was named, below the fixture's folder
+    const char* error;  // the whole line after the fixture's folder, or ""
+};
+
+class WinePrefixVariable : public ChoiceFolders, public ::testing::WithParamInterface<VariableCase> {};
+
+TEST_P(WinePrefixVariable, NamesThePrefixOrStopsTheChoice) {
+    const VariableCase& c = GetParam();
+    fs::create_directories(dir_.path() / "noprefix/windows");
+    if (c.homeWine) fs::create_directories(dir_.path() / "home/.wine/drive_c/windows");
+    switch (c.variable) {
+        case Variable::Unset: ::unsetenv("WINEPREFIX"); break;
+        case Variable::Empty: ::setenv("WINEPREFIX", "", 1); break;
+        case Variable::Prefix: ::setenv("WINEPREFIX", at("prefix").c_str(), 1); break;
+        case Variable::PrefixAsTyped: ::setenv("WINEPREFIX", (at("elsewhere") + "/../prefix/").c_str(), 1); break;
+        case Variable::Missing: ::setenv("WINEPREFIX", at("no-such-prefix").c_str(), 1); break;
+        case Variable::FolderWithoutDriveC: ::setenv("WINEPREFIX", at("noprefix").c_str(), 1); break;
+        case Variable::File: ::setenv("WINEPREFIX", at("plain-file").c_str(), 1); break;
+    }
+    DriveChoiceInputs in;
+    in.currentFolder = at(c.current == Current::InDrive ? "work/WINDOWS/SYSTEM" : "elsewhere");
+    int chooserAsked = 0;
+    if (c.window) {
+        in.remembered = [] { return std::optional<std::string>(); };
+        in.choose = chooser(chooserAsked, true);
+    }
+
+    const DriveChoice choice = chooseDrive(in);
+
+    if (c.expected) {
+        expectFound(choice, *c.expected, c.drive);
+        EXPECT_EQ(choice.given, at(c.given));
+    } else {
+        EXPECT_FALSE(choice.drives);
+        EXPECT_EQ(choice.source, DriveSource::WinePrefix);
+        EXPECT_EQ(choice.error, "torumek: WINEPREFIX " + dir_.path().string() + "/" + c.error);
+    }
+    // A WINEPREFIX that names no prefix is never passed over for the chooser.
+    EXPECT_EQ(chooserAsked, c.expected == DriveSource::Chooser ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WinePrefixVariable,
+    ::testing::Values(VariableCase{"SetAndNamesAPrefixBeforeHome", Variable::Prefix, true, Current::Elsewhere, false,
+                                   DriveSource::WinePrefix, "prefix/drive_c", "prefix/drive_c", ""},
+                      VariableCase{"SetAsTypedIsTheGivenName", Variable::PrefixAsTyped, false, Current::Elsewhere, true,
+                                   DriveSource::WinePrefix, "prefix/drive_c", "elsewhere/../prefix//drive_c", ""},
+                      VariableCase{"EmptyIsUnsetAndTakesHome", Variable::Empty, true, Current::Elsewhere, false,
+                                   DriveSource::WinePrefix, "home/.wine/drive_c", "home/.wine/drive_c", ""},
+                      VariableCase{"EmptyWithoutHomeLeavesTheChooser", Variable::Empty, false, Current::Elsewhere, true,
+                                   DriveSource::Chooser, "chosen", "chosen", ""},
+                      VariableCase{"UnsetTakesHome", Variable::Unset, true, Current::Elsewhere, true,
+                                   DriveSource::WinePrefix, "home/.wine/drive_c", "home/.wine/drive_c", ""},
+                      VariableCase{"MissingFolderIsNotPassedOverForHome", Variable::Missing, true, Current::Elsewhere,
+                                   false, std::nullopt, "", "", "no-such-prefix names no Wine prefix: not found"},
+                      VariableCase{"MissingFolderAsksNoChooser", Variable::Missing, false, Current::Elsewhere, true,
+                                   std::nullopt, "", "", "no-such-prefix names no Wine prefix: not found"},
+                      VariableCase{"FolderThatIsNoPrefix", Variable::FolderWithoutDriveC, true, Current::Elsewhere,
+                                   true, std::nullopt, "", "",
+                                   "noprefix names no Wine prefix: it holds no drive_c folder"},
+                      VariableCase{"FileThatIsNoPrefix", Variable::File, true, Current::Elsewhere, false, std::nullopt,
+                                   "", "", "plain-file names no Wine prefix: not a directory"},
+                      // The variable is not looked at while an earlier place holds a drive.
+                      VariableCase{"CurrentFolderBeforeABrokenVariable", Variable::Missing, true, Current::InDrive,
+                                   false, DriveSource::CurrentFolder, "work", "work/WINDOWS/SYSTEM", ""}),
     fixtures::rowName);
 
 }  // namespace

@@ -64,7 +64,7 @@ public:
                     "  sleep 0.02; n=$((n + 1))\n"
                     "done\n"
                     "[ -e \"$log/release.$tag\" ] && : > \"$log/done.$tag\"\n");
-        writeScript("xdg-open", "printf '%s\\0' \"$@\" >> \"$log/opened\"\n");
+        writeScript("xdg-open", "printf '%s\\0' \"$@\" >> \"$log/opened\"\necho $$ >> \"$log/opener-pids\"\n");
         fsys_ = std::make_unique<HostFileSystem>(driveTableForRoot(root_.string()));
     }
     ~ProgramsFixture() {

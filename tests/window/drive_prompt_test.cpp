@@ -38,6 +38,7 @@ public:
         timer_.start(10);
     }
     QStringList seen;
+    QStringList boxTexts;
     bool leftOver() const { return !answers_.empty(); }
 
 private:
@@ -55,6 +56,7 @@ private:
         answers_.pop_front();
         answered_ = modal;
         seen << modal->objectName();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) boxTexts << box->text();
         give(modal, last_);
     }
     static void give(QWidget* modal, const Answer& a) {
@@ -151,6 +153,39 @@ private slots:
         QCOMPARE(rememberedDriveRoot(again).value_or(""), (dir.path() / "c").string());
         fs::remove(dir.path() / "c" / "WINDOWS");
         QVERIFY(!rememberedDriveRoot(again));
+    }
+
+    // Started from the desktop, the window shows why it stops; ~/.wine is
+    // neither taken nor remembered in the WINEPREFIX's place.
+    void aWinePrefixThatNamesNoPrefixIsToldAndNothingIsRemembered() {
+        TempDir dir;
+        fs::create_directories(dir.path() / "home" / ".wine" / "drive_c" / "windows" / "torumek");
+        fs::create_directories(dir.path() / "elsewhere");
+        const std::string prefix = (dir.path() / "gone").string();
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedPrefix = qgetenv("WINEPREFIX");
+        const bool prefixWasSet = qEnvironmentVariableIsSet("WINEPREFIX");
+        qputenv("HOME", QByteArray::fromStdString((dir.path() / "home").string()));
+        qputenv("WINEPREFIX", QByteArray::fromStdString(prefix));
+        QSettings settings(q(dir.path() / "torumek.conf"), QSettings::IniFormat);
+        DriveChoiceInputs where;
+        where.currentFolder = (dir.path() / "elsewhere").string();
+        Answers answers({{QStringLiteral("WinePrefixRefused"), {}, QMessageBox::Ok}});
+        const DriveChoice choice = chooseWindowDrive(where, settings);
+        qputenv("HOME", savedHome);
+        if (prefixWasSet)
+            qputenv("WINEPREFIX", savedPrefix);
+        else
+            qunsetenv("WINEPREFIX");
+
+        QVERIFY(!choice.drives);
+        QCOMPARE(answers.seen, QStringList{QStringLiteral("WinePrefixRefused")});
+        QCOMPARE(answers.boxTexts.size(), 1);
+        QVERIFY2(answers.boxTexts[0].contains(QString::fromStdString(prefix + " names no Wine prefix: not found")),
+                 qPrintable(answers.boxTexts[0]));
+        QCOMPARE(choice.error, "torumek: WINEPREFIX " + prefix + " names no Wine prefix: not found");
+        settings.sync();
+        QVERIFY(settings.allKeys().isEmpty());
     }
 
     void theStoreIsCreatedOnlyWhenTheUserSaysYes_data() {

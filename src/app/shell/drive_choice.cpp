@@ -28,16 +28,16 @@ std::string notADirectory(const std::string& path) {
 }
 
 // The drive of the Wine prefix the user works with, for a run outside every
-// drive.
-std::optional<DriveTable> winePrefixDriveTable(std::string& given) {
+// drive: nullopt when there is none; the one line when WINEPREFIX names no
+// prefix.
+Result<std::optional<DriveTable>, ErrorLine> winePrefixDriveTable(std::string& given) {
     const char* prefix = std::getenv("WINEPREFIX");
-    const std::optional<std::string> wine = defaultWineDrive(prefix, std::getenv("HOME"));
-    if (!wine) return std::nullopt;
+    const Result<std::optional<std::string>, ErrorLine> wine = defaultWineDrive(prefix, std::getenv("HOME"));
+    if (!wine) return wine.error();
+    if (!*wine) return std::optional<DriveTable>();
     // The variable as it was set, before its ".." and "//" were taken out.
-    const bool fromVariable =
-        prefix && *prefix && (std::filesystem::path(prefix) / "drive_c").lexically_normal().string() == *wine;
-    given = fromVariable ? std::string(prefix) + "/drive_c" : *wine;
-    return driveTableForRoot(*wine);
+    given = prefix && *prefix ? std::string(prefix) + "/drive_c" : **wine;
+    return std::optional<DriveTable>(driveTableForRoot(**wine));
 }
 
 DriveChoice found(DriveTable drives, DriveSource source, std::string given) {
@@ -90,8 +90,10 @@ DriveChoice chooseDrive(const DriveChoiceInputs& inputs) {
             return found(driveTableForRoot(*root), DriveSource::Remembered, asGiven(*root, inputs.currentFolder));
     }
     std::string prefixGiven;
-    if (std::optional<DriveTable> drives = winePrefixDriveTable(prefixGiven))
-        return found(std::move(*drives), DriveSource::WinePrefix, asGiven(prefixGiven, inputs.currentFolder));
+    Result<std::optional<DriveTable>, ErrorLine> prefixDrive = winePrefixDriveTable(prefixGiven);
+    if (!prefixDrive) return {std::nullopt, DriveSource::WinePrefix, prefixDrive.error().line, {}};
+    if (*prefixDrive)
+        return found(std::move(**prefixDrive), DriveSource::WinePrefix, asGiven(prefixGiven, inputs.currentFolder));
     if (inputs.choose) {
         if (std::optional<std::string> root = inputs.choose())
             return found(driveTableForRoot(*root), DriveSource::Chooser, asGiven(*root, inputs.currentFolder));

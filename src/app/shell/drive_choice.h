@@ -40,7 +40,8 @@ struct DriveChoice {
 
 // The drive is found by its names alone: --root DIR, the nearest ancestor of
 // the current folder that holds WINDOWS, the remembered drive, the Wine
-// prefix ($WINEPREFIX, else ~/.wine), the chooser.
+// prefix ($WINEPREFIX when set and not empty, else ~/.wine), the chooser. A
+// WINEPREFIX that names no prefix ends the choice there with its line.
 DriveChoice chooseDrive(const DriveChoiceInputs& inputs);
 
 // The current folder as the choice takes it ("." when it cannot be named).

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "app/shell/control_escapes.h"
 #include "app/shell/store_setup.h"
 
 namespace torumek {
@@ -70,6 +71,21 @@ std::optional<std::string> askForDriveRoot(QWidget* parent) {
         box.exec();
         start = chosen;
     }
+}
+
+DriveChoice chooseWindowDrive(DriveChoiceInputs where, QSettings& settings, QWidget* parent) {
+    where.remembered = [&settings] { return rememberedDriveRoot(settings); };
+    where.choose = [parent] { return askForDriveRoot(parent); };
+    DriveChoice choice = chooseDrive(where);
+    if (!choice.drives && choice.source == DriveSource::WinePrefix && !choice.error.empty()) {
+        QMessageBox refused(QMessageBox::Critical, QStringLiteral("Torumek"),
+                            QStringLiteral("環境変数 WINEPREFIX が Wine のプレフィックスを指していません。\n%1")
+                                .arg(hostText(escapeControlCharacters(choice.error))),
+                            QMessageBox::Ok, parent);
+        refused.setObjectName(QStringLiteral("WinePrefixRefused"));
+        refused.exec();
+    }
+    return choice;
 }
 
 bool offerToCreateStore(const DriveTable& drives, QWidget* parent) {

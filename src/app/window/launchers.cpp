@@ -31,8 +31,12 @@ void Command10_Click(Controls& ui, Platform& platform) {
 void HELP_Click(Controls& ui, Platform& platform) {
     if (platform.programs.start(CommandLine{"Winhelp", "TORUMEK.HLP"}, kNormalActivated)) return;
     // No drive carries the help file nowadays; the installed manual stands in.
-    if (!platform.programs.openManual())
-        ui.messageBox(sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。"), BoxStyle::Exclamation, "Torumek");
+    if (platform.programs.openManual()) return;
+    Bytes text = sj("ヘルプ ファイル TORUMEK.HLP を開けませんでした。");
+    // Without a program to show it, the user can still open the manual.
+    if (const std::string manual = platform.programs.manualPath(); !manual.empty())
+        text += "\n" + sj("マニュアルを開くプログラムも見つかりません:") + "\n" + hostNameToCp932(manual);
+    ui.messageBox(text, BoxStyle::Exclamation, "Torumek");
 }
 
 void VER_Click(Controls& ui, Platform&) {

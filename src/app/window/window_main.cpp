@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
     DriveChoiceInputs where;
     where.root = options->root;
     where.currentFolder = currentHostDirectory();
-    where.remembered = [&settings] { return rememberedDriveRoot(settings); };
-    where.choose = [] { return askForDriveRoot(); };
-    DriveChoice choice = chooseDrive(where);
+    DriveChoice choice = chooseWindowDrive(where, settings);
     if (!choice.drives) {
         if (!choice.error.empty()) sayOnStderr(choice.error);
         return kExitCannotStart;
