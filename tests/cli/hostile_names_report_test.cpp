@@ -105,7 +105,7 @@ TEST_P(ReversibleForm, ReadsBackAsTheBytesAndShowsNoControlCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ReversibleForm, ::testing::ValuesIn(kNames), fixtures::rowLabel<Name>);
 
-TEST(ReversibleForm, ShowsTheIssuesExamplesApart) {
+TEST(ReversibleForm, ShowsNamesThatLookAlikeApart) {
     EXPECT_EQ(reversibleText("A\xff.EXE"), "A\\xff.EXE");
     EXPECT_EQ(reversibleText("nl\nx"), "nl\\x0ax");
     EXPECT_EQ(reversibleText("nl\\nx"), "nl\\nx");
