@@ -2,6 +2,7 @@
 // parts of it a script reads: registry values old and new side by side, INI lines with their sections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace torumek {
 namespace {
 
+using fixtures::hexOf;
 using fixtures::ProgramRun;
 using fixtures::runTorumek;
 using fixtures::TempDrive;
@@ -153,6 +155,31 @@ TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
                                     result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
     EXPECT_TRUE(has(out, "\"kind\":\"check file\",\"read_error\":\"not found\"}")) << out;
     keep("unread-check-file", ProgramRun{3, out, "", false});
+}
+
+// The registry stage tells its own outcome beside the others', and its own failure after another stage's.
+TEST_F(JsonReport, TheRegistryStageTellsItsOwnOutcome) {
+    TempPrefix p;
+    ASSERT_EQ(runTorumek({"--root", p.prefix(), "--check"}, env()).status, 0);
+    const ProgramRun unchanged = runTorumek({"--root", p.prefix(), "--check", "--json"}, env());
+    ASSERT_EQ(unchanged.status, 0) << unchanged.err;
+    const std::string quiet = keep("unchanged", unchanged);
+    EXPECT_EQ(fields(quiet, "stages[].stage").back(), hexOf("registry"));
+    EXPECT_EQ(fields(quiet, "stages[].result").back(), hexOf("unchanged"));
+
+    // A date file that is no file to read ends the directory stage; a registry file that is not Wine's
+    // ends the registry stage with a failure of its own.
+    const std::string dateFile = p.host("drive_c/windows/torumek/date.dat");
+    std::filesystem::remove(dateFile);
+    std::filesystem::create_directory(dateFile);
+    p.write("system.reg", "REGEDIT4\r\n");
+    const ProgramRun both = runTorumek({"--root", p.prefix(), "--check", "--json"}, env());
+    ASSERT_EQ(both.status, 3) << both.err;
+    const std::string report = keep("both", both);
+    EXPECT_EQ(field(report, "failure.step"), hexOf("reading the date file"));
+    EXPECT_EQ(fields(report, "stages[].result").back(), hexOf("failed"));
+    EXPECT_EQ(fields(report, "stages[].failure.step").back(), hexOf("reading the registry file"));
+    EXPECT_EQ(fields(report, "stages[].failure.path").back(), hexOf(p.host("system.reg")));
 }
 
 }  // namespace

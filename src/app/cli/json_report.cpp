@@ -250,6 +250,18 @@ std::string withoutProgramName(const std::string& reason) {
     return reason.compare(0, name.size(), name) == 0 ? reason.substr(name.size()) : reason;
 }
 
+const char* registryOutcomeName(RegistryOutcome::Kind kind) {
+    switch (kind) {
+        case RegistryOutcome::Kind::NotChecked: return nullptr;
+        case RegistryOutcome::Kind::Unchanged: return "unchanged";
+        case RegistryOutcome::Kind::BasesMade: return "bases made";
+        case RegistryOutcome::Kind::Changed: return "changed";
+        case RegistryOutcome::Kind::WineRunning: return "wine running";
+        case RegistryOutcome::Kind::Failed: return "failed";
+    }
+    return nullptr;
+}
+
 Members failureMembers(const std::string& step, const Members& path, const std::string& reason) {
     return {member("failure", jsonObject(hostTextMembers("step", step) + path +
                                          hostTextMembers("reason", withoutProgramName(reason))))};
@@ -311,6 +323,13 @@ std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, F
         if (!caption.empty())
             stages.push_back(
                 jsonObject(Members{member("stage", jsonString(name))} + cp932TextMembers("result", caption)));
+    }
+    // The registry stage's own outcome, and its own failure, which need not be the run's first.
+    if (const char* outcome = registryOutcomeName(result.registry.kind)) {
+        Members stage{member("stage", jsonString("registry")), member("result", jsonString(outcome))};
+        if (const std::optional<RunFailure>& failure = result.registry.failure)
+            stage = stage + failureMembers(failure->step, hostPathMembers("path", fs, failure->path), failure->reason);
+        stages.push_back(jsonObject(stage));
     }
     std::vector<std::string> files, ini, written;
     std::string registry = "[]";
