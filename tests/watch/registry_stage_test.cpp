@@ -379,9 +379,9 @@ TEST(RegistryResultShown, EachOutcomeSaysItWhole) {
     const RunFailure running{"checking the registry", "Z:\\system.reg", "Wine runs on this prefix"};
     const struct {
         RegistryOutcome outcome;
-        const char* caption;
+        const char* caption = nullptr;
         Rgb color;
-        const char* detail;  // after the caption
+        const char* detail = nullptr;  // after the caption
     } rows[] = {
         {{Kind::WineRunning, running},
          "REGISTRYはﾁｪｯｸできませんでした。",
