@@ -1,5 +1,8 @@
 #include "platform/reversible_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <vector>
 
 namespace torumek {
@@ -49,20 +52,31 @@ void appendEscape(std::string& out, unsigned char byte) {
     out += kHex[byte & 0xF];
 }
 
+// Whether all eight bytes of `word` are printable ASCII (0x20..0x7E).
+bool printableWord(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t delOrAbove = (word + kOnes) | word;
+    return ((belowSpace | delOrAbove) & kHigh) == 0;
+}
+
 }  // namespace
 
 bool reversiblePlain(std::string_view bytes) {
+    // A backslash stands as it is unless an escape could be read from it.
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* p = bytes.data(); p != end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        if (!p) break;
+        if (p + 1 != end && (p[1] == 'x' || p[1] == '\\' || static_cast<unsigned char>(p[1]) < 0x20)) return false;
+    }
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        // Printable ASCII but the backslash in one test: 0x20..0x7E.
-        if (static_cast<unsigned char>(c - 0x20) < 0x5F && c != '\\') {
-            ++i;
-            continue;
-        }
-        if (c == '\\') {
-            if (i + 1 < bytes.size() &&
-                (bytes[i + 1] == 'x' || bytes[i + 1] == '\\' || static_cast<unsigned char>(bytes[i + 1]) < 0x20))
-                return false;
+        // Report lines are mostly printable ASCII: eight bytes at a time while they are.
+        std::uint64_t word = 0;
+        while (i + 8 <= bytes.size() && (std::memcpy(&word, bytes.data() + i, 8), printableWord(word))) i += 8;
+        if (i == bytes.size()) break;
+        if (static_cast<unsigned char>(bytes[i] - 0x20) < 0x5F) {
             ++i;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -76,18 +77,28 @@ struct PathAndNameHash {
 std::string escapedUpTo(std::string_view text, char close) {
     std::string out;
     out.reserve(text.size() + 2);
-    size_t backslashes = 0;
-    for (char c : text) {
-        if (c == '\\') {
-            ++backslashes;
+    // Plain runs go in whole; only backslashes and `close` are looked at one by one.
+    size_t run = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c != '\\' && c != close) {
+            ++i;
             continue;
         }
-        out.append(c == close ? 2 * backslashes : backslashes, '\\');
-        backslashes = 0;
-        if (c == close) out += '\\';
-        out += c;
+        out.append(text, run, i - run);
+        if (c == close) {
+            out += '\\';
+            out += c;
+            run = ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] == '\\') ++end;
+        const bool doubled = end == text.size() || text[end] == close;
+        out.append(doubled ? 2 * (end - i) : end - i, '\\');
+        run = i = end;
     }
-    out.append(2 * backslashes, '\\');
+    out.append(text, run);
     return out;
 }
 
