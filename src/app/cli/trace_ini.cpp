@@ -15,7 +15,7 @@
 #include "platform/no_programs.h"
 #include "store/run_result.h"
 #include "watch/check_file_format.h"
-#include "watch/compare_files.h"
+#include "watch/compare_ini_by_key.h"
 
 namespace torumek {
 
@@ -125,8 +125,10 @@ std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFile
         NoPrograms programs;
         Platform platform{memory, clock, programs};
         HeadlessControls ui;
-        const CompareOutcome outcome = CompareFiles(ui, platform, "C:\\BASE.INI", "C:\\CURRENT.INI", "C:\\CHECK.CHK",
-                                                    stamp, texts.added, texts.deleted);
+        CompareFailure failure;
+        const CompareOutcome outcome = CompareIniFiles(ui, platform, "C:\\BASE.INI", "C:\\CURRENT.INI",
+                                                       "C:\\CHECK.CHK", stamp, texts.added, texts.deleted, &failure,
+                                                       &change.byKey);
         if (outcome == CompareOutcome::Changed) {
             std::vector<Bytes> lines = checkFileReportLines(splitFileLines(memory.files["C:\\CHECK.CHK"]),
                                                             splitFileLines(baseText), splitFileLines(currentText));
@@ -134,6 +136,7 @@ std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFile
             change.lines = std::move(lines);
         } else if (outcome != CompareOutcome::NoChange) {
             change.status = IniFileChange::Status::Abandoned;
+            change.unread = failure.step + ": " + failure.reason;
         }
         changes.push_back(std::move(change));
     }

@@ -15,14 +15,16 @@ using IniFiles = std::map<std::string, Result<std::string>>;
 IniFiles readIniFiles(const std::string& windowsHostDir);
 
 // The INI lines one file gained, lost or changed, as the change check reports WIN.INI: "[section] 追加 =..."
-// in CP932, through the same comparison and check-file rules.
+// in CP932, through the same comparisons and check-file rules.
 struct IniFileChange {
     std::string hostPath;
     enum class Status { Compared, Unread, Abandoned };
     Status status = Status::Compared;
     std::vector<Bytes> lines;
-    // Unread: why, before or after the command ("after: opening: Permission denied"), UTF-8.
+    // Unread: why, before or after the command ("after: opening: Permission denied"); Abandoned: why; UTF-8.
     std::string unread;
+    // Compared by section and key: more changes than the line comparison holds.
+    bool byKey = false;
 };
 
 // Each file of `before` or `after` whose bytes differ, in name order; an added file is compared against an

@@ -68,7 +68,9 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
         if (ini.status == IniFileChange::Status::Unread)
             out.push_back({cp932("  (cannot be read " + ini.unread + "; not compared line by line)")});
         if (ini.status == IniFileChange::Status::Abandoned)
-            out.push_back({cp932("  (comparison abandoned: more than 1499 added or 999 deleted lines)")});
+            out.push_back({cp932("  (comparison abandoned: " + ini.unread + ")")});
+        if (ini.byKey)
+            out.push_back({cp932("  (compared by section and key: more changes than the line comparison holds)")});
         for (const Bytes& line : ini.lines) out.push_back({cp932("  " + line)});
     }
     if (!r.registry.empty()) out.push_back({cp932("registry")});
