@@ -45,7 +45,8 @@ protected:
         dir_ = new TempDrive;
         dir_->mkdir("locales");
         ok_ = true;
-        for (const auto& [source, charset] : {std::pair{"ja_JP", "EUC-JP"}, std::pair{"en_US", "ISO-8859-1"}, std::pair{"ja_JP", "UTF-8"}}) {
+        for (const auto& [source, charset] :
+             {std::pair{"ja_JP", "EUC-JP"}, std::pair{"en_US", "ISO-8859-1"}, std::pair{"ja_JP", "UTF-8"}}) {
             const std::string name = std::string(source) + "." + charset;
             const ProgramRun r = runProgram(
                 {"localedef", "--no-archive", "-c", "-i", source, "-f", charset, dir_->root() + "/locales/" + name},
@@ -138,9 +139,11 @@ TEST_F(BuiltLocales, ReportWordsFollowTheMessagesLocale) {
 
     const ProgramRun usage = runTorumek({"--root"}, env("ja_JP.UTF-8"));
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err, "torumek: オプション '--root' には引数が必要です\n詳しくは 'torumek --help' を実行してください。\n");
+    EXPECT_EQ(usage.err,
+              "torumek: オプション '--root' には引数が必要です\n詳しくは 'torumek --help' を実行してください。\n");
     const ProgramRun english = runTorumek({"--root"}, env("C"));
-    EXPECT_EQ(english.err, "torumek: option '--root' requires an argument\nTry 'torumek --help' for more information.\n");
+    EXPECT_EQ(english.err,
+              "torumek: option '--root' requires an argument\nTry 'torumek --help' for more information.\n");
     // A program reads a JSON run: its words stay English in any locale.
     const ProgramRun json = runTorumek({"--json", "--bogus"}, env("ja_JP.UTF-8"));
     EXPECT_EQ(json.err.find("オプション"), std::string::npos) << json.err;

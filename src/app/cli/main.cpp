@@ -93,13 +93,14 @@ int main(int argc, char** argv) {
         windowArgv[0] = const_cast<char*>(program.c_str());
         closeOthersOnExec();
         ::execv(program.c_str(), windowArgv.data());
-        const std::string line = filled(tr("torumek: cannot start the window program %s: %s"),
-                                        {program, std::strerror(errno)});
+        const std::string line =
+            filled(tr("torumek: cannot start the window program %s: %s"), {program, std::strerror(errno)});
         (void)std::fprintf(stderr, "%s\n", LocaleText::fromEnvironment().fromUtf8(line).c_str());
         return kExitCannotStart;
     }
-    (void)std::fprintf(
-        stderr, "%s\n",
-        LocaleText::fromEnvironment().fromUtf8(tr("torumek: the window program torumek-window is not installed beside torumek")).c_str());
+    (void)std::fprintf(stderr, "%s\n",
+                       LocaleText::fromEnvironment()
+                           .fromUtf8(tr("torumek: the window program torumek-window is not installed beside torumek"))
+                           .c_str());
     return kExitCannotStart;
 }

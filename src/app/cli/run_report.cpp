@@ -7,10 +7,10 @@
 #include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
 #include "platform/drive_owner.h"
+#include "platform/message_catalogue.h"
 #include "store/registry_names.h"
 #include "store/registry_readable.h"
 #include "store/store_paths.h"
-#include "platform/message_catalogue.h"
 
 namespace torumek {
 
@@ -91,7 +91,8 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
         }
         out += "  " + text.fromCp932(shown) + "\n";
     }
-    if (reader->failed()) out += unreadText(result, written.path, reader->failure(), trLater("cannot be read further"), text);
+    if (reader->failed())
+        out += unreadText(result, written.path, reader->failure(), trLater("cannot be read further"), text);
     return out;
 }
 
@@ -169,7 +170,8 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
             out += text.fromUtf8(tr("file lists compared by file name: more changes than the line comparison holds")) +
                    "\n";
         if (written.byKey)
-            out += text.fromUtf8(tr("INI files compared by section and key: more changes than the line comparison holds")) +
+            out += text.fromUtf8(
+                       tr("INI files compared by section and key: more changes than the line comparison holds")) +
                    "\n";
         out += text.fromUtf8(tr("check file ")) + hostPathText(fs, written.path, text) + "\n";
         if (written.path == result.registryCheckFile) {
@@ -180,7 +182,8 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         }
         out += checkFileText(fs, written, before, text, result);
     }
-    for (const Bytes& dated : result.datedCopies) out += text.fromUtf8(tr("dated copy ")) + hostPathText(fs, dated, text) + "\n";
+    for (const Bytes& dated : result.datedCopies)
+        out += text.fromUtf8(tr("dated copy ")) + hostPathText(fs, dated, text) + "\n";
     return out + removedFilesLine(result, fs, text);
 }
 
@@ -188,8 +191,9 @@ std::string removedFilesLine(const RunResult& result, FileSystem& fs, const Loca
     if (result.removedFiles.empty()) return "";
     const std::size_t n = result.removedFiles.size();
     const Bytes store = StorePaths::fromCurrentDirectory(fs).storeDir();
-    std::string line = filled(text.fromUtf8(trn("removed %s old store file from %s:", "removed %s old store files from %s:", n)),
-                              {std::to_string(n), hostPathText(fs, store.substr(0, store.size() - 1), text)});
+    std::string line =
+        filled(text.fromUtf8(trn("removed %s old store file from %s:", "removed %s old store files from %s:", n)),
+               {std::to_string(n), hostPathText(fs, store.substr(0, store.size() - 1), text)});
     for (const Bytes& removed : result.removedFiles)
         line += " " + text.fromCp932(removed.substr(removed.rfind('\\') + 1));
     return line + "\n";

@@ -5,8 +5,8 @@
 #include "app/cli/undo_line.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
-#include "platform/time_text.h"
 #include "platform/message_catalogue.h"
+#include "platform/time_text.h"
 #include "store/registry_readable.h"
 #include "watch/check_file_format.h"
 
@@ -43,7 +43,7 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
     for (const std::string& a : r.command) command += (command.empty() ? "" : " ") + a;
     out.push_back({word(forPerson, "trace of: "), host(command)});
     out.push_back({word(forPerson, "drive: "), host(r.root),
-                    word(forPerson, r.wholeDrive ? trLater(" (whole drive)") : trLater(" (watched folders)"))});
+                   word(forPerson, r.wholeDrive ? trLater(" (whole drive)") : trLater(" (watched folders)"))});
     switch (r.end.kind) {
         case CommandEnd::Kind::Exited:
             out.push_back({word(forPerson, "command exit status: %s", std::to_string(r.end.code))});
@@ -51,7 +51,9 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
         case CommandEnd::Kind::Signalled:
             out.push_back({word(forPerson, "command ended by signal %s", std::to_string(r.end.code))});
             break;
-        case CommandEnd::Kind::NotStarted: out.push_back({word(forPerson, "command not started: "), host(r.end.error)}); break;
+        case CommandEnd::Kind::NotStarted:
+            out.push_back({word(forPerson, "command not started: "), host(r.end.error)});
+            break;
     }
     if (!r.changed()) out.push_back({word(forPerson, "no change")});
     for (const TraceReport::FileChange& f : r.files) {

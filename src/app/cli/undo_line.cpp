@@ -57,10 +57,11 @@ std::string undoFileLine(const std::string& undoHostPath, const std::string& pre
 std::string notUndoneText(const std::vector<Bytes>& notUndone, const LocaleText& text) {
     if (notUndone.empty()) return "";
     const std::vector<std::string> shown = readableRegistryChanges(notUndone);
-    std::string out = filled(text.fromUtf8(trn("the undo file leaves %s change out:",
-                                               "the undo file leaves %s changes out:", shown.size())),
-                             {std::to_string(shown.size())}) +
-                      "\n";
+    std::string out =
+        filled(text.fromUtf8(
+                   trn("the undo file leaves %s change out:", "the undo file leaves %s changes out:", shown.size())),
+               {std::to_string(shown.size())}) +
+        "\n";
     for (const std::string& line : shown) out += "  " + text.fromUtf8(line) + "\n";
     return out;
 }

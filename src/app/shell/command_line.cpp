@@ -163,14 +163,16 @@ void readOption(const std::vector<std::string>& args, std::size_t& i, Reading& r
 void checkCombinations(Reading& r) {
     const CommandLineOptions& o = r.options;
     if (o.noDirs && o.mode != Mode::Check) r.fail(tr("torumek: --no-dirs goes with --check"));
-    if (o.quiet && o.mode == Mode::Window) r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--quiet"}));
+    if (o.quiet && o.mode == Mode::Window)
+        r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--quiet"}));
     if (o.json && o.mode == Mode::Window) r.fail(tr("torumek: --json goes with --check, --startup or --trace"));
     if (o.wholeDrive && o.mode != Mode::Trace)
         r.fail(filled(tr("torumek: %s goes with --trace"), {*o.wholeDrive ? "--whole-drive" : "--watched"}));
     if (o.mode == Mode::Trace && o.command.empty()) r.fail(tr("torumek: --trace needs a COMMAND to run"));
     if (o.waitWine && (o.mode == Mode::Window || o.mode == Mode::Trace))
         r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--wait-wine"}));
-    if (o.keepDays && o.mode == Mode::Window) r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--keep-days"}));
+    if (o.keepDays && o.mode == Mode::Window)
+        r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--keep-days"}));
 }
 
 }  // namespace

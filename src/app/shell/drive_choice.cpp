@@ -13,9 +13,9 @@
 
 #include "app/shell/store_setup.h"
 #include "platform/drive_owner.h"
+#include "platform/message_catalogue.h"
 #include "platform/path_owners.h"
 #include "platform/wine_prefix.h"
-#include "platform/message_catalogue.h"
 
 namespace torumek {
 
@@ -135,8 +135,8 @@ Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
                              storeToMakeNote(store),
                          "finding the store", store};
     if (!why.empty())
-        return ErrorLine{filled(tr("torumek: store directory %s: %s"), {store, why}) + storeOwnerNote(store), "finding the store",
-                         store};
+        return ErrorLine{filled(tr("torumek: store directory %s: %s"), {store, why}) + storeOwnerNote(store),
+                         "finding the store", store};
     return *storeDir;
 }
 
