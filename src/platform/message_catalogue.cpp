@@ -8,6 +8,9 @@ namespace torumek {
 namespace {
 
 constexpr const char* kDomain = "torumek";
+// The window program never opens the catalogue: its boxes keep their English even where the C library
+// would find one (Qt takes the whole locale from the environment).
+bool opened = false;
 
 }  // namespace
 
@@ -16,11 +19,15 @@ void openMessageCatalogue(const std::string& localeDir) {
     (void)::bindtextdomain(kDomain, localeDir.c_str());
     // The report converts every text to the terminal's set itself.
     (void)::bind_textdomain_codeset(kDomain, "UTF-8");
+    opened = true;
 }
 
-const char* tr(const char* english) { return ::dgettext(kDomain, english); }
+const char* tr(const char* english) { return opened ? ::dgettext(kDomain, english) : english; }
 
-const char* trn(const char* one, const char* many, unsigned long n) { return ::dngettext(kDomain, one, many, n); }
+const char* trn(const char* one, const char* many, unsigned long n) {
+    if (!opened) return n == 1 ? one : many;
+    return ::dngettext(kDomain, one, many, n);
+}
 
 std::string filled(std::string_view format, std::initializer_list<std::string_view> args) {
     std::string out;

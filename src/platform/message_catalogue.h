@@ -6,8 +6,8 @@
 namespace torumek {
 
 // The command line's own words in the user's language (LC_ALL, LC_MESSAGES,
-// LANG), from the catalogues under `localeDir`. Until it is called, and in
-// the C locale, every message is its English id. Only LC_MESSAGES is taken
+// LANG), from the catalogues under `localeDir`. Until it is called (the
+// window never calls it), and in the C locale, every message is its English id. Only LC_MESSAGES is taken
 // from the environment: the case rules of DOS names stay C's.
 void openMessageCatalogue(const std::string& localeDir);
 
