@@ -150,6 +150,30 @@ TEST_F(BuiltLocales, ReportWordsFollowTheMessagesLocale) {
     EXPECT_NE(json.out.find("unrecognized option '--bogus'"), std::string::npos) << json.out;
 }
 
+// A trace's report speaks the user's language; the trace file it keeps, read back by the window and
+// by people on other desktops, keeps the English words.
+TEST_F(BuiltLocales, TraceReportIsTranslatedButNotItsFile) {
+    IniDrive d;
+    const ProgramRun run =
+        runTorumek({"--root", d.root(), "--trace", "--", "/bin/sh", "-c", "echo x > WINDOWS/NEW.TXT"},
+                   env("ja_JP.UTF-8"), d.root());
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("\nトレース: /bin/sh -c echo x > WINDOWS/NEW.TXT\nドライブ: " + d.root() +
+                           " (見張るフォルダ)\nコマンドの終了ステータス: 0\n追加 ="),
+              std::string::npos)
+        << run.out;
+    const std::size_t at = run.out.find("トレースファイル ");
+    ASSERT_EQ(at, 0u) << run.out;
+    const std::string file = run.out.substr(at + std::string("トレースファイル ").size(),
+                                            run.out.find('\n') - at - std::string("トレースファイル ").size());
+    const std::string kept = d.read(file.substr(d.root().size() + 1));
+    EXPECT_EQ(kept.rfind("trace of: /bin/sh -c echo x > WINDOWS/NEW.TXT\r\ndrive: " + d.root() +
+                             " (watched folders)\r\ncommand exit status: 0\r\n",
+                         0),
+              0u)
+        << kept;
+}
+
 TEST(LocaleText, NoLocaleMeansUtf8) {
     IniDrive d;
     const ProgramRun run = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, {"PATH=/usr/bin:/bin"});
