@@ -45,7 +45,8 @@ protected:
         dir_ = new TempDrive;
         dir_->mkdir("locales");
         ok_ = true;
-        for (const auto& [source, charset] : {std::pair{"ja_JP", "EUC-JP"}, std::pair{"en_US", "ISO-8859-1"}}) {
+        for (const auto& [source, charset] :
+             {std::pair{"ja_JP", "EUC-JP"}, std::pair{"en_US", "ISO-8859-1"}, std::pair{"ja_JP", "UTF-8"}}) {
             const std::string name = std::string(source) + "." + charset;
             const ProgramRun r = runProgram(
                 {"localedef", "--no-archive", "-c", "-i", source, "-f", charset, dir_->root() + "/locales/" + name},
@@ -113,8 +114,64 @@ TEST_F(BuiltLocales, HostPathsAreConvertedToo) {
     d.write("ドライブ/WINDOWS/WIN.INI", crlf({"[windows]", "run="}));
     const ProgramRun changed = runTorumek({"--root", root, "--check"}, env("ja_JP.EUC-JP"));
     ASSERT_EQ(changed.status, 1) << changed.err;
-    EXPECT_NE(changed.out.find("check file " + convert(root, "EUC-JP") + "/WINDOWS/TORUMEK/W"), std::string::npos)
+    // The report's own words are translated and converted like the rest.
+    EXPECT_NE(changed.out.find(convert("チェックファイル " + root, "EUC-JP") + "/WINDOWS/TORUMEK/W"), std::string::npos)
         << changed.out;
+}
+
+// The report's own words in the user's language around the system's own texts, which stay as they are;
+// the C locale reads the English words.
+TEST_F(BuiltLocales, ReportWordsFollowTheMessagesLocale) {
+    IniDrive d;
+    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=x.exe"}));
+    const ProgramRun ja = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("ja_JP.UTF-8"));
+    ASSERT_EQ(ja.status, 1) << ja.err;
+    EXPECT_NE(ja.out.find("SYSTEM.INIに変更はありませんでした。\n"), std::string::npos) << ja.out;
+    EXPECT_NE(ja.out.find("\nチェックファイル " + d.root() + "/WINDOWS/TORUMEK/W"), std::string::npos) << ja.out;
+    EXPECT_NE(ja.out.find("  [windows] 追加 =load=x.exe\n"), std::string::npos) << ja.out;
+    EXPECT_EQ(ja.out.find("check file"), std::string::npos) << ja.out;
+
+    d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load=y.exe"}));
+    const ProgramRun c = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("C"));
+    ASSERT_EQ(c.status, 1) << c.err;
+    EXPECT_NE(c.out.find("SYSTEM.INIに変更はありませんでした。\n"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("\ncheck file " + d.root() + "/WINDOWS/TORUMEK/W"), std::string::npos) << c.out;
+
+    const ProgramRun usage = runTorumek({"--root"}, env("ja_JP.UTF-8"));
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err,
+              "torumek: オプション '--root' には引数が必要です\n詳しくは 'torumek --help' を実行してください。\n");
+    const ProgramRun english = runTorumek({"--root"}, env("C"));
+    EXPECT_EQ(english.err,
+              "torumek: option '--root' requires an argument\nTry 'torumek --help' for more information.\n");
+    // A program reads a JSON run: its words stay English in any locale.
+    const ProgramRun json = runTorumek({"--json", "--bogus"}, env("ja_JP.UTF-8"));
+    EXPECT_EQ(json.err.find("オプション"), std::string::npos) << json.err;
+    EXPECT_NE(json.out.find("unrecognized option '--bogus'"), std::string::npos) << json.out;
+}
+
+// A trace's report speaks the user's language; the trace file it keeps, read back by the window and
+// by people on other desktops, keeps the English words.
+TEST_F(BuiltLocales, TraceReportIsTranslatedButNotItsFile) {
+    IniDrive d;
+    const ProgramRun run =
+        runTorumek({"--root", d.root(), "--trace", "--", "/bin/sh", "-c", "echo x > WINDOWS/NEW.TXT"},
+                   env("ja_JP.UTF-8"), d.root());
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("\nトレース: /bin/sh -c echo x > WINDOWS/NEW.TXT\nドライブ: " + d.root() +
+                           " (見張るフォルダ)\nコマンドの終了ステータス: 0\n追加 ="),
+              std::string::npos)
+        << run.out;
+    const std::size_t at = run.out.find("トレースファイル ");
+    ASSERT_EQ(at, 0u) << run.out;
+    const std::string file = run.out.substr(at + std::string("トレースファイル ").size(),
+                                            run.out.find('\n') - at - std::string("トレースファイル ").size());
+    const std::string kept = d.read(file.substr(d.root().size() + 1));
+    EXPECT_EQ(kept.rfind("trace of: /bin/sh -c echo x > WINDOWS/NEW.TXT\r\ndrive: " + d.root() +
+                             " (watched folders)\r\ncommand exit status: 0\r\n",
+                         0),
+              0u)
+        << kept;
 }
 
 TEST(LocaleText, NoLocaleMeansUtf8) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "platform/message_catalogue.h"
 
 namespace torumek {
 
@@ -69,7 +70,7 @@ std::optional<std::string> noDisplayMessage() {
     const char* wayland = valueOf("WAYLAND_DISPLAY");
     const char* x = valueOf("DISPLAY");
     if (!wayland && !x)
-        return "torumek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (--check and --startup need none)";
+        return tr("torumek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (--check and --startup need none)");
     if (wayland && waylandAnswers(wayland)) return std::nullopt;
     if (x && xDisplayOpens(x) != XDisplay::DoesNotOpen) return std::nullopt;
     std::string tried;

@@ -42,7 +42,7 @@ void keptReport(const RunResult& result, FileSystem& fs, ReportOutput& out) {
 
 int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOutput& out) {
     if (options.mode == CommandLineOptions::Mode::Help) {
-        out.write(usageText());
+        out.write(text.linesFromUtf8(usageText()));
         return kExitNoChange;
     }
     if (options.mode == CommandLineOptions::Mode::Version) {

@@ -105,6 +105,18 @@ std::string LocaleText::fromUtf8(std::string_view utf8) const {
     return out;
 }
 
+std::string LocaleText::linesFromUtf8(std::string_view utf8) const {
+    std::string out;
+    while (!utf8.empty()) {
+        const std::size_t lf = utf8.find('\n');
+        out += fromUtf8(utf8.substr(0, lf));
+        if (lf == std::string_view::npos) break;
+        out += '\n';
+        utf8.remove_prefix(lf + 1);
+    }
+    return out;
+}
+
 // As the host name the text stands for: the bytes a file list carries as
 // user-defined characters are those bytes again.
 std::string LocaleText::fromCp932(std::string_view cp932) const { return fromUtf8(cp932ToHostName(cp932)); }

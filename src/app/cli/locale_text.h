@@ -25,6 +25,8 @@ public:
     // for (cp932ToHostName()).
     std::string fromUtf8(std::string_view utf8) const;
     std::string fromCp932(std::string_view cp932) const;
+    // Lines that end in LF, each as fromUtf8() gives it.
+    std::string linesFromUtf8(std::string_view utf8) const;
 
     const std::string& charset() const { return charset_; }
 

@@ -7,6 +7,7 @@
 #include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
 #include "platform/drive_owner.h"
+#include "platform/message_catalogue.h"
 #include "store/registry_names.h"
 #include "store/registry_readable.h"
 #include "store/store_paths.h"
@@ -49,6 +50,7 @@ std::string cutLine(const std::string& line,
                     std::size_t (*characterLength)(std::string_view, std::size_t) = cp932CharacterLength) {
     std::size_t end = 0;
     while (end < kMaxShownLine) end += characterLength(line, end);
+    // The note stands among CP932 bytes, hence in English.
     return line.substr(0, end) + "... (" + std::to_string(line.size() - end) + " more bytes in the check file)";
 }
 
@@ -58,7 +60,7 @@ std::string cutLine(const std::string& line,
 std::string unreadText(RunResult& result, const Bytes& path, const FsError& error, const char* what,
                        const LocaleText& text) {
     result.fail("reading the check file", path, error);
-    return std::string("  (") + what + ": " + text.fromUtf8(fsStatusText(error)) + ")\n";
+    return text.fromUtf8(filled("  (%s: %s)", {tr(what), fsStatusText(error)})) + "\n";
 }
 
 // Read a line at a time: a big check file is never held whole, a long
@@ -67,7 +69,7 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
                           const LocaleText& text, RunResult& result) {
     FsError opened;
     std::unique_ptr<LineReader> reader = fs.openRead(written.path, &opened);
-    if (!reader) return unreadText(result, written.path, opened, "cannot be read", text);
+    if (!reader) return unreadText(result, written.path, opened, trLater("cannot be read"), text);
     std::optional<std::vector<Bytes>> base;
     std::optional<std::vector<Bytes>> current;
     if (written.sectioned) {
@@ -89,7 +91,8 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
         }
         out += "  " + text.fromCp932(shown) + "\n";
     }
-    if (reader->failed()) out += unreadText(result, written.path, reader->failure(), "cannot be read further", text);
+    if (reader->failed())
+        out += unreadText(result, written.path, reader->failure(), trLater("cannot be read further"), text);
     return out;
 }
 
@@ -98,14 +101,14 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
 std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const LocaleText& text, RunResult& result) {
     FsError opened;
     std::unique_ptr<LineReader> reader = fs.openRead(path, &opened);
-    if (!reader) return unreadText(result, path, opened, "cannot be read", text);
+    if (!reader) return unreadText(result, path, opened, trLater("cannot be read"), text);
     std::vector<Bytes> lines;
     Bytes line;
     while (reader->next(line)) lines.push_back(line);
     std::string out;
     for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt)))
         out += "  " + text.fromUtf8(shown.size() > kMaxShownLine ? cutLine(shown, utf8CharacterLength) : shown) + "\n";
-    if (reader->failed()) out += unreadText(result, path, reader->failure(), "cannot be read further", text);
+    if (reader->failed()) out += unreadText(result, path, reader->failure(), trLater("cannot be read further"), text);
     return out;
 }
 
@@ -121,7 +124,7 @@ std::string stampDate(const Bytes& stamp) {
 std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& text) {
     const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
     const std::optional<HostPath> reg = live ? fs.hostPath(*live) : std::nullopt;
-    if (!reg) return "undo file " + hostPathText(fs, undoFile, text) + "\n";
+    if (!reg) return text.fromUtf8(tr("undo file ")) + hostPathText(fs, undoFile, text) + "\n";
     return undoFileLine(hostPathText(fs, undoFile, text), reg->str().substr(0, reg->str().rfind('/')), undoFile, text);
 }
 
@@ -154,18 +157,23 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         if (!caption.empty()) out += text.fromCp932(caption) + "\n";
     }
     if (result.basesMade)
-        out += "made the comparison bases of " + stampDate(*result.basesMade) + " (date stamp " + *result.basesMade +
-               ")\n";
+        out += text.fromUtf8(filled(tr("made the comparison bases of %s (date stamp %s)"),
+                                    {stampDate(*result.basesMade), *result.basesMade})) +
+               "\n";
     for (const std::string& note : result.notes) out += text.fromUtf8(note) + "\n";
     // The failure line tells the run's first failure only.
     const std::optional<RunFailure>& registryFailure = result.registry.failure;
     if (registryFailure && result.failure && *registryFailure != *result.failure)
-        out += "registry check ended early: " + failureText(*registryFailure, fs, text) + "\n";
+        out += text.fromUtf8(tr("registry check ended early: ")) + failureText(*registryFailure, fs, text) + "\n";
     for (const WrittenCheckFile& written : result.checkFiles) {
-        if (written.byName) out += "file lists compared by file name: more changes than the line comparison holds\n";
+        if (written.byName)
+            out += text.fromUtf8(tr("file lists compared by file name: more changes than the line comparison holds")) +
+                   "\n";
         if (written.byKey)
-            out += "INI files compared by section and key: more changes than the line comparison holds\n";
-        out += "check file " + hostPathText(fs, written.path, text) + "\n";
+            out += text.fromUtf8(
+                       tr("INI files compared by section and key: more changes than the line comparison holds")) +
+                   "\n";
+        out += text.fromUtf8(tr("check file ")) + hostPathText(fs, written.path, text) + "\n";
         if (written.path == result.registryCheckFile) {
             out += registryCheckFileText(fs, written.path, text, result);
             if (!result.registryUndoFile.empty()) out += undoLine(fs, result.registryUndoFile, text);
@@ -174,7 +182,8 @@ std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, con
         }
         out += checkFileText(fs, written, before, text, result);
     }
-    for (const Bytes& dated : result.datedCopies) out += "dated copy " + hostPathText(fs, dated, text) + "\n";
+    for (const Bytes& dated : result.datedCopies)
+        out += text.fromUtf8(tr("dated copy ")) + hostPathText(fs, dated, text) + "\n";
     return out + removedFilesLine(result, fs, text);
 }
 
@@ -182,8 +191,9 @@ std::string removedFilesLine(const RunResult& result, FileSystem& fs, const Loca
     if (result.removedFiles.empty()) return "";
     const std::size_t n = result.removedFiles.size();
     const Bytes store = StorePaths::fromCurrentDirectory(fs).storeDir();
-    std::string line = "removed " + std::to_string(n) + " old store file" + (n == 1 ? "" : "s") + " from " +
-                       hostPathText(fs, store.substr(0, store.size() - 1), text) + ":";
+    std::string line =
+        filled(text.fromUtf8(trn("removed %s old store file from %s:", "removed %s old store files from %s:", n)),
+               {std::to_string(n), hostPathText(fs, store.substr(0, store.size() - 1), text)});
     for (const Bytes& removed : result.removedFiles)
         line += " " + text.fromCp932(removed.substr(removed.rfind('\\') + 1));
     return line + "\n";

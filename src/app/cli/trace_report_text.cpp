@@ -5,6 +5,7 @@
 #include "app/cli/undo_line.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
+#include "platform/message_catalogue.h"
 #include "platform/time_text.h"
 #include "store/registry_readable.h"
 #include "watch/check_file_format.h"
@@ -25,6 +26,10 @@ using Line = std::vector<Piece>;
 Piece host(std::string s) { return {Piece::Kind::Host, std::move(s)}; }
 Piece cp932(std::string s) { return {Piece::Kind::Cp932, std::move(s)}; }
 Piece utf8(std::string s) { return {Piece::Kind::Utf8, std::move(s)}; }
+// The report's own words: the trace file keeps the English, standard output says them in the user's language.
+Piece word(bool forPerson, const char* english, std::string_view arg = {}) {
+    return forPerson ? utf8(filled(tr(english), {arg})) : cp932(filled(english, {arg}));
+}
 
 std::string entryText(const SnapshotEntry& e) {
     const timespec t{static_cast<std::time_t>(e.mtimeSeconds), static_cast<long>(e.mtimeNanoseconds)};
@@ -36,18 +41,21 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
     std::vector<Line> out;
     std::string command;
     for (const std::string& a : r.command) command += (command.empty() ? "" : " ") + a;
-    out.push_back({cp932("trace of: "), host(command)});
-    out.push_back({cp932("drive: "), host(r.root), cp932(r.wholeDrive ? " (whole drive)" : " (watched folders)")});
+    out.push_back({word(forPerson, "trace of: "), host(command)});
+    out.push_back({word(forPerson, "drive: "), host(r.root),
+                   word(forPerson, r.wholeDrive ? trLater(" (whole drive)") : trLater(" (watched folders)"))});
     switch (r.end.kind) {
         case CommandEnd::Kind::Exited:
-            out.push_back({cp932("command exit status: " + std::to_string(r.end.code))});
+            out.push_back({word(forPerson, "command exit status: %s", std::to_string(r.end.code))});
             break;
         case CommandEnd::Kind::Signalled:
-            out.push_back({cp932("command ended by signal " + std::to_string(r.end.code))});
+            out.push_back({word(forPerson, "command ended by signal %s", std::to_string(r.end.code))});
             break;
-        case CommandEnd::Kind::NotStarted: out.push_back({cp932("command not started: "), host(r.end.error)}); break;
+        case CommandEnd::Kind::NotStarted:
+            out.push_back({word(forPerson, "command not started: "), host(r.end.error)});
+            break;
     }
-    if (!r.changed()) out.push_back({cp932("no change")});
+    if (!r.changed()) out.push_back({word(forPerson, "no change")});
     for (const TraceReport::FileChange& f : r.files) {
         switch (f.kind) {
             case TraceReport::FileChange::Kind::Added:
@@ -64,7 +72,7 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
         }
     }
     for (const IniFileChange& ini : r.ini) {
-        out.push_back({cp932("INI file "), host(ini.hostPath)});
+        out.push_back({word(forPerson, "INI file "), host(ini.hostPath)});
         if (ini.status == IniFileChange::Status::Unread)
             out.push_back({cp932("  (cannot be read " + ini.unread + "; not compared line by line)")});
         if (ini.status == IniFileChange::Status::Abandoned)
@@ -73,7 +81,7 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
             out.push_back({cp932("  (compared by section and key: more changes than the line comparison holds)")});
         for (const Bytes& line : ini.lines) out.push_back({cp932("  " + line)});
     }
-    if (!r.registry.empty()) out.push_back({cp932("registry")});
+    if (!r.registry.empty()) out.push_back({word(forPerson, "registry")});
     if (forPerson) {
         for (const std::string& line : readableRegistryChanges(r.registry)) out.push_back({utf8("  " + line)});
     } else {
@@ -127,7 +135,7 @@ std::vector<Bytes> traceReportLines(const TraceReport& report) {
 
 std::string traceReportText(const TraceReport& report, const LocaleText& text) {
     std::string out;
-    if (report.reportFile) out += "trace file " + text.fromUtf8(*report.reportFile) + "\n";
+    if (report.reportFile) out += text.fromUtf8(tr("trace file ")) + text.fromUtf8(*report.reportFile) + "\n";
     for (const Line& line : reportLines(report, true)) {
         for (const Piece& p : line)
             out += p.kind == Piece::Kind::Cp932 ? text.fromCp932(p.bytes) : text.fromUtf8(p.bytes);

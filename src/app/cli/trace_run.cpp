@@ -19,6 +19,7 @@
 #include "platform/durable_write.h"
 #include "platform/host_file_system.h"
 #include "platform/login_environment.h"
+#include "platform/message_catalogue.h"
 #include "platform/no_programs.h"
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
@@ -57,8 +58,8 @@ public:
         }
         const std::optional<std::string> program = findCommand(options_.command.front(), searchPath_);
         if (!program)
-            return cannotStart({"torumek: " + options_.command.front() + ": command not found", "finding the command",
-                                options_.command.front()});
+            return cannotStart({filled(tr("torumek: %s: command not found"), {options_.command.front()}),
+                                "finding the command", options_.command.front()});
 
         HostFileSystem fs(*drives);
         report_.command = options_.command;
@@ -115,8 +116,8 @@ public:
         // A document on standard output stays one whatever COMMAND prints.
         report_.end = runCommand(*program, options_.command, ChildSetup{environment(set), asOwner_, options_.json});
         if (report_.end.kind == CommandEnd::Kind::NotStarted)
-            return cannotStart(
-                {"torumek: cannot run " + *program + ": " + report_.end.error, "running the command", *program});
+            return cannotStart({filled(tr("torumek: cannot run %s: %s"), {*program, report_.end.error}),
+                                "running the command", *program});
 
         // From here on COMMAND has run: whatever fails, the report still says what was found.
         const std::optional<std::string> wineRuns = waitForWine();
@@ -277,8 +278,9 @@ private:
             waitForWineserver(searchPath_, environment({{"WINEPREFIX", *report_.winePrefix}}), kWineserverWait, [&] {
                 (void)std::fprintf(stderr, "%s\n",
                                    text_
-                                       .fromUtf8("torumek: waiting for the wineserver of " + *report_.winePrefix +
-                                                 " to end (at most " + std::to_string(kWineserverWait.count()) + " s)")
+                                       .fromUtf8(filled(tr("torumek: waiting for the wineserver of %s to end (at "
+                                                           "most %s s)"),
+                                                        {*report_.winePrefix, std::to_string(kWineserverWait.count())}))
                                        .c_str());
             });
         if (waited == WineserverWait::TimedOut)

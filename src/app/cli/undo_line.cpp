@@ -2,6 +2,7 @@
 
 #include "app/cli/registry_entries.h"
 #include "platform/drive_owner.h"
+#include "platform/message_catalogue.h"
 
 namespace torumek {
 
@@ -47,16 +48,20 @@ std::string shellQuotedPath(const std::string& path, const LocaleText& text) {
 
 std::string undoFileLine(const std::string& undoHostPath, const std::string& prefixHostPath, const Bytes& undoDosPath,
                          const LocaleText& text) {
-    return "undo file " + undoHostPath + "; to put the registry back as it was: " + asTheOwner() +
-           "WINEPREFIX=" + shellQuotedPath(prefixHostPath, text) + " wine regedit /s " +
-           shellQuoted(text.fromCp932(undoDosPath)) + "\n";
+    return filled(text.fromUtf8(tr("undo file %s; to put the registry back as it was: %s")),
+                  {undoHostPath, asTheOwner() + "WINEPREFIX=" + shellQuotedPath(prefixHostPath, text) +
+                                     " wine regedit /s " + shellQuoted(text.fromCp932(undoDosPath))}) +
+           "\n";
 }
 
 std::string notUndoneText(const std::vector<Bytes>& notUndone, const LocaleText& text) {
     if (notUndone.empty()) return "";
     const std::vector<std::string> shown = readableRegistryChanges(notUndone);
-    std::string out = "the undo file leaves " + std::to_string(shown.size()) +
-                      (shown.size() == 1 ? " change" : " changes") + " out:\n";
+    std::string out =
+        filled(text.fromUtf8(
+                   trn("the undo file leaves %s change out:", "the undo file leaves %s changes out:", shown.size())),
+               {std::to_string(shown.size())}) +
+        "\n";
     for (const std::string& line : shown) out += "  " + text.fromUtf8(line) + "\n";
     return out;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include "platform/message_catalogue.h"
 
 namespace torumek {
 
@@ -41,7 +42,7 @@ std::optional<int> secondsOf(const std::string& text) {
 
 void setMode(Reading& r, Mode m) {
     if (r.mode && *r.mode != m)
-        r.fail(std::string("torumek: ") + modeOption(*r.mode) + " and " + modeOption(m) + " cannot be combined");
+        r.fail(filled(tr("torumek: %s and %s cannot be combined"), {modeOption(*r.mode), modeOption(m)}));
     else
         r.mode = m;
 }
@@ -53,30 +54,30 @@ void show(Reading& r, Mode m) {
 
 void setWholeDrive(Reading& r, bool whole) {
     if (r.options.wholeDrive && *r.options.wholeDrive != whole)
-        r.fail("torumek: --whole-drive and --watched cannot be combined");
+        r.fail(tr("torumek: --whole-drive and --watched cannot be combined"));
     r.options.wholeDrive = whole;
 }
 
 void setRoot(Reading& r, const std::string& dir) {
     if (r.options.root)
-        r.fail("torumek: option '--root' given twice");
+        r.fail(filled(tr("torumek: option '%s' given twice"), {"--root"}));
     else if (dir.empty())
-        r.fail("torumek: option '--root' needs a directory name");
+        r.fail(tr("torumek: option '--root' needs a directory name"));
     else
         r.options.root = dir;
 }
 
 void setKeepDays(Reading& r, const std::string& days) {
     if (r.options.keepDays)
-        r.fail("torumek: option '--keep-days' given twice");
+        r.fail(filled(tr("torumek: option '%s' given twice"), {"--keep-days"}));
     else if (!(r.options.keepDays = parseKeepDays(days)))
-        r.fail("torumek: option '--keep-days' needs a number of days from 0 to " + std::to_string(kMaxKeepDays) +
-               ", not '" + days + "'");
+        r.fail(filled(tr("torumek: option '--keep-days' needs a number of days from 0 to %s, not '%s'"),
+                      {std::to_string(kMaxKeepDays), days}));
 }
 
 void setWaitWine(Reading& r, const std::string& seconds) {
     r.options.waitWine = secondsOf(seconds);
-    if (!r.options.waitWine) r.fail("torumek: option '--wait-wine' needs a number of seconds from 0 to 86400");
+    if (!r.options.waitWine) r.fail(tr("torumek: option '--wait-wine' needs a number of seconds from 0 to 86400"));
 }
 
 struct LongOption {
@@ -116,8 +117,8 @@ const LongOption* findLongOption(const std::string& name, std::string& error) {
         }
     }
     if (prefixes == 1) return found;
-    error = prefixes == 0 ? "torumek: unrecognized option '--" + name + "'"
-                          : "torumek: option '--" + name + "' is ambiguous";
+    error = filled(prefixes == 0 ? tr("torumek: unrecognized option '%s'") : tr("torumek: option '%s' is ambiguous"),
+                   {"--" + name});
     return nullptr;
 }
 
@@ -130,7 +131,7 @@ void readOption(const std::vector<std::string>& args, std::size_t& i, Reading& r
         return;
     }
     if (a[1] != '-') {
-        r.fail("torumek: invalid option -- '" + a.substr(1, 1) + "'");
+        r.fail(filled(tr("torumek: invalid option -- '%s'"), {a.substr(1, 1)}));
         return;
     }
     const std::size_t eq = a.find('=');
@@ -144,13 +145,13 @@ void readOption(const std::vector<std::string>& args, std::size_t& i, Reading& r
     std::string argument;
     if (eq != std::string::npos) {
         if (!found->takesArgument) {
-            r.fail("torumek: option '" + spelled + "' doesn't allow an argument");
+            r.fail(filled(tr("torumek: option '%s' doesn't allow an argument"), {spelled}));
             return;
         }
         argument = a.substr(eq + 1);
     } else if (found->takesArgument) {
         if (i + 1 >= args.size()) {
-            r.fail("torumek: option '" + spelled + "' requires an argument");
+            r.fail(filled(tr("torumek: option '%s' requires an argument"), {spelled}));
             return;
         }
         argument = args[++i];
@@ -161,15 +162,17 @@ void readOption(const std::vector<std::string>& args, std::size_t& i, Reading& r
 // The options that go with some modes only.
 void checkCombinations(Reading& r) {
     const CommandLineOptions& o = r.options;
-    if (o.noDirs && o.mode != Mode::Check) r.fail("torumek: --no-dirs goes with --check");
-    if (o.quiet && o.mode == Mode::Window) r.fail("torumek: --quiet goes with --check or --startup");
-    if (o.json && o.mode == Mode::Window) r.fail("torumek: --json goes with --check, --startup or --trace");
+    if (o.noDirs && o.mode != Mode::Check) r.fail(tr("torumek: --no-dirs goes with --check"));
+    if (o.quiet && o.mode == Mode::Window)
+        r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--quiet"}));
+    if (o.json && o.mode == Mode::Window) r.fail(tr("torumek: --json goes with --check, --startup or --trace"));
     if (o.wholeDrive && o.mode != Mode::Trace)
-        r.fail(std::string("torumek: ") + (*o.wholeDrive ? "--whole-drive" : "--watched") + " goes with --trace");
-    if (o.mode == Mode::Trace && o.command.empty()) r.fail("torumek: --trace needs a COMMAND to run");
+        r.fail(filled(tr("torumek: %s goes with --trace"), {*o.wholeDrive ? "--whole-drive" : "--watched"}));
+    if (o.mode == Mode::Trace && o.command.empty()) r.fail(tr("torumek: --trace needs a COMMAND to run"));
     if (o.waitWine && (o.mode == Mode::Window || o.mode == Mode::Trace))
-        r.fail("torumek: --wait-wine goes with --check or --startup");
-    if (o.keepDays && o.mode == Mode::Window) r.fail("torumek: --keep-days goes with --check or --startup");
+        r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--wait-wine"}));
+    if (o.keepDays && o.mode == Mode::Window)
+        r.fail(filled(tr("torumek: %s goes with --check or --startup"), {"--keep-days"}));
 }
 
 }  // namespace
@@ -185,7 +188,7 @@ std::optional<CommandLineOptions> parseCommandLine(const std::vector<std::string
                 r.options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
                 break;
             }
-            r.fail("torumek: unexpected argument '" + a + "'");
+            r.fail(filled(tr("torumek: unexpected argument '%s'"), {a}));
             continue;
         }
         if (a == "--") {

@@ -13,6 +13,7 @@
 
 #include "app/shell/store_setup.h"
 #include "platform/drive_owner.h"
+#include "platform/message_catalogue.h"
 #include "platform/path_owners.h"
 #include "platform/wine_prefix.h"
 
@@ -79,7 +80,7 @@ DriveChoice chooseDrive(const DriveChoiceInputs& inputs) {
     if (inputs.root) {
         const std::string why = notADirectory(*inputs.root);
         if (!why.empty())
-            return {std::nullopt, DriveSource::Root, "torumek: drive root " + *inputs.root + ": " + why, {}};
+            return {std::nullopt, DriveSource::Root, filled(tr("torumek: drive root %s: %s"), {*inputs.root, why}), {}};
         return found(driveTableForRoot(std::filesystem::absolute(*inputs.root).lexically_normal().string()),
                      DriveSource::Root, asGiven(*inputs.root, inputs.currentFolder));
     }
@@ -101,8 +102,9 @@ DriveChoice chooseDrive(const DriveChoiceInputs& inputs) {
     }
     return {std::nullopt,
             DriveSource::WinePrefix,
-            "torumek: no drive root (a folder holding WINDOWS) at or above " + inputs.currentFolder +
-                ", and no Wine prefix ($WINEPREFIX or ~/.wine)",
+            filled(tr("torumek: no drive root (a folder holding WINDOWS) at or above %s, and no Wine prefix "
+                      "($WINEPREFIX or ~/.wine)"),
+                   {inputs.currentFolder}),
             {}};
 }
 
@@ -127,12 +129,14 @@ Result<HostPath, ErrorLine> storeIsThere(const DriveTable& drives) {
     const std::string& store = storeDir->str();
     const std::string why = notADirectory(store);
     if (why == "not found")
-        return ErrorLine{"torumek: store directory not found: " + store +
-                             " (create it, in any letter case, to start keeping backups)" + storeToMakeNote(store),
+        return ErrorLine{filled(tr("torumek: store directory not found: %s (create it, in any letter case, to start "
+                                   "keeping backups)"),
+                                {store}) +
+                             storeToMakeNote(store),
                          "finding the store", store};
     if (!why.empty())
-        return ErrorLine{"torumek: store directory " + store + ": " + why + storeOwnerNote(store), "finding the store",
-                         store};
+        return ErrorLine{filled(tr("torumek: store directory %s: %s"), {store, why}) + storeOwnerNote(store),
+                         "finding the store", store};
     return *storeDir;
 }
 
