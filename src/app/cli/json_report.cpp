@@ -4,7 +4,7 @@
 #include <ctime>
 #include <set>
 
-#include "app/cli/check_file_lines.h"
+#include "app/shell/check_file_lines.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/cli/registry_entries.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <set>
 
-#include "app/cli/check_file_lines.h"
+#include "app/shell/check_file_lines.h"
 #include "app/cli/memory_files.h"
 #include "platform/clock.h"
 #include "platform/headless_controls.h"

@@ -1,6 +1,6 @@
 #include "app/cli/trace_report.h"
 
-#include "app/cli/check_file_lines.h"
+#include "app/shell/check_file_lines.h"
 #include "app/cli/registry_entries.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932.h"
