@@ -45,7 +45,9 @@ void splitRegistryData(const std::optional<std::string>& data, std::string& type
 }
 
 void addRegistryRows(const std::vector<Bytes>& lines, std::vector<ChangeRow>& rows) {
-    for (const ReadableRegistryChange& c : readableRegistryChangeRows(lines)) {
+    // Without the fill of the header and of an updated line, as the report reads them.
+    for (const ReadableRegistryChange& c :
+         readableRegistryChangeRows(checkFileReportLines(lines, std::nullopt, std::nullopt))) {
         if (c.kind < 0) continue;
         ChangeRow row;
         row.kind = static_cast<ChangeRow::Kind>(c.kind);

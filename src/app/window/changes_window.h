@@ -29,6 +29,9 @@ public:
     // A line above the table, for what the rows leave out.
     void setNote(const QString& note);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showDetail();
 

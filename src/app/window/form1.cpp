@@ -204,8 +204,7 @@ void Form1::buildControls(QWidget* client, FormWidgets& widgets) {
             connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
                 if (!controls_->changingSelection()) raise(FormEvent::List1_Click);
             });
-            if (platform_.fs.winePrefixDrive())
-                connect(view, &QAbstractItemView::doubleClicked, this, [this] { openChangesView(); });
+            if (platform_.fs.winePrefixDrive()) view->onDoubleClick = [this] { openChangesView(); };
         }
         widgets.lists[static_cast<size_t>(d.id)] = view;
         widgets.models[static_cast<size_t>(d.id)] = model;
