@@ -33,7 +33,8 @@ namespace {
 const std::string kLong(300, 'x');
 
 std::string systemReg(const std::string& body) {
-    return fixtures::wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n" + body);
+    return fixtures::wineRegistry("REGISTRY\\\\Machine",
+                                  "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n" + body);
 }
 
 QStringList column(QTableView* table, int c) {
@@ -57,9 +58,8 @@ class ChangesViewTest : public QObject {
         QWindow* window = form.windowHandle();
         QTimer releaser;
         releaser.setInterval(20);
-        connect(&releaser, &QTimer::timeout, [&] {
-            QTest::mouseRelease(window, Qt::LeftButton, {}, list->viewport()->mapTo(&form, at));
-        });
+        connect(&releaser, &QTimer::timeout,
+                [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, list->viewport()->mapTo(&form, at)); });
         releaser.start();
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         releaser.stop();
@@ -157,7 +157,8 @@ private slots:
     void iniChangesFromTheMenuItem() {
         child<QAction>(*form_, "CSYSCHK")->trigger();
         auto* list1 = child<QListView>(*form_, "List1");
-        QCOMPARE(list1->model()->index(0, 0).data().toString(), QStringLiteral("S261220.chk"));  // as the check names it
+        QCOMPARE(list1->model()->index(0, 0).data().toString(),
+                 QStringLiteral("S261220.chk"));  // as the check names it
         list1->setCurrentIndex(list1->model()->index(0, 0));
         QAction* item = child<QAction>(*form_, "CHGVIEW");
         QVERIFY(item->isVisible());

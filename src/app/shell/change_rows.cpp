@@ -25,8 +25,8 @@ struct Tagged {
 // A line that begins with one of the check files' tags.
 std::optional<Tagged> tagged(std::string_view line, const CheckFileTexts& texts) {
     const std::pair<const Bytes*, ChangeRow::Kind> tags[] = {{&texts.added, ChangeRow::Kind::Added},
-                                                              {&texts.updated, ChangeRow::Kind::Updated},
-                                                              {&texts.deleted, ChangeRow::Kind::Deleted}};
+                                                             {&texts.updated, ChangeRow::Kind::Updated},
+                                                             {&texts.deleted, ChangeRow::Kind::Deleted}};
     for (const auto& [tag, kind] : tags)
         if (beginsWith(line, *tag)) return Tagged{kind, line.substr(tag->size())};
     return std::nullopt;
@@ -114,23 +114,40 @@ void addIniRows(const std::vector<Bytes>& lines, const std::string& iniFile, std
     }
 }
 
+// Where "<time>  <size> bytes" begins at the end of `text`, the two blanks
+// before it included; npos when it does not end so. A path of two blanks of
+// its own stays whole.
+std::size_t entryStart(std::string_view text) {
+    constexpr std::string_view kBytes = " bytes";
+    constexpr std::size_t kTime = std::string_view("0000/00/00 00:00:00").size();
+    if (text.size() < kBytes.size() || text.substr(text.size() - kBytes.size()) != kBytes) return std::string::npos;
+    std::size_t at = text.size() - kBytes.size();
+    const std::size_t digitsEnd = at;
+    while (at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9') --at;
+    if (at == digitsEnd || at < 2 + kTime + 2 || text.substr(at - 2, 2) != "  ") return std::string::npos;
+    at -= 2 + kTime;
+    if (text.substr(at - 2, 2) != "  " || text[at + 4] != '/') return std::string::npos;
+    return at - 2;
+}
+
 // A file list's line or a trace's file line: the path, then two blanks and
 // what the file is ("… (was …)" for an update).
 ChangeRow fileRow(const Tagged& t) {
     ChangeRow row;
     row.kind = t.kind;
     row.type = "ファイル";
-    const std::string text = cp932ToUtf8Lossy(t.rest);
-    const std::size_t gap = text.find("  ");
-    row.where = text.substr(0, gap);
-    std::string value = gap == std::string::npos ? std::string() : text.substr(gap + 2);
+    std::string text = cp932ToUtf8Lossy(t.rest);
     if (t.kind == ChangeRow::Kind::Updated) {
-        const std::size_t was = value.rfind(" (was ");
-        if (was != std::string::npos && value.back() == ')') {
-            row.oldValue = value.substr(was + 6, value.size() - was - 7);
-            value.resize(was);
+        const std::size_t was = text.rfind(" (was ");
+        if (was != std::string::npos && text.back() == ')') {
+            row.oldValue = text.substr(was + 6, text.size() - was - 7);
+            text.resize(was);
         }
     }
+    std::size_t gap = entryStart(text);
+    if (gap == std::string::npos) gap = text.find("  ");
+    row.where = text.substr(0, gap);
+    const std::string value = gap == std::string::npos ? std::string() : text.substr(gap + 2);
     (t.kind == ChangeRow::Kind::Deleted ? row.oldValue : row.newValue) = value;
     return row;
 }

@@ -20,7 +20,10 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
     const QString text = cellText(row(index.row()), index.column());
     // A tooltip takes markup; the drive's text is shown as it is.
-    if (role == Qt::ToolTipRole) return text.isEmpty() ? QVariant() : QVariant(QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>"));
+    if (role == Qt::ToolTipRole)
+        return text.isEmpty() ? QVariant()
+                              : QVariant(QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+                                         QStringLiteral("</p>"));
     return text;
 }
 
@@ -36,7 +39,8 @@ QString ChangesModel::cellText(const ChangeRow& r, int column) {
 }
 
 QVariant ChangesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
         case Kind: return QStringLiteral("変更");
         case Where: return QStringLiteral("場所");

@@ -128,7 +128,8 @@ void ChangesWindow::setNote(const QString& note) {
 
 QString ChangesWindow::selectedRowsText() const {
     QModelIndexList chosen = table_->selectionModel()->selectedRows();
-    std::sort(chosen.begin(), chosen.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(chosen.begin(), chosen.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QString out;
     for (const QModelIndex& index : chosen) {
         const ChangeRow& row = model_->row(filter_->mapToSource(index).row());
