@@ -206,10 +206,10 @@ std::string readableRegistryData(std::string_view wineData) {
     }
 }
 
-std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFileLines) {
+std::vector<ReadableRegistryChange> readableRegistryChangeRows(const std::vector<Bytes>& checkFileLines) {
     const std::string tags[] = {"追加 =", "更新 =", "削除 ="};
     const Bytes cpTags[] = {sj(tags[0]), sj(tags[1]), sj(tags[2])};
-    std::vector<std::string> out;
+    std::vector<ReadableRegistryChange> out;
     std::vector<std::optional<ParsedLine>> parsed;
     parsed.reserve(checkFileLines.size());
     // The UTF-8 of lines beyond ASCII, which their views need; ASCII reads
@@ -251,30 +251,44 @@ std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFi
     }
     for (size_t i = 0; i < parsed.size(); ++i) {
         if (taken[i]) continue;
+        ReadableRegistryChange row;
         if (!parsed[i]) {
-            out.push_back(cp932ToUtf8Lossy(checkFileLines[i]));
+            row.text = cp932ToUtf8Lossy(checkFileLines[i]);
+            out.push_back(std::move(row));
             continue;
         }
         const ParsedLine& p = *parsed[i];
+        row.kind = p.tag;
+        row.key = readablePath(p.path);
         std::string line = tags[p.tag];
         line += '[';
-        line += readablePath(p.path);
+        line += row.key;
         line += ']';
         if (!p.isKey) {
+            row.name = readableName(p.name);
             line += ' ';
-            line += readableName(p.name);
+            line += row.name;
             if (!p.data.empty() || p.name.empty() || p.name[0] != '#') {
+                row.data = readableRegistryData(p.data);
                 line += " = ";
-                line += readableRegistryData(p.data);
+                line += *row.data;
             }
             if (oldData[i]) {
+                row.oldData = readableRegistryData(*oldData[i]);
                 line += " (was ";
-                line += readableRegistryData(*oldData[i]);
+                line += *row.oldData;
                 line += ')';
             }
         }
-        out.push_back(std::move(line));
+        row.text = std::move(line);
+        out.push_back(std::move(row));
     }
+    return out;
+}
+
+std::vector<std::string> readableRegistryLines(const std::vector<Bytes>& checkFileLines) {
+    std::vector<std::string> out;
+    for (ReadableRegistryChange& row : readableRegistryChangeRows(checkFileLines)) out.push_back(std::move(row.text));
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "app/cli/check_file_lines.h"
+#include "app/shell/check_file_lines.h"
 
 #include <gtest/gtest.h>
 

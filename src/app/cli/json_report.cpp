@@ -4,10 +4,10 @@
 #include <ctime>
 #include <set>
 
-#include "app/cli/check_file_lines.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
 #include "app/cli/registry_entries.h"
+#include "app/shell/check_file_lines.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "platform/time_text.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/cli/check_file_lines.h"
+#include "app/shell/check_file_lines.h"
 #include "platform/cp932_text.h"
 #include "store/registry_readable.h"
 #include "watch/check_file_format.h"

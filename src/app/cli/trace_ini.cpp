@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <set>
 
-#include "app/cli/check_file_lines.h"
 #include "app/cli/memory_files.h"
+#include "app/shell/check_file_lines.h"
 #include "platform/clock.h"
 #include "platform/headless_controls.h"
 #include "platform/no_programs.h"

@@ -1,8 +1,8 @@
 #include "app/cli/trace_report.h"
 
-#include "app/cli/check_file_lines.h"
 #include "app/cli/registry_entries.h"
 #include "app/cli/undo_line.h"
+#include "app/shell/check_file_lines.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/message_catalogue.h"

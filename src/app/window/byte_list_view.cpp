@@ -49,4 +49,18 @@ void ByteListView::mousePressEvent(QMouseEvent* event) {
     if (state() != NoState) setState(NoState);
 }
 
+void ByteListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The first press's drag took the view's own record of the pressed item
+    // (doubleClicked() never comes) and may have left no item chosen: the
+    // item under the pointer is the one meant.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (onDoubleClick && event->button() == Qt::LeftButton && at.isValid()) {
+        event->accept();
+        if (!selectionModel()->isSelected(at)) setCurrentIndex(at);
+        onDoubleClick();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
 }  // namespace torumek

@@ -18,9 +18,12 @@ public:
     int rowHeight() const { return rowHeight_; }
 
     std::function<void()> onMouseDown;
+    // A double-click on an item; unset, the view's own handling stands.
+    std::function<void()> onDoubleClick;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     int rowHeight_ = 0;

@@ -8,14 +8,17 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
 
+#include "app/shell/change_rows.h"
 #include "app/window/byte_list_model.h"
 #include "app/window/byte_list_view.h"
+#include "app/window/changes_window.h"
 #include "app/window/client_area.h"
 #include "app/window/drop_label.h"
 #include "app/window/fonts.h"
@@ -201,6 +204,7 @@ void Form1::buildControls(QWidget* client, FormWidgets& widgets) {
             connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
                 if (!controls_->changingSelection()) raise(FormEvent::List1_Click);
             });
+            if (platform_.fs.winePrefixDrive()) view->onDoubleClick = [this] { openChangesView(); };
         }
         widgets.lists[static_cast<size_t>(d.id)] = view;
         widgets.models[static_cast<size_t>(d.id)] = model;
@@ -260,6 +264,7 @@ void Form1::buildMenus(FormWidgets& widgets) {
                 raise(event);
             });
         }
+        if (d.name == "CHGVIEW") connect(action, &QAction::triggered, this, [this] { openChangesView(); });
         for (const Forward& f : kForwards) {
             if (f.menu != d.name) continue;
             const std::string button(f.button);
@@ -282,6 +287,24 @@ void Form1::raise(FormEvent event) {
 }
 
 void Form1::clickButton(const std::string& name) { raise(buttonEvent(name)); }
+
+void Form1::openChangesView() {
+    if (controls_->handlerRunning()) return;
+    const Bytes name = controls_->selectedText(ListId::List1);
+    ChangeFile file = readChangeFile(platform_.fs, name);
+    const QString caption = uiText("torumek");
+    if (file.kind == ChangeFileKind::None) {
+        QMessageBox::information(this, caption, uiText("チェックファイルかトレースファイルを選んでください。"));
+        return;
+    }
+    if (!file.opened) {
+        QMessageBox::warning(this, caption, displayText(name) + uiText(" を開けませんでした。"));
+        return;
+    }
+    auto* view = new ChangesWindow(displayText(name), std::move(file.rows), this);
+    if (!file.whole) view->setNote(uiText("ファイルを最後まで読めませんでした。読めた所までの変更です。"));
+    view->show();
+}
 
 void Form1::showEvent(QShowEvent* event) {
     if (!loaded_) {

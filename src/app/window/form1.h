@@ -34,6 +34,9 @@ private:
     void raise(FormEvent event);
     // A button's click action; the forwarding menu items call it too.
     void clickButton(const std::string& name);
+    // On a Wine prefix: the changes of the check or trace file chosen in
+    // List1, in a window of their own.
+    void openChangesView();
 
     Platform& platform_;
     BindingTable bindings_;
