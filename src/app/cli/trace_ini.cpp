@@ -126,9 +126,8 @@ std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFile
         Platform platform{memory, clock, programs};
         HeadlessControls ui;
         CompareFailure failure;
-        const CompareOutcome outcome = CompareIniFiles(ui, platform, "C:\\BASE.INI", "C:\\CURRENT.INI",
-                                                       "C:\\CHECK.CHK", stamp, texts.added, texts.deleted, &failure,
-                                                       &change.byKey);
+        const CompareOutcome outcome = CompareIniFiles(ui, platform, "C:\\BASE.INI", "C:\\CURRENT.INI", "C:\\CHECK.CHK",
+                                                       stamp, texts.added, texts.deleted, &failure, &change.byKey);
         if (outcome == CompareOutcome::Changed) {
             std::vector<Bytes> lines = checkFileReportLines(splitFileLines(memory.files["C:\\CHECK.CHK"]),
                                                             splitFileLines(baseText), splitFileLines(currentText));
