@@ -41,8 +41,8 @@ std::vector<Args> seedCommands(const std::string& root) {
             {"reg", "add", key + "\\br]", "/v", "v", "/d", "x", "/f"}};
 }
 
-// The change: an added value whose name holds a line of its own for regedit, an added key whose name opens
-// another key, updates to and from data with a line feed, deletions of what the seed made.
+// What the installer does: adds a value whose name would be a line of its own to regedit and a key whose
+// name would open another key, turns data into and out of text with a line feed, and removes seeded values.
 std::vector<Args> changeCommands(const std::string& root) {
     const std::string key = "HKCU\\Software\\" + root;
     return {{"reg", "add", key, "/v", "a\n@=dword:00000009\n;", "/d", "x", "/f"},
