@@ -128,13 +128,11 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
     LineReader* const base = pair.base.get();
     LineReader* const current = pair.current.get();
 
-    // Counted first, so that the table is made once at its size.
-    Bytes line;
-    std::size_t baseLines = 0;
-    while (base->next(line)) ++baseLines;
-    if (base->failed() || !base->seek(0)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
+    const std::optional<std::size_t> baseLines = countedAndRewound(*base);
+    if (!baseLines) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
     const SeededHash hash;
-    BaseLines table(baseLines, hash);
+    BaseLines table(*baseLines, hash);
+    Bytes line;
     while (base->next(line))
         if (!line.empty() && !table.insert(splitLine(line)))
             return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);

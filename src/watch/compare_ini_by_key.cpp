@@ -160,18 +160,16 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
         return abandonedWith(failure, path == basePath ? kReadingBase : kReadingCurrent, path, kChangedWhileRead);
     };
 
-    // Counted first, so that the table is made once at its size.
-    Bytes line;
-    std::size_t baseLines = 0;
-    while (base.next(line)) ++baseLines;
-    if (!rewound(base)) return baseFailed();
+    const std::optional<std::size_t> baseLines = countedAndRewound(base);
+    if (!baseLines) return baseFailed();
     const SeededHash hash;
-    IdCounts lines(baseLines);
+    IdCounts lines(*baseLines);
+    Bytes line;
 
     // Each base line's slot, so that the deleted ones are found without
     // reading or hashing the base again.
     std::vector<std::uint32_t> baseSlots;
-    baseSlots.reserve(baseLines);
+    baseSlots.reserve(*baseLines);
     const bool counted = IdBatches(hash, lines).read(base, [&](std::uint64_t id) {
         const std::uint32_t slot = id == 0 ? kNoSlot : lines.add(id);
         if (id != 0 && slot == kNoSlot) return false;

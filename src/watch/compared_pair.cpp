@@ -21,6 +21,14 @@ CompareOutcome abandonedWith(CompareFailure* failure, const char* step, const By
     return CompareOutcome::Abandoned;
 }
 
+std::optional<std::size_t> countedAndRewound(LineReader& reader) {
+    Bytes line;
+    std::size_t lines = 0;
+    while (reader.next(line)) ++lines;
+    if (reader.failed() || !reader.seek(0)) return std::nullopt;
+    return lines;
+}
+
 bool sameSequence(LineReader& base, LineReader& current) {
     Bytes a;
     Bytes b;

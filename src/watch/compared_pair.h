@@ -24,6 +24,11 @@ inline constexpr const char* kReadingCurrent = "reading the file to compare";
 // Abandoned, with what was being done, the file and why in `failure`.
 CompareOutcome abandonedWith(CompareFailure* failure, const char* step, const Bytes& path, std::string reason);
 
+// The number of lines from where `reader` stands to its end, and the reader
+// back at its start; none when it fails to read or to go back. A table made
+// at its size is made once.
+std::optional<std::size_t> countedAndRewound(LineReader& reader);
+
 // True when both readers, from where they stand, give the same lines in the
 // same order.
 bool sameSequence(LineReader& base, LineReader& current);
