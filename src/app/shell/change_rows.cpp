@@ -98,8 +98,8 @@ void addIniRows(const std::vector<Bytes>& lines, const std::string& iniFile, std
         if (!t) continue;
         const std::string text = cp932ToUtf8Lossy(t->rest);
         const std::size_t equals = text.find('=');
-        parsed.push_back({t->kind, cp932ToUtf8Lossy(section), text.substr(0, equals), text,
-                          equals != std::string::npos, false, std::nullopt});
+        parsed.push_back({t->kind, cp932ToUtf8Lossy(section), text.substr(0, equals), text, equals != std::string::npos,
+                          false, std::nullopt});
     }
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         if (parsed[i].kind != ChangeRow::Kind::Updated) continue;
@@ -241,7 +241,8 @@ ComparedInis comparedInis(FileSystem& fs, IniKind kind, const Bytes& storeName, 
     const Bytes baseStamp = header == Bytes::npos ? Bytes() : lines[0].substr(0, header);
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     auto read = [&](const Bytes& stamp) -> std::optional<std::vector<Bytes>> {
-        const Result<std::string> bytes = fs.readBytes(paths.store(generationBackupName(kind, stamp)), kMaxSectionedFile);
+        const Result<std::string> bytes =
+            fs.readBytes(paths.store(generationBackupName(kind, stamp)), kMaxSectionedFile);
         if (!bytes) return std::nullopt;
         return splitFileLines(*bytes);
     };
@@ -303,8 +304,8 @@ ChangeFile readChangeFile(FileSystem& fs, const Bytes& storeName) {
         return file;
     }
     const bool system = upperAscii(storeName)[0] == 'S';
-    const ComparedInis compared =
-        system ? comparedInis(fs, WatchedKind::SystemIni, storeName, lines) : comparedInis(fs, WatchedKind::WinIni, storeName, lines);
+    const ComparedInis compared = system ? comparedInis(fs, WatchedKind::SystemIni, storeName, lines)
+                                         : comparedInis(fs, WatchedKind::WinIni, storeName, lines);
     file.rows = changeRows(file.kind, lines, system ? "SYSTEM.INI" : "WIN.INI", compared.base, compared.current);
     return file;
 }
