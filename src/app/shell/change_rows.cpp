@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/shell/check_file_lines.h"
+#include "app/shell/trace_heading.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
@@ -299,6 +300,7 @@ ChangeFile readChangeFile(FileSystem& fs, const Bytes& storeName) {
         line.clear();
     }
     file.whole = !reader->failed();
+    if (file.kind == ChangeFileKind::Trace) file.heading = traceHeading(lines);
     if (file.kind != ChangeFileKind::Ini) {
         file.rows = changeRows(file.kind, lines, "");
         return file;

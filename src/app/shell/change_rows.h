@@ -35,6 +35,8 @@ struct ChangeFile {
     bool opened = false;
     bool whole = false;  // false when a read error cut it short: the rows are those before it
     std::vector<ChangeRow> rows;
+    // A trace file's lines about the run, in the user's words (traceHeading).
+    std::vector<std::string> heading;
 };
 ChangeFile readChangeFile(FileSystem& fs, const Bytes& storeName);
 
