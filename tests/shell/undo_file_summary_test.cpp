@@ -15,7 +15,8 @@ namespace torumek {
 namespace {
 
 std::string systemReg(const std::string& body) {
-    return fixtures::wineRegistry("REGISTRY\\\\Machine", "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n" + body);
+    return fixtures::wineRegistry("REGISTRY\\\\Machine",
+                                  "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n" + body);
 }
 
 // Bases, then an installer's changes: a value changed, a key with values
