@@ -39,10 +39,10 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
         // The Japanese locale built for this test alone, found through LOCPATH.
         QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("--no-archive"), QStringLiteral("-c"), QStringLiteral("-i"),
-                         QStringLiteral("ja_JP"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                         locales_.filePath(QStringLiteral("ja_JP.UTF-8"))});
+        localedef.start(
+            QStringLiteral("localedef"),
+            {QStringLiteral("--no-archive"), QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("ja_JP"),
+             QStringLiteral("-f"), QStringLiteral("UTF-8"), locales_.filePath(QStringLiteral("ja_JP.UTF-8"))});
         localedef.waitForFinished(120000);
         japanese_ = QFile::exists(locales_.filePath(QStringLiteral("ja_JP.UTF-8/LC_CTYPE")));
         qputenv("LOCPATH", locales_.path().toLocal8Bit());
@@ -122,7 +122,8 @@ private slots:
             if (table->model()->index(r, 4).data().toString() != QStringLiteral("INI")) continue;
             found = true;
             QCOMPARE(table->model()->index(r, 0).data().toString(), qs("更新"));
-            QCOMPARE(table->model()->index(r, 1).data().toString(), windows + QStringLiteral("/win.ini [windows] load"));
+            QCOMPARE(table->model()->index(r, 1).data().toString(),
+                     windows + QStringLiteral("/win.ini [windows] load"));
             QCOMPARE(table->model()->index(r, 2).data().toString(), QStringLiteral("load="));
             QCOMPARE(table->model()->index(r, 3).data().toString(), QStringLiteral("load=app.exe"));
         }
