@@ -54,6 +54,11 @@ TraceReport withChanges(TraceReport r) {
 }
 
 const std::string kTraceOf = "trace of: wine msiexec /i ドライバ.msi";
+const std::string kUnreadIni = std::string("INI file /home/u/.wine/drive_c/windows/bad.ini ") +
+                               "(cannot be read after: opening: Permission denied; not compared line by line)";
+const std::string kNotDone =
+    std::string("not done: writing the undo file: ") +
+    "/home/u/.wine/drive_c/windows/torumek/T261220A.REG: No space left on device (no undo file)";
 
 const HeadingCase kCases[] = {
     {"exited without a change, whole drive",
@@ -68,12 +73,8 @@ const HeadingCase kCases[] = {
       "no change"}},
     {"changes, with what was left out and not done",
      withChanges(report({CommandEnd::Kind::Exited, 3, ""}, true)),
-     {kTraceOf, "drive: /home/u/.wine/drive_c (whole drive)", "command exit status: 3",
-      "INI file /home/u/.wine/drive_c/windows/bad.ini (cannot be read after: opening: Permission denied; not "
-      "compared line by line)",
-      "registry: 2 changes left out by the rule HKEY_CURRENT_USER\\Software\\Wine\\* (built in)",
-      "not done: writing the undo file: /home/u/.wine/drive_c/windows/torumek/T261220A.REG: No space left on "
-      "device (no undo file)"}},
+     {kTraceOf, "drive: /home/u/.wine/drive_c (whole drive)", "command exit status: 3", kUnreadIni,
+      "registry: 2 changes left out by the rule HKEY_CURRENT_USER\\Software\\Wine\\* (built in)", kNotDone}},
 };
 
 class TraceHeading : public ::testing::TestWithParam<HeadingCase> {};
