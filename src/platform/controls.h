@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -119,6 +120,15 @@ public:
     // Lets the window repaint for about `time` while input waits in the queue
     // until the handler has ended: a wait that must not freeze the window.
     virtual void waitRepainting(std::chrono::milliseconds time) = 0;
+
+    // Calls `then` once `fd` has become readable, from the window's loop and
+    // when no handler runs, so a handler can react to a program it did not
+    // wait for. `fd` must stay open until then. Controls without a loop of
+    // their own never call it.
+    virtual void whenReadable(int fd, std::function<void()> then) {
+        (void)fd;
+        (void)then;
+    }
 };
 
 }  // namespace torumek

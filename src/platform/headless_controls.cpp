@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <thread>
+#include <utility>
 
 namespace torumek {
 
@@ -136,6 +138,21 @@ void HeadlessControls::processEventsOnce(int fd) {
         pollfd p{fd, POLLIN, 0};
         (void)::poll(&p, 1, 100);
     }
+}
+
+void HeadlessControls::whenReadable(int fd, std::function<void()> then) { watches_.push_back({fd, std::move(then)}); }
+
+bool HeadlessControls::runWhenReadable(std::chrono::milliseconds timeout) {
+    if (watches_.empty()) return false;
+    pollfd p{watches_.front().fd, POLLIN, 0};
+    int r = -1;
+    do r = ::poll(&p, 1, static_cast<int>(timeout.count()));
+    while (r < 0 && errno == EINTR);
+    if (r <= 0) return false;
+    const std::function<void()> then = std::move(watches_.front().then);
+    watches_.erase(watches_.begin());
+    then();
+    return true;
 }
 
 }  // namespace torumek

@@ -66,6 +66,8 @@ public:
     void messageBox(const Bytes& text, BoxStyle style, const Bytes& title) override;
     void processEventsOnce(int fd) override;
     void waitRepainting(std::chrono::milliseconds time) override;
+    // Kept until runWhenReadable(): no loop runs here.
+    void whenReadable(int fd, std::function<void()> then) override;
 
     // What tests look at.
     const std::vector<RecordedMessage>& messages() const { return messages_; }
@@ -78,6 +80,11 @@ public:
     // Called by waitRepainting before it sleeps.
     std::function<void()> onWaitRepainting;
     int waitRepaintingCalls() const { return waitCalls_; }
+    // Waits up to `timeout` for the descriptor of the first call kept by
+    // whenReadable(), then makes that call; false when it did not become
+    // readable or none is kept.
+    bool runWhenReadable(std::chrono::milliseconds timeout);
+    std::size_t readableWatches() const { return watches_.size(); }
 
 private:
     struct List {
@@ -109,6 +116,11 @@ private:
     std::vector<ListId> drags_;
     int pumpCalls_ = 0;
     int waitCalls_ = 0;
+    struct Watch {
+        int fd;
+        std::function<void()> then;
+    };
+    std::vector<Watch> watches_;
 };
 
 }  // namespace torumek

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -132,6 +134,59 @@ void reapWhenItEnds(int pidfd) {
     }
 }
 
+// An exit status as a shell tells it: 128 + the signal for a process a
+// signal ended.
+int statusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    return 128 + WTERMSIG(waitStatus);
+}
+
+}  // namespace
+
+// Set once, by the thread that waits for the process or by reap(), before
+// `ready` is signalled; read only after `ended` is seen.
+struct HostPrograms::KeptEnd {
+    std::atomic<bool> ended{false};
+    std::optional<int> status;  // none when it could not be learnt
+    int ready = -1;             // an eventfd, readable once it ended
+
+    KeptEnd() : ready(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~KeptEnd() {
+        if (ready >= 0) ::close(ready);
+    }
+    KeptEnd(const KeptEnd&) = delete;
+    KeptEnd& operator=(const KeptEnd&) = delete;
+
+    void set(std::optional<int> s) {
+        status = s;
+        ended.store(true, std::memory_order_release);
+        const std::uint64_t one = 1;
+        (void)!::write(ready, &one, sizeof one);
+    }
+};
+
+bool HostPrograms::Child::ended() const { return kept && kept->ended.load(std::memory_order_acquire); }
+
+namespace {
+
+// Waits for `pid` (ours, not yet reaped, so its number cannot be given
+// again meanwhile), reaps it and keeps how it ended.
+bool keepEndWhenItEnds(pid_t pid, const std::shared_ptr<HostPrograms::KeptEnd>& kept) {
+    try {
+        std::thread([pid, kept] {
+            int status = 0;
+            pid_t r = -1;
+            do r = ::waitpid(pid, &status, 0);
+            while (r < 0 && errno == EINTR);
+            kept->set(r == pid ? std::optional<int>(statusOf(status)) : std::nullopt);
+        }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        // No thread: reap() takes it.
+        return false;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> findOnPath(const std::string& name) {
@@ -246,15 +301,30 @@ std::optional<ProcessHandle> HostPrograms::start(const CommandLine& command, int
     return spawn(std::move(*host), programFileOf(command.program));
 }
 
-bool HostPrograms::openManual() {
+std::optional<ProcessHandle> HostPrograms::openManual() {
     reap();
-    if (manual_.empty() || !isRegularFile(manual_)) return false;
+    if (manual_.empty() || !isRegularFile(manual_)) return std::nullopt;
     std::optional<std::string> opener = lookup_("xdg-open");
-    if (!opener) return false;
-    return spawn(HostCommand{*opener, {"xdg-open", manual_}, std::nullopt}, "xdg-open").has_value();
+    if (!opener) return std::nullopt;
+    // The opener's status says whether anything could show the manual.
+    return spawn(HostCommand{*opener, {"xdg-open", manual_}, std::nullopt}, "xdg-open", true);
 }
 
-std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string module) {
+int HostPrograms::endDescriptor(ProcessHandle handle) {
+    const auto child = children_.find(handle.id);
+    return child == children_.end() || !child->second.kept ? -1 : child->second.kept->ready;
+}
+
+std::optional<int> HostPrograms::endStatus(ProcessHandle handle) {
+    reap();
+    const auto child = children_.find(handle.id);
+    if (child == children_.end() || !child->second.ended()) return std::nullopt;
+    const std::optional<int> status = child->second.kept->status;
+    children_.erase(child);
+    return status;
+}
+
+std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string module, bool keepEnd) {
     std::vector<char*> argv = pointersOf(host.argv);
     std::vector<std::string> envStrings;
     char** envp = environ;
@@ -295,17 +365,38 @@ std::optional<ProcessHandle> HostPrograms::spawn(HostCommand host, std::string m
     if (rc != 0) return std::nullopt;
 
     const int id = nextId_++;
-    const int pidfd = openPidfd(pid);
-    if (pidfd >= 0) {
-        if (const int own = ::fcntl(pidfd, F_DUPFD_CLOEXEC, 0); own >= 0) reapWhenItEnds(own);
+    Child child{module, pid, -1, nullptr, false};
+    if (keepEnd) {
+        child.kept = std::make_shared<KeptEnd>();
+        if (child.kept->ready < 0) child.kept.reset();
     }
-    children_[id] = Child{module, pid, pidfd};
+    if (child.kept) {
+        child.threadReaps = keepEndWhenItEnds(pid, child.kept);
+    } else {
+        child.pidfd = openPidfd(pid);
+        if (child.pidfd >= 0) {
+            if (const int own = ::fcntl(child.pidfd, F_DUPFD_CLOEXEC, 0); own >= 0) reapWhenItEnds(own);
+        }
+    }
+    children_[id] = std::move(child);
     return ProcessHandle{id, std::move(module)};
 }
 
 void HostPrograms::reap() {
     for (auto it = children_.begin(); it != children_.end();) {
         Child& child = it->second;
+        // A kept end stays until it is asked for; its own thread reaps it.
+        if (child.kept) {
+            if (!child.threadReaps && !child.ended()) {
+                int status = 0;
+                pid_t r = -1;
+                do r = ::waitpid(child.pid, &status, WNOHANG);
+                while (r < 0 && errno == EINTR);
+                if (r != 0) child.kept->set(r == child.pid ? std::optional<int>(statusOf(status)) : std::nullopt);
+            }
+            ++it;
+            continue;
+        }
         std::optional<bool> ended;
         if (child.pidfd >= 0) ended = pidfdEnded(child.pidfd, WNOHANG);
         if (!ended) {
@@ -327,14 +418,17 @@ void HostPrograms::reap() {
 
 std::size_t HostPrograms::runningCount() {
     reap();
-    return children_.size();
+    std::size_t running = 0;
+    for (const auto& [id, child] : children_)
+        if (!child.ended()) ++running;
+    return running;
 }
 
 int HostPrograms::moduleUsage(ProcessHandle handle) {
     reap();
     int usage = 0;
     for (const auto& [id, child] : children_)
-        if (child.module == handle.module) ++usage;
+        if (child.module == handle.module && !child.ended()) ++usage;
     return usage;
 }
 

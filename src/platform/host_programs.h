@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,15 +46,24 @@ public:
     std::size_t runningCount();
     // The installed manual (a host path); the desktop's opener shows it.
     void setManual(std::string hostPath) { manual_ = std::move(hostPath); }
-    bool openManual() override;
+    std::optional<ProcessHandle> openManual() override;
     std::string manualPath() const override { return manual_; }
+    int endDescriptor(ProcessHandle) override;
+    std::optional<int> endStatus(ProcessHandle) override;
+
+    // How a process whose end is kept ended, shared with whoever reaps it.
+    struct KeptEnd;
 
 private:
-    // A started process that has not been seen to end.
+    // A started process that has not been seen to end, or whose kept end
+    // has not been asked for.
     struct Child {
         Bytes module;  // the program file, upper-cased
         int pid = -1;
         int pidfd = -1;
+        std::shared_ptr<KeptEnd> kept;
+        bool threadReaps = false;  // a thread of its own waits for a kept end
+        bool ended() const;
     };
     struct HostCommand {
         std::string executable;
@@ -68,7 +78,7 @@ private:
     // run; a bare name is left to Wine's search.
     bool wineStartable(const Bytes& program);
     std::optional<std::string> documentHostPath(const Bytes& argument);
-    std::optional<ProcessHandle> spawn(HostCommand host, std::string module);
+    std::optional<ProcessHandle> spawn(HostCommand host, std::string module, bool keepEnd = false);
     void reap();
 
     FileSystem& fs_;

@@ -11,16 +11,24 @@ constexpr const char* kDomain = "torumek";
 // The window program never opens the catalogue: its boxes keep their English even where the C library
 // would find one (Qt takes the whole locale from the environment).
 bool opened = false;
+bool bound = false;
 
-}  // namespace
-
-void openMessageCatalogue(const std::string& localeDir) {
-    if (!::setlocale(LC_MESSAGES, "")) return;
+bool bind(const std::string& localeDir) {
+    if (!::setlocale(LC_MESSAGES, "")) return false;
     (void)::bindtextdomain(kDomain, localeDir.c_str());
     // The report converts every text to the terminal's set itself.
     (void)::bind_textdomain_codeset(kDomain, "UTF-8");
-    opened = true;
+    bound = true;
+    return true;
 }
+
+}  // namespace
+
+void openMessageCatalogue(const std::string& localeDir) { opened = bind(localeDir); }
+
+void bindShownCatalogue(const std::string& localeDir) { (void)bind(localeDir); }
+
+const char* trShown(const char* english) { return bound ? ::dgettext(kDomain, english) : english; }
 
 const char* tr(const char* english) { return opened ? ::dgettext(kDomain, english) : english; }
 

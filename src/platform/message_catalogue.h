@@ -13,6 +13,13 @@ void openMessageCatalogue(const std::string& localeDir);
 
 // The message in the user's language, in UTF-8.
 const char* tr(const char* english);
+
+// Binds the catalogues for trShown() alone, tr() staying English: the window
+// keeps its own boxes' texts but shows the command line's words that a
+// trace file keeps in English (it is read by programs) in the user's language.
+void bindShownCatalogue(const std::string& localeDir);
+// The message in the user's language once either call bound the catalogues.
+const char* trShown(const char* english);
 // Marks a message that tr() looks up later.
 constexpr const char* trLater(const char* english) { return english; }
 // The form for `n` of a message with plural forms.

@@ -34,9 +34,18 @@ public:
     // A descriptor that becomes readable when the process ends (-1: none),
     // so a wait can sleep in the event loop instead of spinning.
     virtual int exitDescriptor(ProcessHandle) = 0;
-    // Shows the program's own manual in the host's viewer, without waiting.
-    // False when there is no manual or no viewer.
-    virtual bool openManual() { return false; }
+    // Shows the program's own manual in the host's viewer, without waiting:
+    // the viewer's handle, whose end is kept (endDescriptor, endStatus);
+    // nullopt when there is no manual or no viewer.
+    virtual std::optional<ProcessHandle> openManual() { return std::nullopt; }
+    // For a process whose end is kept: a descriptor that becomes readable
+    // once it has ended, open until endStatus() has given the status; -1
+    // for any other process or where its end cannot be watched.
+    virtual int endDescriptor(ProcessHandle) { return -1; }
+    // The exit status of a process whose end is kept, once it has ended
+    // (128 + the signal's number for one a signal ended), given once;
+    // nullopt while it runs, or when nothing is kept for it.
+    virtual std::optional<int> endStatus(ProcessHandle) { return std::nullopt; }
     // The host path of the manual openManual() shows; empty when none is installed.
     virtual std::string manualPath() const { return {}; }
 };

@@ -432,7 +432,7 @@ TEST_P(TheManual, OpensWithTheDesktopsOpener) {
     if (c.manualExists) writeHostFile(manual, "<html></html>");
     HostPrograms programs = f.programs(c.opener ? std::set<std::string>{"xdg-open"} : std::set<std::string>{});
     if (c.manualSet) programs.setManual(manual.string());
-    EXPECT_EQ(programs.openManual(), c.opens);
+    EXPECT_EQ(programs.openManual().has_value(), c.opens);
     if (!c.opens) return;
     // The opener runs on its own; what it wrote is whole once it ends in NUL
     // (the file exists before its bytes do). A loaded machine may take long.

@@ -18,9 +18,10 @@ public:
     std::optional<ProcessHandle> start(const CommandLine& command, int windowStyle) override;
     int moduleUsage(ProcessHandle) override { return 0; }
     int exitDescriptor(ProcessHandle) override { return -1; }
-    bool openManual() override {
+    std::optional<ProcessHandle> openManual() override {
         ++manualRequests;
-        return manualOpens;
+        if (!manualOpens) return std::nullopt;
+        return ProcessHandle{1, "XDG-OPEN"};
     }
 
     std::vector<CommandLine> started;

@@ -132,6 +132,12 @@ TEST(ManualCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
     EXPECT_EQ(manualCandidates("/src/build/torumek-window")[0], "/src/build/share/doc/torumek/index.html");
 }
 
+TEST(LocaleCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
+    EXPECT_EQ(localeCandidates("/usr/libexec/torumek/torumek-window"),
+              (std::vector<std::string>{"/usr/libexec/torumek/locale", "/usr/share/locale"}));
+    EXPECT_EQ(localeCandidates("/src/build/torumek-window")[0], "/src/build/locale");
+}
+
 TEST(VerClick, ShowsTheVersionWithItsIdeographicSpace) {
     TempDrive d;
     VER_Click(d.ui(), d.platform());

@@ -1,10 +1,15 @@
 #include "app/shell/change_rows.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/shell/check_file_lines.h"
+#include "app/shell/trace_heading.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
@@ -68,15 +73,19 @@ void addRegistryRows(const std::vector<Bytes>& lines, std::vector<ChangeRow>& ro
 // An INI check file's lines, each as the report shows it: "[section] " (when
 // known) before the tag, the fill taken off. An update's old line is the
 // first deletion of the same key in the same section after it.
-void addIniRows(const std::vector<Bytes>& lines, const std::string& iniFile, std::vector<ChangeRow>& rows) {
+void addIniRows(const std::vector<Bytes>& lines, const std::string& iniFile, std::vector<ChangeRow>& rows,
+                const std::optional<std::vector<Bytes>>& base = std::nullopt,
+                const std::optional<std::vector<Bytes>>& current = std::nullopt) {
     const CheckFileTexts texts;
     struct Line {
         ChangeRow::Kind kind;
         std::string section, key, value;
+        bool hasValue = false;  // a "key=value" line
         bool taken = false;
+        std::optional<std::size_t> old;  // the line of the old value
     };
     std::vector<Line> parsed;
-    for (const Bytes& shown : checkFileReportLines(lines, std::nullopt, std::nullopt)) {
+    for (const Bytes& shown : checkFileReportLines(lines, base, current)) {
         std::string_view line = shown;
         std::string section;
         if (!line.empty() && line[0] == '[') {
@@ -90,26 +99,47 @@ void addIniRows(const std::vector<Bytes>& lines, const std::string& iniFile, std
         if (!t) continue;
         const std::string text = cp932ToUtf8Lossy(t->rest);
         const std::size_t equals = text.find('=');
-        parsed.push_back({t->kind, cp932ToUtf8Lossy(section), text.substr(0, equals), text, false});
+        parsed.push_back({t->kind, cp932ToUtf8Lossy(section), text.substr(0, equals), text, equals != std::string::npos,
+                          false, std::nullopt});
     }
     for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (parsed[i].taken) continue;
-        ChangeRow row;
-        row.kind = parsed[i].kind;
-        row.type = "INI";
-        row.where = iniFile + (parsed[i].section.empty() ? "" : " " + parsed[i].section) + " " + parsed[i].key;
-        (row.kind == ChangeRow::Kind::Deleted ? row.oldValue : row.newValue) = parsed[i].value;
-        if (row.kind == ChangeRow::Kind::Updated) {
-            for (std::size_t d = i + 1; d < parsed.size(); ++d) {
-                Line& old = parsed[d];
-                if (old.taken || old.kind != ChangeRow::Kind::Deleted || old.section != parsed[i].section ||
-                    old.key != parsed[i].key)
-                    continue;
-                old.taken = true;
-                row.oldValue = old.value;
-                break;
-            }
+        if (parsed[i].kind != ChangeRow::Kind::Updated) continue;
+        for (std::size_t d = i + 1; d < parsed.size(); ++d) {
+            Line& old = parsed[d];
+            if (old.taken || old.kind != ChangeRow::Kind::Deleted || old.section != parsed[i].section ||
+                old.key != parsed[i].key)
+                continue;
+            old.taken = true;
+            parsed[i].old = d;
+            break;
         }
+    }
+    // The comparison tells an update by the first characters of a line only;
+    // a key's one added and one deleted line in a known section are its new
+    // and old value all the same. A key with more lines than one of either
+    // kind there (SYSTEM.INI's "device=") pairs with nothing.
+    std::map<std::pair<std::string, std::string>, std::pair<std::vector<std::size_t>, std::vector<std::size_t>>> keys;
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        const Line& l = parsed[i];
+        if (l.taken || l.section.empty() || !l.hasValue || l.kind == ChangeRow::Kind::Updated) continue;
+        auto& [added, deleted] = keys[{l.section, l.key}];
+        (l.kind == ChangeRow::Kind::Added ? added : deleted).push_back(i);
+    }
+    for (const auto& [key, found] : keys) {
+        const auto& [added, deleted] = found;
+        if (added.size() != 1 || deleted.size() != 1) continue;
+        parsed[added[0]].kind = ChangeRow::Kind::Updated;
+        parsed[added[0]].old = deleted[0];
+        parsed[deleted[0]].taken = true;
+    }
+    for (const Line& l : parsed) {
+        if (l.taken) continue;
+        ChangeRow row;
+        row.kind = l.kind;
+        row.type = "INI";
+        row.where = iniFile + (l.section.empty() ? "" : " " + l.section) + " " + l.key;
+        (row.kind == ChangeRow::Kind::Deleted ? row.oldValue : row.newValue) = l.value;
+        if (l.old) row.oldValue = parsed[*l.old].value;
         rows.push_back(std::move(row));
     }
 }
@@ -187,6 +217,41 @@ void addTraceRows(const std::vector<Bytes>& lines, std::vector<ChangeRow>& rows)
     flush();
 }
 
+// The compared INI files are read whole to tell the sections; Windows keeps
+// them under 64 KB, and a larger one is shown without sections.
+constexpr std::uint64_t kMaxSectionedFile = 4u << 20;
+
+bool isStamp(std::string_view s) {
+    return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct ComparedInis {
+    std::optional<std::vector<Bytes>> base, current;
+};
+
+// The two files an INI check file compared, as far as the store still
+// keeps them: the backup of the day its header names and that of the
+// check's own day, which the check made of the file it compared. A base of
+// the check's own day was replaced by that backup, so it is gone.
+ComparedInis comparedInis(FileSystem& fs, IniKind kind, const Bytes& storeName, const std::vector<Bytes>& lines) {
+    ComparedInis compared;
+    const CheckFileTexts texts;
+    const std::string_view checkStamp = std::string_view(storeName).substr(1, 6);
+    if (lines.empty() || !isStamp(checkStamp)) return compared;
+    const std::size_t header = lines[0].find(texts.headerText);
+    const Bytes baseStamp = header == Bytes::npos ? Bytes() : lines[0].substr(0, header);
+    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    auto read = [&](const Bytes& stamp) -> std::optional<std::vector<Bytes>> {
+        const Result<std::string> bytes =
+            fs.readBytes(paths.store(generationBackupName(kind, stamp)), kMaxSectionedFile);
+        if (!bytes) return std::nullopt;
+        return splitFileLines(*bytes);
+    };
+    compared.current = read(Bytes(checkStamp));
+    if (isStamp(baseStamp) && baseStamp != checkStamp) compared.base = read(baseStamp);
+    return compared;
+}
+
 bool matchesPattern(const Bytes& name, char first, const Bytes& extension) {
     if (name.size() < 1 + extension.size()) return false;
     const Bytes upper = upperAscii(name);
@@ -203,12 +268,14 @@ ChangeFileKind changeFileKind(const Bytes& storeName) {
     return ChangeFileKind::None;
 }
 
-std::vector<ChangeRow> changeRows(ChangeFileKind kind, const std::vector<Bytes>& lines, const std::string& iniFile) {
+std::vector<ChangeRow> changeRows(ChangeFileKind kind, const std::vector<Bytes>& lines, const std::string& iniFile,
+                                  const std::optional<std::vector<Bytes>>& base,
+                                  const std::optional<std::vector<Bytes>>& current) {
     std::vector<ChangeRow> rows;
     const CheckFileTexts texts;
     switch (kind) {
         case ChangeFileKind::Registry: addRegistryRows(lines, rows); break;
-        case ChangeFileKind::Ini: addIniRows(lines, iniFile, rows); break;
+        case ChangeFileKind::Ini: addIniRows(lines, iniFile, rows, base, current); break;
         case ChangeFileKind::Trace: addTraceRows(lines, rows); break;
         case ChangeFileKind::FileList:
             for (std::size_t i = 1; i < lines.size(); ++i)
@@ -233,8 +300,15 @@ ChangeFile readChangeFile(FileSystem& fs, const Bytes& storeName) {
         line.clear();
     }
     file.whole = !reader->failed();
+    if (file.kind == ChangeFileKind::Trace) file.heading = traceHeading(lines);
+    if (file.kind != ChangeFileKind::Ini) {
+        file.rows = changeRows(file.kind, lines, "");
+        return file;
+    }
     const bool system = upperAscii(storeName)[0] == 'S';
-    file.rows = changeRows(file.kind, lines, system ? "SYSTEM.INI" : "WIN.INI");
+    const ComparedInis compared = system ? comparedInis(fs, WatchedKind::SystemIni, storeName, lines)
+                                         : comparedInis(fs, WatchedKind::WinIni, storeName, lines);
+    file.rows = changeRows(file.kind, lines, system ? "SYSTEM.INI" : "WIN.INI", compared.base, compared.current);
     return file;
 }
 

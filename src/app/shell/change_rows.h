@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ enum class ChangeFileKind { Registry, Ini, FileList, Trace, None };
 ChangeFileKind changeFileKind(const Bytes& storeName);
 
 // Every change that the lines of a store file of that kind hold, in file
-// order. `iniFile` names the INI file that an INI check file compares.
-std::vector<ChangeRow> changeRows(ChangeFileKind kind, const std::vector<Bytes>& lines, const std::string& iniFile);
+// order. `iniFile` names the INI file that an INI check file compares;
+// `base` and `current` are the files it compared, where they are still
+// there, which tell each line's "[section]" as the report does.
+std::vector<ChangeRow> changeRows(ChangeFileKind kind, const std::vector<Bytes>& lines, const std::string& iniFile,
+                                  const std::optional<std::vector<Bytes>>& base = std::nullopt,
+                                  const std::optional<std::vector<Bytes>>& current = std::nullopt);
 
 // A store file's changes, read from the drive's store.
 struct ChangeFile {
@@ -30,6 +35,8 @@ struct ChangeFile {
     bool opened = false;
     bool whole = false;  // false when a read error cut it short: the rows are those before it
     std::vector<ChangeRow> rows;
+    // A trace file's lines about the run, in the user's words (traceHeading).
+    std::vector<std::string> heading;
 };
 ChangeFile readChangeFile(FileSystem& fs, const Bytes& storeName);
 

@@ -86,6 +86,8 @@ ChangesWindow::ChangesWindow(const QString& fileName, std::vector<ChangeRow> row
 
     note_->setObjectName(QStringLiteral("ChangesNote"));
     note_->setTextFormat(Qt::PlainText);
+    // A trace's command line may be long: it wraps rather than widen the window.
+    note_->setWordWrap(true);
     note_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note_);

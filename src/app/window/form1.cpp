@@ -11,11 +11,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/shell/change_rows.h"
+#include "app/shell/control_escapes.h"
+#include "app/shell/undo_file_summary.h"
 #include "app/window/byte_list_model.h"
 #include "app/window/byte_list_view.h"
 #include "app/window/changes_window.h"
@@ -302,7 +307,12 @@ void Form1::openChangesView() {
         return;
     }
     auto* view = new ChangesWindow(displayText(name), std::move(file.rows), this);
-    if (!file.whole) view->setNote(uiText("ファイルを最後まで読めませんでした。読めた所までの変更です。"));
+    QStringList notes;
+    for (const std::string& line : file.heading) notes << uiText(escapeControlCharacters(line));
+    if (!file.whole) notes << uiText("ファイルを最後まで読めませんでした。読めた所までの変更です。");
+    if (const std::optional<UndoFileSummary> undo = readUndoFileSummary(platform_.fs, name))
+        notes << uiText(undoSummaryText(*undoFileNameFor(name), *undo));
+    view->setNote(notes.join(QLatin1Char('\n')));
     view->show();
 }
 

@@ -13,4 +13,11 @@ std::vector<std::string> manualCandidates(const std::string& programPath);
 // The first of those that exists for the running program, if any.
 std::optional<std::string> installedManual();
 
+// Where the message catalogues lie for a window program at `programPath`:
+// "locale" beside it in a build tree, share/locale of the prefix once installed.
+std::vector<std::string> localeCandidates(const std::string& programPath);
+
+// The first of those that is a folder for the running program, if any.
+std::optional<std::string> installedLocaleDirectory();
+
 }  // namespace torumek

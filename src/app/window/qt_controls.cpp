@@ -245,6 +245,25 @@ void QtControls::waitRepainting(std::chrono::milliseconds time) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+void QtControls::whenReadable(int fd, std::function<void()> then) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, w_.form);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, notifier, then = std::move(then)] {
+        // Once: the descriptor stays readable, and `then` may close it.
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        runWhenNoHandler(then);
+    });
+}
+
+void QtControls::runWhenNoHandler(const std::function<void()>& then) {
+    if (!handlerRunning_) {
+        then();
+        return;
+    }
+    // A handler that reports progress lets this loop run; its boxes come first.
+    QTimer::singleShot(50, w_.form, [this, then] { runWhenNoHandler(then); });
+}
+
 void QtControls::processEventsOnce(int fd) {
     // The notifier only wakes the loop; the caller looks at the descriptor.
     std::unique_ptr<QSocketNotifier> notifier;

@@ -77,6 +77,7 @@ public:
     void messageBox(const Bytes& text, BoxStyle style, const Bytes& title) override;
     void processEventsOnce(int fd) override;
     void waitRepainting(std::chrono::milliseconds time) override;
+    void whenReadable(int fd, std::function<void()> then) override;
 
     // While a handler runs, the window repaints where it reports progress.
     void setHandlerRunning(bool on) { handlerRunning_ = on; }
@@ -90,6 +91,8 @@ private:
     ByteListModel* model(ListId id) const { return w_.models[static_cast<size_t>(id)]; }
     QLabel* label(LabelId id) const { return w_.labels.at(id); }
     void showProgress();
+    // `then` at once, or once the running handler has ended.
+    void runWhenNoHandler(const std::function<void()>& then);
 
     FormWidgets w_;
     std::array<DragIcon, 2> listIcons_{DragIcon::Document, DragIcon::Document};

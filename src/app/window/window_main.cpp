@@ -23,6 +23,7 @@
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
+#include "platform/message_catalogue.h"
 #include "platform/platform.h"
 
 namespace {
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     HostPrograms programs(fs, *drives);
     if (std::optional<std::string> manual = installedManual()) programs.setManual(*manual);
+    // A trace file's words shown in the user's language; the window's own stay as they are.
+    if (std::optional<std::string> locale = installedLocaleDirectory()) bindShownCatalogue(*locale);
     Platform platform{fs, clock, programs};
 
     Form1 form(platform, standardBindings());
