@@ -172,13 +172,35 @@ std::optional<RunningChild> RunningChild::start(const std::string& program, cons
     return RunningChild(pid);
 }
 
+RunningChild::RunningChild(pid_t pid) : pid_(pid) {
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    pidfd_ = fd < 0 ? -1 : static_cast<int>(fd);
+    if (pidfd_ >= 0) (void)::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+}
+
+void RunningChild::reaped(int status) {
+    pid_ = -1;
+    if (pidfd_ >= 0) ::close(pidfd_);
+    pidfd_ = -1;
+    if (WIFSIGNALED(status)) {
+        end_.kind = CommandEnd::Kind::Signalled;
+        end_.code = WTERMSIG(status);
+    } else {
+        end_.kind = CommandEnd::Kind::Exited;
+        end_.code = WEXITSTATUS(status);
+    }
+}
+
 bool RunningChild::ended() {
     if (pid_ < 0) return true;
     int status = 0;
     pid_t done = 0;
     while ((done = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {}
     if (done == 0) return false;
-    pid_ = -1;
+    const int error = errno;
+    reaped(status);
+    // Someone else reaped it: how it ended is not known, and is no success.
+    if (done < 0) end_ = {CommandEnd::Kind::NotStarted, 0, std::strerror(error)};
     return true;
 }
 
@@ -187,7 +209,7 @@ void RunningChild::stop() {
     (void)::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    pid_ = -1;
+    reaped(status);
 }
 
 }  // namespace torumek

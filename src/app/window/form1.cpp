@@ -23,6 +23,7 @@
 #include "app/window/drop_label.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
+#include "app/window/put_back_button.h"
 #include "app/window/qt_text.h"
 #include "app/window/window_resources.h"
 
@@ -303,6 +304,7 @@ void Form1::openChangesView() {
     }
     auto* view = new ChangesWindow(displayText(name), std::move(file.rows), this);
     if (!file.whole) view->setNote(uiText("ファイルを最後まで読めませんでした。読めた所までの変更です。"));
+    if (platform_.fs.winePrefixDrive()) addPutBackButton(*view, *controls_, platform_, name);
     view->show();
 }
 
