@@ -103,9 +103,10 @@ void readIniCopies(FileSystem& fs, const StorePaths& paths, const Bytes& traceFi
             fs.readBytes(paths.store(traceIniCopyName(traceFile, index, IniCopySide::Before)), kMaxPutBackBytes);
         const Result<std::string> after =
             fs.readBytes(paths.store(traceIniCopyName(traceFile, index, IniCopySide::After)), kMaxPutBackBytes);
-        const Bytes name = h.path.substr(windowsDir.size());
         // Only a file of the Windows folder itself, named as the drive names it.
-        if (windowsDir.empty() || !beginsWith(h.path, windowsDir) || !isPlainFileName(name) || !before || !after) {
+        const bool inWindows = !windowsDir.empty() && beginsWith(h.path, windowsDir);
+        const Bytes name = inWindows ? h.path.substr(windowsDir.size()) : Bytes();
+        if (!inWindows || !isPlainFileName(name) || !before || !after) {
             plan.iniLeftOut.push_back(shown + "（控えがありません）");
             continue;
         }
