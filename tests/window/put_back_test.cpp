@@ -3,6 +3,7 @@
 // opened from List1 by a double-click, the button pressed, the question answered. Afterwards the registry
 // files and WIN.INI hold, value by value, what they held before the install. Then an INI file changed since
 // its trace is refused, and a regedit that Wine refuses to run is shown as the failure it is.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
@@ -157,7 +158,7 @@ class PutBackTest : public QObject {
         QString status;
         bool enabled = false;
     };
-    Pressed pressPutBack(const std::string& traceFile) {
+    Pressed pressPutBack(const std::string& storeFile, bool registryCheckFile = false) {
         Pressed pressed;
         HostFileSystem fsys(driveTableForRoot(booted_.prefix + "/drive_c"));
         SystemClock clock;
@@ -169,12 +170,14 @@ class PutBackTest : public QObject {
         Form1 form(platform, bindings);
         form.show();
         if (!QTest::qWaitForWindowExposed(&form)) return pressed;
-        auto* command6 = child<QPushButton>(form, "Command6");
-        QTest::mouseClick(command6, Qt::LeftButton);
+        if (registryCheckFile)
+            child<QAction>(form, "CREGCHK")->trigger();
+        else
+            QTest::mouseClick(child<QPushButton>(form, "Command6"), Qt::LeftButton);
         auto* list1 = child<QListView>(form, "List1");
         int row = -1;
         for (int r = 0; r < list1->model()->rowCount(); ++r)
-            if (list1->model()->index(r, 0).data().toString() == QString::fromStdString(traceFile)) row = r;
+            if (list1->model()->index(r, 0).data().toString() == QString::fromStdString(storeFile)) row = r;
         if (row < 0) return pressed;
         doubleClick(form, list1, row);
         if (!QTest::qWaitFor([&] { return form.findChild<ChangesWindow*>() != nullptr; })) return pressed;
@@ -295,6 +298,32 @@ private slots:
         QVERIFY2(pressed.status.contains(QStringLiteral("wine regedit が失敗しました（終了コード")),
                  qPrintable(pressed.status));
         QVERIFY(state().registry[1].find("TmFail") != std::string::npos);
+    }
+
+    // The registry check's own undo file, from the REGISTRY list: the registry is as it was before the
+    // change the check found (the check after the failed put-back made what it left there today's base).
+    void aRegistryCheckFileIsPutBack() {
+        const PrefixState beforeChange = state();
+        const Outcome added =
+            run({"wine", "reg", "add", "HKCU\\Software\\TmCheck", "/v", "v", "/d", "1", "/f"},
+                fixtures::wineEnvFor(booted_.prefix));
+        QVERIFY2(added.status == 0, added.output.c_str());
+        run({"wineserver", "-w"}, fixtures::wineEnvFor(booted_.prefix));
+        const Outcome check = run({TORUMEK_PROGRAM, "--root", booted_.prefix, "--check"}, {{"WINEDEBUG", "-all"}});
+        QVERIFY2(check.status == 1, check.output.c_str());
+        const std::string checkFile = "R" + fixtures::todaysStamp() + ".CHK";
+        QVERIFY(fs::exists(booted_.prefix + "/drive_c/windows/torumek/" + checkFile));
+        QVERIFY(!registryDifferencesFrom(beforeChange).empty());
+
+        const Pressed pressed = pressPutBack(checkFile, true);
+        QVERIFY(pressed.enabled);
+        QVERIFY2(pressed.question.contains(QStringLiteral("\n　[-HKEY_CURRENT_USER\\Software\\TmCheck]")),
+                 qPrintable(pressed.question));
+        QVERIFY2(pressed.status.startsWith(QStringLiteral("元に戻しました。")), qPrintable(pressed.status));
+        const std::set<std::string> left = registryDifferencesFrom(beforeChange);
+        std::string shown;
+        for (const std::string& l : left) shown += l + "\n";
+        QVERIFY2(left.empty(), shown.c_str());
     }
 };
 
