@@ -53,21 +53,21 @@ TEST_P(PutBackHeadings, OfferOnlyAFileOfTheWindowsFolderWithBothCopies) {
     EXPECT_EQ(plan.ini[0].going, std::vector<std::string>{"[boot] shell=new.exe"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PutBackPlans, PutBackHeadings,
-    ::testing::Values(HeadingCase{"in_the_windows_folder", "WINDOWS/SYSTEM.INI", true, true, true},
-                      HeadingCase{"outside_it", "TOP.INI", true, true, false},
-                      HeadingCase{"climbing_out", "WINDOWS/../TOP.INI", true, true, false},
-                      HeadingCase{"below_it", "WINDOWS/SYSTEM/SYSTEM.INI", true, true, false},
-                      HeadingCase{"no_copy_from_after", "WINDOWS/SYSTEM.INI", true, false, false},
-                      HeadingCase{"no_copy_from_before", "WINDOWS/SYSTEM.INI", false, true, false}),
-    fixtures::rowLabel<HeadingCase>);
+INSTANTIATE_TEST_SUITE_P(PutBackPlans, PutBackHeadings,
+                         ::testing::Values(HeadingCase{"in_the_windows_folder", "WINDOWS/SYSTEM.INI", true, true, true},
+                                           HeadingCase{"outside_it", "TOP.INI", true, true, false},
+                                           HeadingCase{"climbing_out", "WINDOWS/../TOP.INI", true, true, false},
+                                           HeadingCase{"below_it", "WINDOWS/SYSTEM/SYSTEM.INI", true, true, false},
+                                           HeadingCase{"no_copy_from_after", "WINDOWS/SYSTEM.INI", true, false, false},
+                                           HeadingCase{"no_copy_from_before", "WINDOWS/SYSTEM.INI", false, true,
+                                                       false}),
+                         fixtures::rowLabel<HeadingCase>);
 
 TEST(PutIniBack, WritesTheCopyOnlyWhileTheFileHoldsWhatTheTraceSawAfter) {
     TempDrive drive;
     drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=new.exe\r\n");
-    const IniPutBack ini{"C:\\WINDOWS\\SYSTEM.INI", "SYSTEM.INI", "[boot]\r\nshell=old.exe\r\n",
-                         "[boot]\r\nshell=new.exe\r\n", {}, {}};
+    const IniPutBack ini{"C:\\WINDOWS\\SYSTEM.INI",     "SYSTEM.INI", "[boot]\r\nshell=old.exe\r\n",
+                         "[boot]\r\nshell=new.exe\r\n", {},           {}};
 
     drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=later.exe\r\n");
     EXPECT_EQ(putIniBack(drive.fs(), ini).result, IniPutBackResult::ChangedSince);
@@ -86,9 +86,10 @@ TEST(PutIniBack, WritesTheCopyOnlyWhileTheFileHoldsWhatTheTraceSawAfter) {
 // apart; characters beyond the BMP whole, a lone surrogate as U+FFFD.
 TEST(PutBackPlans, ReadTheUndoFileOfARegistryCheckFile) {
     TempDrive drive;
-    const std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_CURRENT_USER\\Software\\A]\r\n"
-                                u"; not undone: [HKEY_CURRENT_USER\\\\Software\\\\B\\n]\r\n"
-                                u"[HKEY_CURRENT_USER\\Software\\C]\r\n\"\U0001F600\"=\"x\xD800y\"\r\n";
+    const std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_CURRENT_USER\\Software\\A]\r\n"
+        u"; not undone: [HKEY_CURRENT_USER\\\\Software\\\\B\\n]\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\C]\r\n\"\U0001F600\"=\"x\xD800y\"\r\n";
     std::string bytes = "\xFF\xFE";
     for (char16_t c : text) {
         bytes += static_cast<char>(c & 0xFF);

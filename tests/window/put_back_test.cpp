@@ -129,7 +129,8 @@ class PutBackTest : public QObject {
         const std::set<std::string> before = traceFiles();
         std::vector<std::string> argv{TORUMEK_PROGRAM, "--root", booted_.prefix, "--trace", "--"};
         argv.insert(argv.end(), command.begin(), command.end());
-        const Outcome traced = run(argv, {{"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, booted_.dir);
+        const Outcome traced =
+            run(argv, {{"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, booted_.dir);
         if (traced.status != 1) qWarning("trace: %d %s", traced.status, traced.output.c_str());
         for (const std::string& name : traceFiles())
             if (!before.count(name)) return name;
@@ -255,7 +256,8 @@ private slots:
         QVERIFY2(pressed.question.contains(QStringLiteral("消える行:\n　[TmPutBack]\n　[TmPutBack] Enabled=1")),
                  qPrintable(pressed.question));
         QVERIFY2(pressed.status.startsWith(QStringLiteral("元に戻しました。")), qPrintable(pressed.status));
-        QVERIFY2(pressed.status.contains(QStringLiteral("REGISTRYに変更はありませんでした。")), qPrintable(pressed.status));
+        QVERIFY2(pressed.status.contains(QStringLiteral("REGISTRYに変更はありませんでした。")),
+                 qPrintable(pressed.status));
 
         const PrefixState now = state();
         QCOMPARE(now.winIni, beforeInstall_.winIni);
@@ -267,15 +269,16 @@ private slots:
 
     // An INI file changed since its trace stays as it is, and the view says why.
     void anIniFileChangedSinceIsRefused() {
-        const std::string traceFile =
-            trace({"sh", "-c", "printf 'tmkey=1\\r\\n' >> '" + winIniPath_ + "'"});
+        const std::string traceFile = trace({"sh", "-c", "printf 'tmkey=1\\r\\n' >> '" + winIniPath_ + "'"});
         QVERIFY(!traceFile.empty());
         const std::string changed = readHostFile(winIniPath_) + "later=2\r\n";
         writeHostFile(winIniPath_, changed);
         const Pressed pressed = pressPutBack(traceFile);
         QVERIFY(pressed.enabled);
-        QVERIFY2(pressed.question.contains(QStringLiteral("消える行:\n　[mail] tmkey=1")), qPrintable(pressed.question));
-        QVERIFY2(pressed.status.startsWith(QStringLiteral("元に戻せなかったものがあります。")), qPrintable(pressed.status));
+        QVERIFY2(pressed.question.contains(QStringLiteral("消える行:\n　[mail] tmkey=1")),
+                 qPrintable(pressed.question));
+        QVERIFY2(pressed.status.startsWith(QStringLiteral("元に戻せなかったものがあります。")),
+                 qPrintable(pressed.status));
         QVERIFY2(pressed.status.contains(QStringLiteral("トレースの後に変更されているため、戻しませんでした")),
                  qPrintable(pressed.status));
         QCOMPARE(readHostFile(winIniPath_), changed);
@@ -294,7 +297,8 @@ private slots:
         const Pressed pressed = pressPutBack(traceFile);
         QVERIFY(::chown(booted_.prefix.c_str(), 0, static_cast<gid_t>(-1)) == 0);
         QVERIFY(pressed.enabled);
-        QVERIFY2(pressed.status.startsWith(QStringLiteral("元に戻せなかったものがあります。")), qPrintable(pressed.status));
+        QVERIFY2(pressed.status.startsWith(QStringLiteral("元に戻せなかったものがあります。")),
+                 qPrintable(pressed.status));
         QVERIFY2(pressed.status.contains(QStringLiteral("wine regedit が失敗しました（終了コード")),
                  qPrintable(pressed.status));
         QVERIFY(state().registry[1].find("TmFail") != std::string::npos);
@@ -304,9 +308,8 @@ private slots:
     // change the check found (the check after the failed put-back made what it left there today's base).
     void aRegistryCheckFileIsPutBack() {
         const PrefixState beforeChange = state();
-        const Outcome added =
-            run({"wine", "reg", "add", "HKCU\\Software\\TmCheck", "/v", "v", "/d", "1", "/f"},
-                fixtures::wineEnvFor(booted_.prefix));
+        const Outcome added = run({"wine", "reg", "add", "HKCU\\Software\\TmCheck", "/v", "v", "/d", "1", "/f"},
+                                  fixtures::wineEnvFor(booted_.prefix));
         QVERIFY2(added.status == 0, added.output.c_str());
         run({"wineserver", "-w"}, fixtures::wineEnvFor(booted_.prefix));
         const Outcome check = run({TORUMEK_PROGRAM, "--root", booted_.prefix, "--check"}, {{"WINEDEBUG", "-all"}});

@@ -152,8 +152,7 @@ std::vector<std::string> utf16leLines(const std::string& bytes) {
 PutBackPlan putBackPlan(FileSystem& fs, const Bytes& storeName) {
     PutBackPlan plan;
     const ChangeFileKind kind = changeFileKind(storeName);
-    if (!isPlainFileName(storeName) || (kind != ChangeFileKind::Registry && kind != ChangeFileKind::Trace))
-        return plan;
+    if (!isPlainFileName(storeName) || (kind != ChangeFileKind::Registry && kind != ChangeFileKind::Trace)) return plan;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     if (kind == ChangeFileKind::Registry) {
         const Bytes stem = storeName.substr(0, storeName.rfind('.'));
@@ -167,8 +166,9 @@ PutBackPlan putBackPlan(FileSystem& fs, const Bytes& storeName) {
 
 IniPutBackOutcome putIniBack(FileSystem& fs, const IniPutBack& ini) {
     const Result<std::string> now = fs.readBytes(ini.dosPath, kMaxPutBackBytes);
-    if (!now) return {now.status() == FsStatus::NotFound ? IniPutBackResult::ChangedSince : IniPutBackResult::Failed,
-                      now.error()};
+    if (!now)
+        return {now.status() == FsStatus::NotFound ? IniPutBackResult::ChangedSince : IniPutBackResult::Failed,
+                now.error()};
     if (*now != ini.after) return {IniPutBackResult::ChangedSince, FsStatus::Ok};
     FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> writer = fs.openWrite(ini.dosPath, &status);

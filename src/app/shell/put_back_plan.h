@@ -11,9 +11,9 @@ namespace torumek {
 // The undo file of a check file or trace file: what applying it puts back and what it says it leaves out,
 // its lines in UTF-8.
 struct RegistryPutBack {
-    Bytes undoPath;                     // its DOS path in the store, as regedit on the prefix takes it
-    std::vector<std::string> lines;     // the keys and values it writes or removes
-    std::vector<std::string> notUndone; // its "; not undone: " entries
+    Bytes undoPath;                      // its DOS path in the store, as regedit on the prefix takes it
+    std::vector<std::string> lines;      // the keys and values it writes or removes
+    std::vector<std::string> notUndone;  // its "; not undone: " entries
 };
 
 // An INI file a trace saw COMMAND change, with the trace's copies of it from before and after COMMAND.

@@ -107,7 +107,9 @@ private:
         for (const IniPutBack& ini : plan_.ini) {
             const IniPutBackOutcome done = putIniBack(platform_.fs, ini);
             switch (done.result) {
-                case IniPutBackResult::Written: said_ << QStringLiteral("%1 を元に戻しました。").arg(uiText(ini.name)); break;
+                case IniPutBackResult::Written:
+                    said_ << QStringLiteral("%1 を元に戻しました。").arg(uiText(ini.name));
+                    break;
                 case IniPutBackResult::ChangedSince:
                     said_ << QStringLiteral("%1 はトレースの後に変更されているため、戻しませんでした。")
                                  .arg(uiText(ini.name));
@@ -142,13 +144,14 @@ private:
             return;
         }
         say(QStringLiteral("wine regedit で元に戻しています…"));
-        new ChildWatch(std::move(*child), kRegeditLimit, [this](std::optional<CommandEnd> end) { regeditEnded(end); },
-                       this);
+        new ChildWatch(
+            std::move(*child), kRegeditLimit, [this](std::optional<CommandEnd> end) { regeditEnded(end); }, this);
     }
 
     void regeditEnded(const std::optional<CommandEnd>& end) {
         if (!end) {
-            said_ << QStringLiteral("wine regedit が %1 分たっても終わらないため止めました。").arg(kRegeditLimit.count());
+            said_
+                << QStringLiteral("wine regedit が %1 分たっても終わらないため止めました。").arg(kRegeditLimit.count());
             failed_ = true;
         } else if (end->kind == CommandEnd::Kind::Exited && end->code == 0) {
             said_ << QStringLiteral("wine regedit で元に戻すファイルを適用しました。");
@@ -174,7 +177,9 @@ private:
         new ChildWatch(
             std::move(*child), kWineserverLimit,
             [this](const std::optional<CommandEnd>& end) {
-                if (!end) said_ << QStringLiteral("wineserver が %1 秒たっても終わりませんでした。").arg(kWineserverLimit.count());
+                if (!end)
+                    said_ << QStringLiteral("wineserver が %1 秒たっても終わりませんでした。")
+                                 .arg(kWineserverLimit.count());
                 checkAgain();
             },
             this);
