@@ -145,7 +145,8 @@ private:
         }
         say(QStringLiteral("wine regedit で元に戻しています…"));
         new ChildWatch(
-            std::move(*child), kRegeditLimit, [this](std::optional<CommandEnd> end) { regeditEnded(end); }, this);
+            std::move(*child), kRegeditLimit, [this](const std::optional<CommandEnd>& end) { regeditEnded(end); },
+            this);
     }
 
     void regeditEnded(const std::optional<CommandEnd>& end) {
