@@ -28,6 +28,12 @@ std::vector<char*> pointersOf(const std::vector<std::string>& strings) {
     return out;
 }
 
+// How a child ended, from its wait status.
+CommandEnd endOf(int status) {
+    if (WIFSIGNALED(status)) return {CommandEnd::Kind::Signalled, WTERMSIG(status), {}};
+    return {CommandEnd::Kind::Exited, WEXITSTATUS(status), {}};
+}
+
 // The signals a command in a session of its own gets from us.
 constexpr int kPassedOn[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
@@ -149,13 +155,7 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         (void)::sigprocmask(SIG_BLOCK, &held, nullptr);
         passOnTo = 0;
-        if (WIFSIGNALED(status)) {
-            end.kind = CommandEnd::Kind::Signalled;
-            end.code = WTERMSIG(status);
-        } else {
-            end.kind = CommandEnd::Kind::Exited;
-            end.code = WEXITSTATUS(status);
-        }
+        end = endOf(status);
     }
     for (std::size_t i = 0; i < changed; ++i) ::sigaction(kPassedOn[i], &old[i], nullptr);
     (void)::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
@@ -182,13 +182,7 @@ void RunningChild::reaped(int status) {
     pid_ = -1;
     if (pidfd_ >= 0) ::close(pidfd_);
     pidfd_ = -1;
-    if (WIFSIGNALED(status)) {
-        end_.kind = CommandEnd::Kind::Signalled;
-        end_.code = WTERMSIG(status);
-    } else {
-        end_.kind = CommandEnd::Kind::Exited;
-        end_.code = WEXITSTATUS(status);
-    }
+    end_ = endOf(status);
 }
 
 bool RunningChild::ended() {

@@ -22,6 +22,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "counted_skip.h"
+#include "list_double_click.h"
 #include "platform/clock.h"
 #include "platform/drive_table.h"
 #include "platform/host_file_system.h"
@@ -137,20 +138,6 @@ class PutBackTest : public QObject {
         return "";
     }
 
-    // A press on List1 starts a drag of the chosen file that runs its own loop; a release from a timer ends
-    // it, as the button's release does.
-    static void doubleClick(Form1& form, QListView* list, int row) {
-        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-        QWindow* window = form.windowHandle();
-        QTimer releaser;
-        releaser.setInterval(20);
-        connect(&releaser, &QTimer::timeout,
-                [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, list->viewport()->mapTo(&form, at)); });
-        releaser.start();
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        releaser.stop();
-    }
-
     // The window on the prefix, without the start-up check (it would make the installed registry today's
     // base), the trace file's view opened from List1 as a user opens it, the button pressed by the mouse and
     // the question answered Yes by a timer. The question's text and the view's status when it is done.
@@ -180,7 +167,7 @@ class PutBackTest : public QObject {
         for (int r = 0; r < list1->model()->rowCount(); ++r)
             if (list1->model()->index(r, 0).data().toString() == QString::fromStdString(storeFile)) row = r;
         if (row < 0) return pressed;
-        doubleClick(form, list1, row);
+        fixtures::doubleClickRow(form, list1, row);
         if (!QTest::qWaitFor([&] { return form.findChild<ChangesWindow*>() != nullptr; })) return pressed;
         ChangesWindow* view = form.findChild<ChangesWindow*>();
         if (!QTest::qWaitForWindowExposed(view)) return pressed;
@@ -218,17 +205,9 @@ private slots:
 
         const std::string dir = booted_.dir;
         QVERIFY2(fixtures::buildMsi(dir, "p", kPackage, {{"tmapp.txt", "app\n"}}).empty(), "wixl");
-        const Outcome sequence = run({"msiinfo", "export", "p.msi", "InstallExecuteSequence"}, {}, dir);
-        QVERIFY2(sequence.status == 0, sequence.output.c_str());
-        writeHostFile(dir + "/seq.idt", sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
-        writeHostFile(dir + "/IniFile.idt",
-                      "IniFile\tFileName\tDirProperty\tSection\tKey\tValue\tAction\tComponent_\r\n"
-                      "s72\ts255\tS72\tl96\tl128\tl255\ti2\ts72\r\nIniFile\tIniFile\r\n"
-                      "Ini1\twin.ini\tWindowsFolder\tTmPutBack\tEnabled\t1\t0\tApp\r\n");
-        for (const char* table : {"seq.idt", "IniFile.idt"}) {
-            const Outcome added = run({"msibuild", "p.msi", "-i", table}, {}, dir);
-            QVERIFY2(added.status == 0, added.output.c_str());
-        }
+        const std::string ini =
+            fixtures::addIniFileTable(dir, "p", "Ini1\twin.ini\tWindowsFolder\tTmPutBack\tEnabled\t1\t0\tApp\r\n");
+        QVERIFY2(ini.empty(), ini.c_str());
 
         // The registry's bases, before anything is installed.
         const Outcome check = run({TORUMEK_PROGRAM, "--root", booted_.prefix, "--check"}, {{"WINEDEBUG", "-all"}});
