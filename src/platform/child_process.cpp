@@ -28,6 +28,12 @@ std::vector<char*> pointersOf(const std::vector<std::string>& strings) {
     return out;
 }
 
+// How a child ended, from its wait status.
+CommandEnd endOf(int status) {
+    if (WIFSIGNALED(status)) return {CommandEnd::Kind::Signalled, WTERMSIG(status), {}};
+    return {CommandEnd::Kind::Exited, WEXITSTATUS(status), {}};
+}
+
 // The signals a command in a session of its own gets from us.
 constexpr int kPassedOn[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
@@ -149,13 +155,7 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         (void)::sigprocmask(SIG_BLOCK, &held, nullptr);
         passOnTo = 0;
-        if (WIFSIGNALED(status)) {
-            end.kind = CommandEnd::Kind::Signalled;
-            end.code = WTERMSIG(status);
-        } else {
-            end.kind = CommandEnd::Kind::Exited;
-            end.code = WEXITSTATUS(status);
-        }
+        end = endOf(status);
     }
     for (std::size_t i = 0; i < changed; ++i) ::sigaction(kPassedOn[i], &old[i], nullptr);
     (void)::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
@@ -172,13 +172,29 @@ std::optional<RunningChild> RunningChild::start(const std::string& program, cons
     return RunningChild(pid);
 }
 
+RunningChild::RunningChild(pid_t pid) : pid_(pid) {
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    pidfd_ = fd < 0 ? -1 : static_cast<int>(fd);
+    if (pidfd_ >= 0) (void)::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+}
+
+void RunningChild::reaped(int status) {
+    pid_ = -1;
+    if (pidfd_ >= 0) ::close(pidfd_);
+    pidfd_ = -1;
+    end_ = endOf(status);
+}
+
 bool RunningChild::ended() {
     if (pid_ < 0) return true;
     int status = 0;
     pid_t done = 0;
     while ((done = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {}
     if (done == 0) return false;
-    pid_ = -1;
+    const int error = errno;
+    reaped(status);
+    // Someone else reaped it: how it ended is not known, and is no success.
+    if (done < 0) end_ = {CommandEnd::Kind::NotStarted, 0, std::strerror(error)};
     return true;
 }
 
@@ -187,7 +203,7 @@ void RunningChild::stop() {
     (void)::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    pid_ = -1;
+    reaped(status);
 }
 
 }  // namespace torumek

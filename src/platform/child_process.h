@@ -46,7 +46,10 @@ class RunningChild {
 public:
     static std::optional<RunningChild> start(const std::string& program, const std::vector<std::string>& argv,
                                              const ChildSetup& setup);
-    RunningChild(RunningChild&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+    RunningChild(RunningChild&& other) noexcept : pid_(other.pid_), pidfd_(other.pidfd_), end_(other.end_) {
+        other.pid_ = -1;
+        other.pidfd_ = -1;
+    }
     RunningChild& operator=(RunningChild&&) = delete;
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
@@ -54,11 +57,18 @@ public:
 
     // Whether it has ended (and been reaped); never waits.
     bool ended();
+    // How it ended, once ended() has said so; Signalled with SIGKILL once stopped.
+    const CommandEnd& end() const { return end_; }
+    // Becomes readable when it ends, so that an event loop can sleep until then; -1 where the kernel has none.
+    int exitDescriptor() const { return pidfd_; }
     void stop();
 
 private:
-    explicit RunningChild(pid_t pid) : pid_(pid) {}
+    explicit RunningChild(pid_t pid);
+    void reaped(int status);
     pid_t pid_ = -1;
+    int pidfd_ = -1;
+    CommandEnd end_;
 };
 
 }  // namespace torumek

@@ -74,13 +74,18 @@ std::optional<Aged> agedName(const Bytes& name) {
             return a;
         }
     }
-    // A trace's report file and its undo file: "T261105A.CHK", "T261105A.REG".
-    if (first == 'T' && upper.size() == 12 && upper[7] >= 'A' && upper[7] <= 'Z')
-        for (std::string_view ext : {".CHK", ".REG"})
-            if (std::optional<Aged> a = at(1, ext, 1)) {
+    // A trace's report file, its undo file and its copies of INI files: "T261105A.CHK", "T261105A.REG",
+    // "T261105A.B00", "T261105A.A00".
+    if (first == 'T' && upper.size() == 12 && upper[7] >= 'A' && upper[7] <= 'Z') {
+        const bool iniCopy = upper[8] == '.' && (upper[9] == 'A' || upper[9] == 'B') && upper[10] >= '0' &&
+                             upper[10] <= '9' && upper[11] >= '0' && upper[11] <= '9';
+        for (std::string_view ext : {std::string_view(".CHK"), std::string_view(".REG"),
+                                     iniCopy ? std::string_view(upper).substr(8) : std::string_view()})
+            if (std::optional<Aged> a = ext.empty() ? std::nullopt : at(1, ext, 1)) {
                 a->group = upper.substr(0, 8);
                 return a;
             }
+    }
     for (const RegistryFile& file : kRegistryFiles)
         if (upper.compare(0, 2, file.basePrefix) == 0)
             if (auto a = at(2, ".REG")) return a;

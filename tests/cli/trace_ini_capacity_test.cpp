@@ -99,7 +99,8 @@ TEST_P(TraceIniAroundCapacity, ReportsEveryChangeOfTheRewrittenFile) {
     // The report file in the store says the same of the file.
     std::string reportFile;
     for (const auto& e : std::filesystem::directory_iterator(drive.host("WINDOWS/TORUMEK")))
-        if (e.path().filename().string().front() == 'T') reportFile = drive.readStore(e.path().filename().string());
+        if (e.path().filename().string().front() == 'T' && e.path().extension() == ".CHK")
+            reportFile = drive.readStore(e.path().filename().string());
     EXPECT_EQ(reportFile.find(note.substr(0, note.size() - 1) + "\r\n") != std::string::npos, size.byKey);
 
     drive.write("WINDOWS/WIN.INI", iniText(size, false));

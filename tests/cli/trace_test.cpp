@@ -95,20 +95,26 @@ TEST_F(TraceRun, WritesItsOwnReportFileAndMovesNoBase) {
     const std::set<std::string> before = storeNames();
     const std::string dateFile = drive_.readStore("DATE.DAT");
 
+    const std::string winIni = drive_.read("WINDOWS/WIN.INI");
     const ProgramRun first = trace({}, "echo 1 >> WINDOWS/WIN.INI");
+    const std::string winIniAfter = drive_.read("WINDOWS/WIN.INI");
     const ProgramRun second = trace({}, "true");
     EXPECT_EQ(first.status, 1) << first.err;
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(has(second.out, "no change")) << second.out;
 
+    // Each report file, and beside the first the copies of the INI file it saw change, from before and after.
     std::set<std::string> added;
     for (const std::string& name : storeNames())
         if (!before.count(name)) added.insert(name);
-    ASSERT_EQ(added.size(), 2u);
-    const std::string firstFile = *added.begin();
-    EXPECT_EQ(firstFile.substr(0, 1), "T");
-    EXPECT_EQ(firstFile.substr(7), "A.CHK");
-    EXPECT_EQ(std::next(added.begin())->substr(7), "B.CHK");
+    ASSERT_EQ(added.size(), 4u) << ::testing::PrintToString(added);
+    const std::string stem = added.begin()->substr(0, 7);
+    EXPECT_EQ(stem.substr(0, 1), "T");
+    EXPECT_EQ(added, (std::set<std::string>{stem + "A.A00", stem + "A.B00", stem + "A.CHK", stem + "B.CHK"}));
+    const std::string firstFile = stem + "A.CHK";
+    EXPECT_EQ(drive_.readStore(stem + "A.B00"), winIni);
+    EXPECT_EQ(drive_.readStore(stem + "A.A00"), winIniAfter);
+    EXPECT_NE(winIni, winIniAfter);
     EXPECT_TRUE(has(first.out, "trace file " + drive_.host("WINDOWS/TORUMEK/" + firstFile))) << first.out;
     const std::string kept = drive_.readStore(firstFile);
     EXPECT_TRUE(has(kept, "command exit status: 0\r\n")) << kept;

@@ -56,6 +56,9 @@ const StoreFileCase kStoreFiles[] = {
     {"T261105A.CHK", false},
     {"T261105A.REG", false},
     {"t261105b.chk", false},
+    {"T261105A.B00", false},
+    {"T261105A.A00", false},
+    {"T261105A.B17", false},
     // The newest base of each registry file before today stays, beside
     // today's: a second check of the day compares against it.
     {"RS261108.REG", true},
@@ -73,6 +76,7 @@ const StoreFileCase kStoreFiles[] = {
     {"W261215.INI", true},
     {"L261220.chk", true},
     {"T261215A.CHK", true},
+    {"T261215A.B00", true},
     // Not a kind the setting removes, or no date.
     {"NEW.LST", true},
     {"WIN.INI", true},
@@ -166,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(StoreRetention, RetentionGuards,
                                                      "261102\r\n261103\r\n261102\r\n261103\r\n261104\r\n", 10, 0},
                                            GuardCase{"setting off", kDateFile, kDateBackup, 0, 0},
                                            // The four files only DATE.BAK names go with it.
-                                           GuardCase{"no DATE.BAK", kDateFile, nullptr, 10, 19},
-                                           GuardCase{"one day kept", kDateFile, kDateBackup, 1, 18}),
+                                           GuardCase{"no DATE.BAK", kDateFile, nullptr, 10, 22},
+                                           GuardCase{"one day kept", kDateFile, kDateBackup, 1, 22}),
                          fixtures::rowLabel<GuardCase>);
 
 TEST_F(StoreRetention, ADateBackupThatCannotBeReadLetsNothingGo) {

@@ -19,6 +19,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "counted_skip.h"
+#include "list_double_click.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
@@ -51,20 +52,6 @@ class ChangesViewTest : public QObject {
     std::unique_ptr<fixtures::TempPrefix> prefix_;
     std::unique_ptr<Form1> form_;
 
-    // A press on List1 starts a drag of the chosen file that runs its own
-    // loop; a release from a timer ends it, as the button's release does.
-    static void doubleClick(Form1& form, QListView* list, int row) {
-        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-        QWindow* window = form.windowHandle();
-        QTimer releaser;
-        releaser.setInterval(20);
-        connect(&releaser, &QTimer::timeout,
-                [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, list->viewport()->mapTo(&form, at)); });
-        releaser.start();
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        releaser.stop();
-    }
-
 private slots:
     void init() {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) TORUMEK_QSKIP("needs a display (Xvfb)");
@@ -95,7 +82,7 @@ private slots:
         child<QAction>(*form_, "CREGCHK")->trigger();
         auto* list1 = child<QListView>(*form_, "List1");
         QCOMPARE(list1->model()->index(0, 0).data().toString(), QStringLiteral("R261220.CHK"));
-        doubleClick(*form_, list1, 0);
+        fixtures::doubleClickRow(*form_, list1, 0);
         QTRY_VERIFY(form_->findChild<ChangesWindow*>());
         ChangesWindow* view = form_->findChild<ChangesWindow*>();
         QVERIFY(view->isWindow());
@@ -180,7 +167,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dos));
         QVERIFY(!child<QAction>(dos, "CHGVIEW")->isVisible());
         dos.controls().addItem(ListId::List1, "R261220.CHK");
-        doubleClick(dos, child<QListView>(dos, "List1"), 0);
+        fixtures::doubleClickRow(dos, child<QListView>(dos, "List1"), 0);
         QTest::qWait(100);
         QVERIFY(!dos.findChild<ChangesWindow*>());
     }

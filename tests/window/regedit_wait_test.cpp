@@ -18,6 +18,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "message_recorder.h"
+#include "paint_counter.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
@@ -46,24 +47,6 @@ struct EditorDrive {
     FixedClock clock{LocalDate{2026, 12, 20}};
     HostPrograms programs;
     Platform platform{fixture.fsys(), clock, programs};
-};
-
-// Counts the paint events one widget receives.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* watched) : watched_(watched) { watched_->installEventFilter(this); }
-    ~PaintCounter() override { watched_->removeEventFilter(this); }
-    int paints() const { return paints_; }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (object == watched_ && event->type() == QEvent::Paint) ++paints_;
-        return false;
-    }
-
-private:
-    QWidget* watched_;
-    int paints_ = 0;
 };
 
 QStringList items(Controls& ui, ListId id) {

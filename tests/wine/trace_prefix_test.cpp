@@ -73,18 +73,7 @@ protected:
         std::string built = fixtures::buildMsi(
             dir_, "t", kPackage, {{"tmapp.txt", "app\n"}, {"tmwin.txt", "win\n"}, {"tmsys.dll", "MZ sys\n"}});
         if (!built.empty()) return built;
-        const Outcome sequence = run({"msiinfo", "export", "t.msi", "InstallExecuteSequence"}, {}, dir_);
-        if (sequence.status != 0) return "msiinfo: " + sequence.output;
-        writeHostFile(dir_ + "/seq.idt", sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
-        writeHostFile(dir_ + "/IniFile.idt",
-                      "IniFile\tFileName\tDirProperty\tSection\tKey\tValue\tAction\tComponent_\r\n"
-                      "s72\ts255\tS72\tl96\tl128\tl255\ti2\ts72\r\nIniFile\tIniFile\r\n"
-                      "Ini1\twin.ini\tWindowsFolder\tTmTrace\tEnabled\t1\t0\tApp\r\n");
-        for (const char* table : {"seq.idt", "IniFile.idt"}) {
-            const Outcome added = run({"msibuild", "t.msi", "-i", table}, {}, dir_);
-            if (added.status != 0) return std::string("msibuild ") + table + ": " + added.output;
-        }
-        return "";
+        return fixtures::addIniFileTable(dir_, "t", "Ini1\twin.ini\tWindowsFolder\tTmTrace\tEnabled\t1\t0\tApp\r\n");
     }
 
     // The trace sets WINEPREFIX for its command itself: trace() leaves wineEnv()'s out on purpose.

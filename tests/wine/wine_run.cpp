@@ -126,4 +126,20 @@ std::string buildMsi(const std::string& dir, const std::string& name, const std:
     return "";
 }
 
+std::string addIniFileTable(const std::string& dir, const std::string& name, const std::string& rows) {
+    const std::string msi = name + ".msi";
+    const Outcome sequence = run({"msiinfo", "export", msi, "InstallExecuteSequence"}, {}, dir);
+    if (sequence.status != 0) return "msiinfo: " + sequence.output;
+    writeHostFile(dir + "/seq.idt", sequence.output + "RemoveIniValues\t\t3400\r\nWriteIniValues\t\t5100\r\n");
+    writeHostFile(dir + "/IniFile.idt",
+                  "IniFile\tFileName\tDirProperty\tSection\tKey\tValue\tAction\tComponent_\r\n"
+                  "s72\ts255\tS72\tl96\tl128\tl255\ti2\ts72\r\nIniFile\tIniFile\r\n" +
+                      rows);
+    for (const char* table : {"seq.idt", "IniFile.idt"}) {
+        const Outcome added = run({"msibuild", msi, "-i", table}, {}, dir);
+        if (added.status != 0) return std::string("msibuild ") + table + ": " + added.output;
+    }
+    return "";
+}
+
 }  // namespace torumek::fixtures

@@ -51,6 +51,11 @@ void removePrefix(const std::string& dir);
 std::string buildMsi(const std::string& dir, const std::string& name, const std::string& wxs,
                      const std::map<std::string, std::string>& files);
 
+// Adds to the package dir/name.msi an IniFile table of `rows` (its tab-separated rows, CR LF ended) and
+// the two actions that remove and write INI values, with msiinfo and msibuild, as an authoring tool would
+// write them (wixl has no IniFile element). Empty when added, else what went wrong.
+std::string addIniFileTable(const std::string& dir, const std::string& name, const std::string& rows);
+
 // A fixture whose test suite shares one booted prefix, since wineboot takes
 // seconds. Each `Suite` has a prefix of its own; its SetUpTestSuite calls
 // bootSuite().

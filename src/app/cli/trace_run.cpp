@@ -10,6 +10,7 @@
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
 #include "app/cli/registry_entries.h"
+#include "app/cli/trace_ini_copies.h"
 #include "app/cli/trace_report.h"
 #include "app/cli/wineserver_wait.h"
 #include "app/shell/drive_choice.h"
@@ -128,12 +129,13 @@ public:
             notDone(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
                     failure.path.empty() ? store : failure.path, failure.reason,
                     "the files from there on are not compared");
-        report_.ini = compareIniFiles(iniBefore, readIniFiles(windowsDir), windowsDir, dateStamp(clock_));
+        const IniFiles iniAfter = readIniFiles(windowsDir);
+        report_.ini = compareIniFiles(iniBefore, iniAfter, windowsDir, dateStamp(clock_));
         if (!wineRuns) compareRegistry(fs, paths, registryBefore);
 
         NoPrograms programs;
         Platform platform{fs, clock_, programs};
-        writeStoreFiles(platform, paths);
+        writeStoreFiles(platform, paths, iniBefore, iniAfter);
         return report();
     }
 
@@ -180,7 +182,8 @@ private:
 
     // The undo file first, so that no report names one that is not there; then the trace file, which says
     // what could not be done before it.
-    void writeStoreFiles(Platform& platform, const StorePaths& paths) {
+    void writeStoreFiles(Platform& platform, const StorePaths& paths, const IniFiles& iniBefore,
+                         const IniFiles& iniAfter) {
         auto hostOf = [&](const Bytes& dos) { return platform.fs.hostPath(dos).value_or(HostPath("")).str(); };
         const char* const unwritten = "no trace file or undo file is written";
         const StoreLock lock = lockStore(platform);
@@ -226,6 +229,9 @@ private:
             }
         }
         const Bytes path = paths.store(traceFileName(stamp, slot));
+        for (const IniCopyFailure& f :
+             keepIniCopies(platform.fs, paths, traceFileName(stamp, slot), report_.ini, iniBefore, iniAfter))
+            notDone(f.step, f.hostPath, f.reason, "the window cannot put that INI file back");
         const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
         if (written == FsStatus::Ok)
             report_.reportFile = hostOf(path);

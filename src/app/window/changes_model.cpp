@@ -10,6 +10,12 @@ namespace torumek {
 ChangesModel::ChangesModel(std::vector<ChangeRow> rows, QObject* parent)
     : QAbstractTableModel(parent), rows_(std::move(rows)) {}
 
+void ChangesModel::setRows(std::vector<ChangeRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
 int ChangesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

@@ -21,6 +21,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const ChangeRow& row(int r) const { return rows_[static_cast<size_t>(r)]; }
+    void setRows(std::vector<ChangeRow> rows);
     // A cell's text on one line: control characters escaped, so a tab or a
     // line end of a value never splits a row or a copied line.
     static QString cellText(const ChangeRow& row, int column);

@@ -22,18 +22,26 @@
 
 namespace torumek {
 
+namespace {
+
+QString titleFor(const QString& fileName) { return QStringLiteral("変更の一覧 - ") + fileName; }
+
+}  // namespace
+
 ChangesWindow::ChangesWindow(const QString& fileName, std::vector<ChangeRow> rows, QWidget* parent)
     : QWidget(parent, Qt::Window),
       model_(new ChangesModel(std::move(rows), this)),
       filter_(new ChangesFilter(this)),
       note_(new QLabel(this)),
+      status_(new QLabel(this)),
+      buttons_(new QHBoxLayout),
       kind_(new QComboBox(this)),
       text_(new QLineEdit(this)),
       table_(new QTableView(this)),
       detail_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("ChangesWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("変更の一覧 - ") + fileName);
+    setWindowTitle(titleFor(fileName));
 
     kind_->setObjectName(QStringLiteral("ChangesKind"));
     kind_->addItem(QStringLiteral("すべて"));
@@ -93,6 +101,11 @@ ChangesWindow::ChangesWindow(const QString& fileName, std::vector<ChangeRow> row
     layout->addWidget(note_);
     layout->addLayout(filters);
     layout->addWidget(splitter, 1);
+    status_->setObjectName(QStringLiteral("ChangesStatus"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    buttons_->addWidget(status_, 1);
+    layout->addLayout(buttons_);
     resize(900, 480);
 
     auto showCount = [this, count] {
@@ -104,6 +117,7 @@ ChangesWindow::ChangesWindow(const QString& fileName, std::vector<ChangeRow> row
         filter_->setKind(k.isValid() ? std::optional(static_cast<ChangeRow::Kind>(k.toInt())) : std::nullopt);
         showCount();
     });
+    connect(model_, &QAbstractItemModel::modelReset, this, showCount);
     connect(text_, &QLineEdit::textChanged, this, [this, showCount](const QString& t) {
         filter_->setText(t);
         showCount();
@@ -127,6 +141,16 @@ void ChangesWindow::setNote(const QString& note) {
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
 }
+
+void ChangesWindow::setRows(const QString& fileName, std::vector<ChangeRow> rows) {
+    setWindowTitle(titleFor(fileName));
+    model_->setRows(std::move(rows));
+    showDetail();
+}
+
+void ChangesWindow::addButton(QWidget* button) { buttons_->addWidget(button); }
+
+void ChangesWindow::setStatus(const QString& status) { status_->setText(status); }
 
 QString ChangesWindow::selectedRowsText() const {
     QModelIndexList chosen = table_->selectionModel()->selectedRows();

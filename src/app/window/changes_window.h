@@ -4,6 +4,7 @@
 
 #include "app/shell/change_rows.h"
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,11 @@ public:
     void copySelectedRows() const;
     // A line above the table, for what the rows leave out.
     void setNote(const QString& note);
+    // Other rows, of the file named in the title.
+    void setRows(const QString& fileName, std::vector<ChangeRow> rows);
+    // A button below the table, and the line beside it that says what it did.
+    void addButton(QWidget* button);
+    void setStatus(const QString& status);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +44,8 @@ private:
     ChangesModel* model_;
     ChangesFilter* filter_;
     QLabel* note_;
+    QLabel* status_;
+    QBoxLayout* buttons_;
     QComboBox* kind_;
     QLineEdit* text_;
     QTableView* table_;

@@ -28,6 +28,7 @@
 #include "app/window/drop_label.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
+#include "app/window/put_back_button.h"
 #include "app/window/qt_text.h"
 #include "app/window/window_resources.h"
 
@@ -313,6 +314,7 @@ void Form1::openChangesView() {
     if (const std::optional<UndoFileSummary> undo = readUndoFileSummary(platform_.fs, name))
         notes << uiText(undoSummaryText(*undoFileNameFor(name), *undo));
     view->setNote(notes.join(QLatin1Char('\n')));
+    if (platform_.fs.winePrefixDrive()) addPutBackButton(*view, *controls_, platform_, name);
     view->show();
 }
 
