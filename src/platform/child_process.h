@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace torumek {
@@ -24,6 +25,8 @@ struct ChildSetup {
     bool outputToStandardError = false;
     // Standard input and output on /dev/null.
     bool silent = false;
+    // A running child's standard output kept in a file of its own, for RunningChild::output() once it ended.
+    bool keepOutput = false;
 };
 
 // How a command ended.
@@ -44,21 +47,33 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
 // when it goes.
 class RunningChild {
 public:
+    // nullopt when it could not be started, with why (strerror) in `why` if given.
     static std::optional<RunningChild> start(const std::string& program, const std::vector<std::string>& argv,
-                                             const ChildSetup& setup);
-    RunningChild(RunningChild&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+                                             const ChildSetup& setup, std::string* why = nullptr);
+    RunningChild(RunningChild&& other) noexcept
+        : pid_(other.pid_), outputFd_(other.outputFd_), end_(std::move(other.end_)) {
+        other.pid_ = -1;
+        other.outputFd_ = -1;
+    }
     RunningChild& operator=(RunningChild&&) = delete;
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
-    ~RunningChild() { stop(); }
+    ~RunningChild();
 
     // Whether it has ended (and been reaped); never waits.
     bool ended();
     void stop();
+    // How it ended, once ended() said so (Signalled with SIGKILL after stop()).
+    const CommandEnd& end() const { return end_; }
+    // What it wrote on standard output, with ChildSetup::keepOutput; nullopt when that could not be read.
+    std::optional<std::string> output() const;
 
 private:
-    explicit RunningChild(pid_t pid) : pid_(pid) {}
+    RunningChild(pid_t pid, int outputFd) : pid_(pid), outputFd_(outputFd) {}
+    void reaped(int status);
     pid_t pid_ = -1;
+    int outputFd_ = -1;
+    CommandEnd end_;
 };
 
 }  // namespace torumek
