@@ -46,8 +46,8 @@ TEST_P(RunningChildEnd, TellsHowItEndedAndWhatItWrote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunningChildEnd,
-    ::testing::Values(EndCase{"ExitStatus", "printf 'a\\000b'; echo not-this >&2; exit 7", CommandEnd::Kind::Exited,
-                              7, std::string("a\0b", 3)},
+    ::testing::Values(EndCase{"ExitStatus", "printf 'a\\000b'; echo not-this >&2; exit 7", CommandEnd::Kind::Exited, 7,
+                              std::string("a\0b", 3)},
                       EndCase{"Signal", "echo x; kill -TERM $$", CommandEnd::Kind::Signalled, SIGTERM, "x\n"},
                       // Far past one read's buffer, and nobody reads it while the child writes.
                       EndCase{"LongOutput", "head -c 300000 /dev/zero | tr '\\0' y", CommandEnd::Kind::Exited, 0,

@@ -1,8 +1,8 @@
 // Running and recording an installer from the window under a real display: a prefix booted by wineboot, an
 // MSI built by wixl, the file menu's item clicked, the chooser answered by typing, and the real command line
 // program tracing the real `wine msiexec` while the window goes on painting.
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -31,8 +31,8 @@
 #include "platform/cp932.h"
 #include "platform/host_file_system.h"
 #include "support/temp_drive.h"
-#include "wine/wine_run.h"
 #include "window_harness.h"
+#include "wine/wine_run.h"
 
 using namespace torumek;
 using fixtures::child;
@@ -199,7 +199,8 @@ private slots:
         });
         sampler.start();
         const QStringList filters = clickRecordItem(installer("Record Setup.MSI"));
-        QVERIFY2(filters.join(QLatin1Char(';')).contains(QStringLiteral("*.exe *.msi")), qPrintable(filters.join(QLatin1Char(';'))));
+        QVERIFY2(filters.join(QLatin1Char(';')).contains(QStringLiteral("*.exe *.msi")),
+                 qPrintable(filters.join(QLatin1Char(';'))));
         QVERIFY(recorder()->running());
         QVERIFY(!form_->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(form_->findChild<ChangesWindow*>(), kRunTimeout);
@@ -218,10 +219,9 @@ private slots:
         // List1 lists the trace files with the new one chosen; the view is its report.
         QCOMPARE(form_->controls().caption(LabelId::Label7), sj("ﾌｧｲﾙ比較内容"));
         const Bytes chosen = form_->controls().selectedText(ListId::List1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^T\\d{6}[A-Z]\\.CHK$"))
-                     .match(QString::fromStdString(chosen))
-                     .hasMatch(),
-                 chosen.c_str());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^T\\d{6}[A-Z]\\.CHK$")).match(QString::fromStdString(chosen)).hasMatch(),
+            chosen.c_str());
         ChangesWindow* view = form_->findChild<ChangesWindow*>();
         QVERIFY(view->windowTitle().endsWith(QString::fromStdString(chosen)));
         auto* table = child<QTableView>(*view, "ChangesTable");

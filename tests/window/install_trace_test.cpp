@@ -61,9 +61,9 @@ TEST(TraceDocument, NamesTheTraceFileAndHowTheCommandEnded) {
     EXPECT_EQ(killed->commandSignal, 9);
     EXPECT_EQ(killed->failure, "writing the trace file: /s/T.CHK: No space left");
 
-    const std::optional<TraceOutcome> notStarted = readTraceDocument(
-        R"({"mode":"trace","status":2,"failure":{"step":"finding the command","path":"wine",)"
-        R"("reason":"wine: command not found"}})");
+    const std::optional<TraceOutcome> notStarted =
+        readTraceDocument(R"({"mode":"trace","status":2,"failure":{"step":"finding the command","path":"wine",)"
+                          R"("reason":"wine: command not found"}})");
     ASSERT_TRUE(notStarted);
     EXPECT_FALSE(notStarted->commandRan);
     EXPECT_EQ(notStarted->failure, "finding the command: wine: wine: command not found");

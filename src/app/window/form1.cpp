@@ -127,10 +127,10 @@ Form1::Form1(Platform& platform, BindingTable bindings, QWidget* parent)
     controls_ = std::make_unique<QtControls>(std::move(widgets));
     if (const std::optional<char> drive = platform_.fs.winePrefixDrive()) {
         const std::optional<HostPath> root = platform_.fs.hostPath(Bytes(1, *drive) + ":\\");
-        recorder_ = new InstallRecorder(this, *controls_, root ? root->str() : std::string(),
-                                        {[this] { return controls_->handlerRunning(); },
-                                         [this] { raise(FormEvent::Command6_Click); },
-                                         [this](const Bytes& name) { openChangesView(name); }});
+        recorder_ = new InstallRecorder(
+            this, *controls_, root ? root->str() : std::string(),
+            {[this] { return controls_->handlerRunning(); }, [this] { raise(FormEvent::Command6_Click); },
+             [this](const Bytes& name) { openChangesView(name); }});
     }
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);

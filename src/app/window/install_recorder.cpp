@@ -104,7 +104,7 @@ void InstallRecorder::ended() {
     const std::optional<TraceOutcome> outcome = output ? readTraceDocument(*output) : std::nullopt;
     if (!outcome) {
         const std::string how = end.kind == CommandEnd::Kind::Signalled ? "signal " + std::to_string(end.code)
-                                                                         : "status " + std::to_string(end.code);
+                                                                        : "status " + std::to_string(end.code);
         tell(sj("記録は報告を残さずに終わりました (") + hostText(how) + sj(")。"));
         return;
     }
@@ -120,7 +120,8 @@ void InstallRecorder::ended() {
     }
     if (outcome->commandSignal) {
         if (!problems.empty()) problems += "\n";
-        problems += hostText(name) + sj(" はシグナル ") + std::to_string(*outcome->commandSignal) + sj(" で終わりました。");
+        problems +=
+            hostText(name) + sj(" はシグナル ") + std::to_string(*outcome->commandSignal) + sj(" で終わりました。");
     } else if (outcome->commandRan && outcome->commandStatus != 0) {
         if (!problems.empty()) problems += "\n";
         problems += hostText(name) + sj(" は終了状態 ") + std::to_string(outcome->commandStatus.value_or(-1)) +

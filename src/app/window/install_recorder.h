@@ -19,8 +19,8 @@ class InstallRecorder final : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<bool()> busy;                    // a handler runs: the end waits for it
-        std::function<void()> listTraces;              // List1 to the check and trace files
+        std::function<bool()> busy;                     // a handler runs: the end waits for it
+        std::function<void()> listTraces;               // List1 to the check and trace files
         std::function<void(const Bytes&)> openChanges;  // the changes view of a store file
     };
     InstallRecorder(QWidget* window, Controls& ui, std::string root, Hooks hooks);

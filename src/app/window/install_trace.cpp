@@ -53,7 +53,7 @@ std::optional<TraceOutcome> readTraceDocument(const std::string& json) {
     if (!status || top.value(QStringLiteral("mode")).toString() != QStringLiteral("trace")) return std::nullopt;
     TraceOutcome out;
     out.status = *status;
-    for (const QJsonValue& w : top.value(QStringLiteral("written")).toArray()) {
+    for (const QJsonValue w : top.value(QStringLiteral("written")).toArray()) {
         const QJsonObject written = w.toObject();
         if (written.value(QStringLiteral("kind")).toString() == QStringLiteral("trace file"))
             out.file = written.value(QStringLiteral("path")).toString().toStdString();

@@ -18,7 +18,7 @@ std::vector<std::string> traceCommandLine(const std::string& torumek, const std:
 
 // What a trace's JSON document says of how it went.
 struct TraceOutcome {
-    int status = -1;                 // the trace's exit status
+    int status = -1;                  // the trace's exit status
     std::optional<std::string> file;  // host path of the trace file it wrote
     bool commandRan = false;
     std::optional<int> commandStatus;  // the installer's exit status
