@@ -130,8 +130,11 @@ class InstallRecordTest : public QObject {
             if (!typed) {
                 typed = true;
                 filters = chooser->nameFilters();
+                // The folder as a user would have gone to it; the name typed.
+                const std::filesystem::path file(path);
+                chooser->setDirectory(QString::fromStdString(file.parent_path().string()));
                 name->clear();
-                QTest::keyClicks(name, QString::fromStdString(path));
+                QTest::keyClicks(name, QString::fromStdString(file.filename().string()));
                 return;
             }
             // The name's completion list, when it shows, takes the first Enter: it goes first.

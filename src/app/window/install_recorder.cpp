@@ -39,13 +39,14 @@ InstallRecorder::~InstallRecorder() = default;
 void InstallRecorder::chooseAndRun() {
     if (running()) return;
     // Qt's own chooser, the same on every desktop; the filter ignores case, as the names of Windows do.
-    QFileDialog chooser(window_, uiText("記録して実行するインストーラ"), QDir::homePath(),
-                        uiText("インストーラ (*.exe *.msi)"));
+    QFileDialog chooser(window_, uiText("記録して実行するインストーラ"),
+                        lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_, uiText("インストーラ (*.exe *.msi)"));
     chooser.setObjectName(QStringLiteral("InstallerChooser"));
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setFilter(chooser.filter() & ~QDir::CaseSensitive);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+    lastFolder_ = chooser.directory().absolutePath();
     run(QFile::encodeName(chooser.selectedFiles().front()).toStdString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -46,6 +47,7 @@ private:
     std::optional<std::string> commandLine_;
     std::optional<RunningChild> child_;
     std::string installer_;
+    QString lastFolder_;  // the chooser opens where the last installer was chosen
     QTimer poll_;
     // Label9 as it was before the run.
     Bytes caption_, detail_;
