@@ -112,38 +112,55 @@ class InstallRecordTest : public QObject {
     InstallRecorder* recorder() const { return form_->findChild<InstallRecorder*>(); }
 
     // The item clicked in the open file menu; the chooser that it runs is answered by typing `path` into
-    // its name field. Returns the chooser's filters, empty when no chooser came.
+    // its name field once the chooser lists it in its folder. Returns the chooser's filters, empty when no
+    // chooser came or it did not list or take the file.
     QStringList clickRecordItem(const std::string& path) {
         QStringList filters;
         QTimer answer;
         answer.setInterval(50);
-        bool typed = false;
+        const std::filesystem::path chosen(path);
+        const QString fileName = QString::fromStdString(chosen.filename().string());
+        enum class Step { GoToFolder, Type, Open } step = Step::GoToFolder;
+        int ticks = 0;
         connect(&answer, &QTimer::timeout, [&] {
             auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!chooser) return;
+            auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
             auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            if (!name || !buttons) {
+            // A chooser that does not list or take the file is given up, so that the test fails, not hangs.
+            if (!list || !name || !buttons || ++ticks > 100) {
+                answer.stop();
+                filters.clear();
                 chooser->reject();
                 return;
             }
-            if (!typed) {
-                typed = true;
-                filters = chooser->nameFilters();
-                // The folder as a user would have gone to it; the name typed.
-                const std::filesystem::path file(path);
-                chooser->setDirectory(QString::fromStdString(file.parent_path().string()));
-                name->clear();
-                QTest::keyClicks(name, QString::fromStdString(file.filename().string()));
-                return;
+            switch (step) {
+                case Step::GoToFolder:
+                    filters = chooser->nameFilters();
+                    chooser->setDirectory(QString::fromStdString(chosen.parent_path().string()));
+                    step = Step::Type;
+                    return;
+                case Step::Type: {
+                    // Once the folder is read, the file stands among those its filter shows.
+                    QStringList shown;
+                    for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                        shown << list->model()->index(r, 0, list->rootIndex()).data().toString();
+                    if (!shown.contains(fileName)) return;
+                    name->clear();
+                    QTest::keyClicks(name, fileName);
+                    step = Step::Open;
+                    return;
+                }
+                case Step::Open:
+                    // The name's completion list, when it shows, takes the first Enter: it goes first.
+                    if (name->completer() && name->completer()->popup()->isVisible()) {
+                        QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+                        return;
+                    }
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+                    return;
             }
-            // The name's completion list, when it shows, takes the first Enter: it goes first.
-            if (name->completer() && name->completer()->popup()->isVisible()) {
-                QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
-                return;
-            }
-            answer.stop();
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
         });
         answer.start();
         QMenuBar* bar = form_->menuBar();
@@ -169,6 +186,7 @@ private slots:
         // A space in the name and an ending in capitals: one argument, whatever it holds.
         std::filesystem::rename(installer("record.msi"), installer("Record Setup.MSI"));
         fixtures::writeHostFile(installer("notaprogram.exe"), "this is text, not a program\n");
+        fixtures::writeHostFile(installer("readme.txt"), "no installer\n");
     }
 
     void cleanupTestCase() { fixtures::removePrefix(booted_.dir); }
@@ -202,6 +220,7 @@ private slots:
         });
         sampler.start();
         const QStringList filters = clickRecordItem(installer("Record Setup.MSI"));
+        QVERIFY2(!filters.isEmpty(), "no chooser, or it did not list or take the package");
         QVERIFY2(filters.join(QLatin1Char(';')).contains(QStringLiteral("*.exe *.msi")),
                  qPrintable(filters.join(QLatin1Char(';'))));
         QVERIFY(recorder()->running());
@@ -258,11 +277,18 @@ private slots:
 
         for (ChangesWindow* view : form_->findChildren<ChangesWindow*>()) delete view;
         messages_->clear();
+        // The chooser's filter holds such a name back; should one get past it, it runs nothing.
+        recorder()->run(installer("readme.txt"));
+        QVERIFY(!recorder()->running());
+        QCOMPARE(messages_->messages().size(), size_t{1});
+        QVERIFY2(messages_->messages().front().text.find(sj("できるのは .exe か .msi")) != std::string::npos,
+                 messages_->messages().front().text.c_str());
+        messages_->clear();
         const QByteArray path = qgetenv("PATH");
         const std::string empty = booted_.dir + "/no-programs";
         std::filesystem::create_directories(empty);
         qputenv("PATH", QByteArray::fromStdString(empty));
-        clickRecordItem(installer("Record Setup.MSI"));
+        QVERIFY(!clickRecordItem(installer("Record Setup.MSI")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!recorder()->running(), kRunTimeout);
         qputenv("PATH", path);
         QCOMPARE(messages_->messages().size(), size_t{1});
