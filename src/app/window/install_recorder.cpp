@@ -104,9 +104,9 @@ void InstallRecorder::ended() {
     const std::string name = baseName(installer_);
     const std::optional<TraceOutcome> outcome = output ? readTraceDocument(*output) : std::nullopt;
     if (!outcome) {
-        const std::string how = end.kind == CommandEnd::Kind::Signalled ? "signal " + std::to_string(end.code)
-                                                                        : "status " + std::to_string(end.code);
-        tell(sj("記録は報告を残さずに終わりました (") + hostText(how) + sj(")。"));
+        const Bytes how = end.kind == CommandEnd::Kind::Signalled ? sj("シグナル ") + std::to_string(end.code)
+                                                                  : sj("終了状態 ") + std::to_string(end.code);
+        tell(sj("記録は報告を残さずに終わりました (") + how + sj(")。"));
         return;
     }
     if (outcome->file) {
