@@ -1,7 +1,10 @@
-// The command line the window records an installer with, and what it reads back from the trace's document.
+// The command line the window records an installer with, where it finds the program, and what it reads
+// back from the trace's document.
 #include "app/window/install_trace.h"
 
 #include <gtest/gtest.h>
+
+#include "app/window/command_line_place.h"
 
 #include "support/table_rows.h"
 
@@ -36,6 +39,12 @@ TEST(TraceCommandLine, RunsAProgramOrAPackageUnderWineWithThePathAsOneArgument) 
     EXPECT_EQ(traceCommandLine("t", "/r", "/tmp/-setup.exe"),
               (std::vector<std::string>{"t", "--root", "/r", "--trace", "--json", "--", "wine", "/tmp/-setup.exe"}));
     EXPECT_TRUE(traceCommandLine("t", "/r", "/tmp/readme.txt").empty());
+}
+
+TEST(CommandLineCandidates, BesideABuildTreeProgramAndInTheInstallPrefixBin) {
+    EXPECT_EQ(commandLineCandidates("/usr/libexec/torumek/torumek-window"),
+              (std::vector<std::string>{"/usr/libexec/torumek/torumek", "/usr/bin/torumek"}));
+    EXPECT_EQ(commandLineCandidates("/src/build/torumek-window")[0], "/src/build/torumek");
 }
 
 TEST(TraceDocument, NamesTheTraceFileAndHowTheCommandEnded) {

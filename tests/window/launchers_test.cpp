@@ -132,12 +132,6 @@ TEST(ManualCandidates, BesideABuildTreeProgramAndUnderTheInstallPrefix) {
     EXPECT_EQ(manualCandidates("/src/build/torumek-window")[0], "/src/build/share/doc/torumek/index.html");
 }
 
-TEST(CommandLineCandidates, BesideABuildTreeProgramAndInTheInstallPrefixBin) {
-    EXPECT_EQ(commandLineCandidates("/usr/libexec/torumek/torumek-window"),
-              (std::vector<std::string>{"/usr/libexec/torumek/torumek", "/usr/bin/torumek"}));
-    EXPECT_EQ(commandLineCandidates("/src/build/torumek-window")[0], "/src/build/torumek");
-}
-
 TEST(VerClick, ShowsTheVersionWithItsIdeographicSpace) {
     TempDrive d;
     VER_Click(d.ui(), d.platform());

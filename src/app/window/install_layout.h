@@ -13,11 +13,4 @@ std::vector<std::string> manualCandidates(const std::string& programPath);
 // The first of those that exists for the running program, if any.
 std::optional<std::string> installedManual();
 
-// Where the command line program torumek lies for a window program at `programPath`: beside it in a build
-// tree, in bin of the prefix once installed.
-std::vector<std::string> commandLineCandidates(const std::string& programPath);
-
-// The first of those that is there for the running program, if any.
-std::optional<std::string> installedCommandLine();
-
 }  // namespace torumek
