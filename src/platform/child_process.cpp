@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/fd_io.h"
 
 namespace torumek {
 
@@ -50,7 +53,7 @@ void passOn(int signal) {
 // Forks and execs; only async-signal-safe calls in the child. -1 with `error` set when there is no child
 // running the program (a failed fork, or an exec that failed and whose child has been reaped).
 pid_t forkExec(const std::string& program, const std::vector<std::string>& argv, const ChildSetup& setup,
-               const sigset_t& childMask, int& error) {
+               const sigset_t& childMask, int& error, int outputFd = -1) {
     std::vector<char*> args = pointersOf(argv);
     std::vector<char*> env = pointersOf(setup.environment);
     // The child writes its exec error here; a successful exec closes it empty.
@@ -70,6 +73,7 @@ pid_t forkExec(const std::string& program, const std::vector<std::string>& argv,
             if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0) failed = errno;
         }
         if (!failed && setup.outputToStandardError && ::dup2(2, 1) < 0) failed = errno;
+        if (!failed && outputFd >= 0 && ::dup2(outputFd, 1) < 0) failed = errno;
         if (!failed) {
             closeOthersOnExec();
             ::execve(program.c_str(), args.data(), env.data());
@@ -163,16 +167,30 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
 }
 
 std::optional<RunningChild> RunningChild::start(const std::string& program, const std::vector<std::string>& argv,
-                                                const ChildSetup& setup) {
+                                                const ChildSetup& setup, std::string* why) {
+    int outputFd = -1;
+    if (setup.keepOutput && (outputFd = ::memfd_create("torumek-child-output", MFD_CLOEXEC)) < 0) {
+        if (why) *why = std::strerror(errno);
+        return std::nullopt;
+    }
     sigset_t mask;
     (void)::sigprocmask(SIG_SETMASK, nullptr, &mask);
     int error = 0;
-    const pid_t pid = forkExec(program, argv, setup, mask, error);
-    if (pid < 0) return std::nullopt;
-    return RunningChild(pid);
+    const pid_t pid = forkExec(program, argv, setup, mask, error, outputFd);
+    if (pid < 0) {
+        if (outputFd >= 0) ::close(outputFd);
+        if (why) *why = std::strerror(error);
+        return std::nullopt;
+    }
+    return RunningChild(pid, outputFd);
 }
 
-RunningChild::RunningChild(pid_t pid) : pid_(pid) {
+RunningChild::~RunningChild() {
+    stop();
+    if (outputFd_ >= 0) ::close(outputFd_);
+}
+
+RunningChild::RunningChild(pid_t pid, int outputFd) : pid_(pid), outputFd_(outputFd) {
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
     pidfd_ = fd < 0 ? -1 : static_cast<int>(fd);
     if (pidfd_ >= 0) (void)::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
@@ -204,6 +222,19 @@ void RunningChild::stop() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     reaped(status);
+}
+
+std::optional<std::string> RunningChild::output() const {
+    if (outputFd_ < 0) return std::nullopt;
+    std::string out;
+    char buffer[kIoBufferSize];
+    for (;;) {
+        const ssize_t n = ::pread(outputFd_, buffer, sizeof buffer, static_cast<off_t>(out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return out;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 }  // namespace torumek

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace torumek {
@@ -24,6 +25,8 @@ struct ChildSetup {
     bool outputToStandardError = false;
     // Standard input and output on /dev/null.
     bool silent = false;
+    // A running child's standard output kept in a file of its own, for RunningChild::output() once it ended.
+    bool keepOutput = false;
 };
 
 // How a command ended.
@@ -44,16 +47,19 @@ CommandEnd runCommand(const std::string& program, const std::vector<std::string>
 // when it goes.
 class RunningChild {
 public:
+    // nullopt when it could not be started, with why (strerror) in `why` if given.
     static std::optional<RunningChild> start(const std::string& program, const std::vector<std::string>& argv,
-                                             const ChildSetup& setup);
-    RunningChild(RunningChild&& other) noexcept : pid_(other.pid_), pidfd_(other.pidfd_), end_(other.end_) {
+                                             const ChildSetup& setup, std::string* why = nullptr);
+    RunningChild(RunningChild&& other) noexcept
+        : pid_(other.pid_), pidfd_(other.pidfd_), outputFd_(other.outputFd_), end_(std::move(other.end_)) {
         other.pid_ = -1;
         other.pidfd_ = -1;
+        other.outputFd_ = -1;
     }
     RunningChild& operator=(RunningChild&&) = delete;
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
-    ~RunningChild() { stop(); }
+    ~RunningChild();
 
     // Whether it has ended (and been reaped); never waits.
     bool ended();
@@ -62,12 +68,15 @@ public:
     // Becomes readable when it ends, so that an event loop can sleep until then; -1 where the kernel has none.
     int exitDescriptor() const { return pidfd_; }
     void stop();
+    // What it wrote on standard output, with ChildSetup::keepOutput; nullopt when that could not be read.
+    std::optional<std::string> output() const;
 
 private:
-    explicit RunningChild(pid_t pid);
+    RunningChild(pid_t pid, int outputFd);
     void reaped(int status);
     pid_t pid_ = -1;
     int pidfd_ = -1;
+    int outputFd_ = -1;
     CommandEnd end_;
 };
 

@@ -29,6 +29,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
 #include "app/window/put_back_button.h"
+#include "app/window/install_recorder.h"
 #include "app/window/qt_text.h"
 #include "app/window/window_resources.h"
 
@@ -130,6 +131,13 @@ Form1::Form1(Platform& platform, BindingTable bindings, QWidget* parent)
         widgets.statusLine = line;
     }
     controls_ = std::make_unique<QtControls>(std::move(widgets));
+    if (const std::optional<char> drive = platform_.fs.winePrefixDrive()) {
+        const std::optional<HostPath> root = platform_.fs.hostPath(Bytes(1, *drive) + ":\\");
+        recorder_ = new InstallRecorder(
+            this, *controls_, root ? root->str() : std::string(),
+            {[this] { return controls_->handlerRunning(); }, [this] { raise(FormEvent::Command6_Click); },
+             [this](const Bytes& name) { openChangesView(name); }});
+    }
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(pixels(design.rect.left), pixels(design.rect.top));
@@ -271,6 +279,10 @@ void Form1::buildMenus(FormWidgets& widgets) {
             });
         }
         if (d.name == "CHGVIEW") connect(action, &QAction::triggered, this, [this] { openChangesView(); });
+        if (d.name == "RUNTRACE")
+            connect(action, &QAction::triggered, this, [this] {
+                if (recorder_ && !controls_->handlerRunning()) recorder_->chooseAndRun();
+            });
         for (const Forward& f : kForwards) {
             if (f.menu != d.name) continue;
             const std::string button(f.button);
@@ -296,7 +308,14 @@ void Form1::clickButton(const std::string& name) { raise(buttonEvent(name)); }
 
 void Form1::openChangesView() {
     if (controls_->handlerRunning()) return;
-    const Bytes name = controls_->selectedText(ListId::List1);
+    openChangesView(controls_->selectedText(ListId::List1));
+}
+
+void Form1::openChangesView(const Bytes& name) {
+    // The file chosen in List1, as a user would have chosen it.
+    for (int i = 0; i < controls_->count(ListId::List1); ++i)
+        if (controls_->item(ListId::List1, i) == name && controls_->selectedIndex(ListId::List1) != i)
+            controls_->setSelectedIndex(ListId::List1, i);
     ChangeFile file = readChangeFile(platform_.fs, name);
     const QString caption = uiText("torumek");
     if (file.kind == ChangeFileKind::None) {

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace torumek {
 
+class InstallRecorder;
+
 // The program's one window. It builds its controls as designed, hands
 // every event to the binding table, and gives handlers its controls.
 class Form1 final : public QMainWindow {
@@ -37,6 +39,7 @@ private:
     // On a Wine prefix: the changes of the check or trace file chosen in
     // List1, in a window of their own.
     void openChangesView();
+    void openChangesView(const Bytes& storeName);
 
     Platform& platform_;
     BindingTable bindings_;
@@ -45,6 +48,7 @@ private:
     bool loaded_ = false;
     bool activated_ = false;
     std::vector<FormEvent> deferred_;
+    InstallRecorder* recorder_ = nullptr;  // on a Wine prefix only
 };
 
 }  // namespace torumek

@@ -148,6 +148,7 @@ std::vector<MenuDesign> menuDesigns() {
         {"CREGCHK", "REGISTRY ﾁｪｯｸ(&R)", "CCHKFILE", false, true},
         {"Datefile", "日付設定ファイル(&D)", "FFILE", false},
         {"CHGVIEW", "変更の一覧(&L)", "FFILE", false, true},
+        {"RUNTRACE", "インストーラを記録して実行(&R)...", "FFILE", false, true},
         {"OPTION", "オプション(&O)", "", false},
         {"KIDOU", "起動時の設定(&K)", "OPTION", false},
         {"GOSET", "起動時にバックアップする(&S)", "KIDOU", true},
