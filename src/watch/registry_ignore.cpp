@@ -44,6 +44,10 @@ bool matches(const RegistryIgnoreRule& rule, const Bytes& keyPath, const Registr
 
 bool wildcardMatch(std::string_view pattern, std::string_view text) {
     size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    // Up to the first "*" a difference ends it: most paths part from a
+    // rule's within its first words.
+    for (; p < pattern.size() && t < text.size() && pattern[p] != '*'; ++p, ++t)
+        if (pattern[p] != '?' && pattern[p] != text[t] && lower(pattern[p]) != lower(text[t])) return false;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
