@@ -126,7 +126,6 @@ public:
 
     explicit BaseEntries(std::string_view text) : text_(text) {
         entries_.reserve(text.size() / 48);
-        matched_.reserve(text.size() / 48);
         forEachRegistryEntry(text, [&](const RegistryEntry& e) {
             if (e.kind == RegistryEntry::Kind::Key) {
                 headers_.push_back(Header{e.key, entries_.size(), false});
@@ -138,8 +137,8 @@ public:
                                       static_cast<std::uint32_t>(e.name.data() - text_.data()),
                                       static_cast<std::uint32_t>(e.name.size()),
                                       static_cast<std::uint32_t>(e.data.size())});
-            matched_.push_back(false);
         });
+        matched_.assign(entries_.size(), false);
     }
 
     size_t size() const { return entries_.size(); }

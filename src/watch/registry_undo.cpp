@@ -1,6 +1,8 @@
 #include "watch/registry_undo.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "store/registry_data.h"
@@ -236,7 +238,13 @@ std::string utf16leFile(const std::vector<std::u16string>& lines) {
     };
     put(u'\uFEFF');
     for (const std::u16string& line : lines) {
-        for (char16_t c : line) put(c);
+        if constexpr (std::endian::native == std::endian::little) {
+            // The units' bytes are already in file order: each line goes in whole.
+            std::memcpy(out.data() + at, line.data(), 2 * line.size());
+            at += 2 * line.size();
+        } else {
+            for (char16_t c : line) put(c);
+        }
         put(u'\r');
         put(u'\n');
     }
