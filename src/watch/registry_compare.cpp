@@ -125,7 +125,10 @@ public:
     };
 
     explicit BaseEntries(std::string_view text) : text_(text) {
+        // Room asked for at once, beyond what a prefix needs: only what is
+        // filled is ever touched, where growing would copy into new pages.
         entries_.reserve(text.size() / 48);
+        headers_.reserve(text.size() / 128);
         forEachRegistryEntry(text, [&](const RegistryEntry& e) {
             if (e.kind == RegistryEntry::Kind::Key) {
                 headers_.push_back(Header{e.key, entries_.size(), false});
