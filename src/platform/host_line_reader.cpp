@@ -17,7 +17,7 @@ constexpr size_t kLongLine = 1 << 20;
 
 }  // namespace
 
-HostLineReader::HostLineReader(int fd) : fd_(fd), buf_(kIoBufferSize, '\0') {}
+HostLineReader::HostLineReader(int fd) : fd_(fd), buf_(std::make_unique_for_overwrite<char[]>(kIoBufferSize)) {}
 
 HostLineReader::~HostLineReader() { ::close(fd_); }
 
@@ -27,7 +27,7 @@ bool HostLineReader::next(Bytes& line) {
     while (true) {
         if (pos_ == len_ && !fill()) return any;
         any = true;
-        const char* start = buf_.data() + pos_;
+        const char* start = buf_.get() + pos_;
         const void* nl = std::memchr(start, '\n', len_ - pos_);
         if (nl) {
             size_t n = static_cast<size_t>(static_cast<const char*>(nl) - start);
@@ -56,7 +56,7 @@ bool HostLineReader::seek(std::uint64_t offset) {
 
 std::string_view HostLineReader::peek() {
     if (pos_ == len_ && !fill()) return {};
-    return std::string_view(buf_.data() + pos_, len_ - pos_);
+    return std::string_view(buf_.get() + pos_, len_ - pos_);
 }
 
 // A line that grew past kLongLine, whose first bytes `line` holds up to
@@ -68,7 +68,7 @@ bool HostLineReader::nextLong(Bytes& line) {
     const std::uint64_t lineStart = tell() - line.size();
     bool ended = false;
     while (true) {
-        const char* from = buf_.data() + pos_;
+        const char* from = buf_.get() + pos_;
         if (const void* nl = std::memchr(from, '\n', len_ - pos_)) {
             pos_ += static_cast<size_t>(static_cast<const char*>(nl) - from);
             ended = true;
@@ -92,7 +92,7 @@ bool HostLineReader::nextLong(Bytes& line) {
         done += static_cast<size_t>(n);
     }
     if (std::memchr(line.data() + have, '\n', gap)) return fail(0);
-    std::memcpy(line.data() + have + gap, buf_.data(), pos_);
+    std::memcpy(line.data() + have + gap, buf_.get(), pos_);
     if (ended) {
         ++pos_;
         if (line.back() == '\r') line.pop_back();
@@ -114,7 +114,7 @@ FsError HostLineReader::failure() const {
 bool HostLineReader::fill() {
     bufStart_ += len_;
     pos_ = len_ = 0;
-    const ssize_t n = readSome(fd_, buf_.data(), buf_.size());
+    const ssize_t n = readSome(fd_, buf_.get(), kIoBufferSize);
     if (n < 0) return fail(errno);
     if (n == 0) return false;
     len_ = static_cast<size_t>(n);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/file_system.h"
@@ -28,7 +29,8 @@ private:
     bool fill();
 
     int fd_;
-    std::string buf_;
+    // Left uninitialised: read() fills what is used of it.
+    std::unique_ptr<char[]> buf_;
     std::uint64_t bufStart_ = 0;
     size_t pos_ = 0, len_ = 0;
     bool failed_ = false;

@@ -1,9 +1,27 @@
 #include "store/registry_data.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/utf8.h"
 
 namespace torumek {
 
 namespace {
+
+// The high bit of the first byte of `word` (in memory order) that is no
+// printable ASCII (0x20..0x7E) or is a backslash; 0 when there is none.
+// Bytes after that one may be marked too.
+std::uint64_t firstSpecialByte(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t delOrAbove = (word + kOnes) | word;
+    const std::uint64_t noBackslash = word ^ (kOnes * '\\');
+    const std::uint64_t backslash = (noBackslash - kOnes) & ~noBackslash;
+    return (belowSpace | delOrAbove | backslash) & kHigh;
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -186,17 +204,34 @@ bool printableAsciiNameText(std::string_view name, std::string& out) {
     out.reserve(name.size());
     // Runs between escapes go in whole; an escaped character starts the next run.
     size_t run = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
+    for (size_t i = 0; i < name.size();) {
+        // Names are mostly printable ASCII between escapes: eight bytes at a
+        // time up to the next byte that needs a look.
+        if (i + 8 <= name.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, name.data() + i, 8);
+            const std::uint64_t special = firstSpecialByte(word);
+            if (special == 0) {
+                i += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<size_t>(std::countr_zero(special)) / 8;
+        }
         const char c = name[i];
         if (c < 0x20 || c >= 0x7F) return false;
-        if (c != '\\' || i + 1 == name.size()) continue;
+        if (c != '\\' || i + 1 == name.size()) {
+            ++i;
+            continue;
+        }
         // The escapes that stand for control characters, or for a code, need unescaped().
         const char escaped = name[i + 1];
         if (escaped < 0x20 || escaped >= 0x7F ||
             std::string_view("abefnrtv01234567x").find(escaped) != std::string_view::npos)
             return false;
         out.append(name, run, i - run);
-        run = ++i;
+        run = i + 1;
+        i += 2;
     }
     out.append(name, run);
     return true;

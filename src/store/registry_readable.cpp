@@ -1,6 +1,7 @@
 #include "store/registry_readable.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,12 +19,15 @@ namespace {
 // where a backslash escapes the next character; npos when the line ends
 // first.
 size_t closingPosition(std::string_view line, size_t from, char close) {
-    for (size_t i = from; i < line.size(); ++i) {
-        if (line[i] == '\\') {
-            ++i;
-        } else if (line[i] == close) {
-            return i + 1;
-        }
+    // A `close` is escaped by an odd run of backslashes just before it.
+    while (from < line.size()) {
+        const void* hit = std::memchr(line.data() + from, close, line.size() - from);
+        if (!hit) return std::string_view::npos;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
+        size_t backslashes = 0;
+        while (at - backslashes > from && line[at - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return at + 1;
+        from = at + 1;
     }
     return std::string_view::npos;
 }
@@ -57,8 +61,14 @@ std::optional<ParsedLine> parse(int tag, std::string_view rest) {
 }
 
 bool ascii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    // Eight bytes at a time: a check file's lines are a hundred bytes and more.
+    size_t i = 0;
+    for (std::uint64_t word = 0; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ULL) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
     return true;
 }
 
@@ -74,9 +84,8 @@ struct PathAndNameHash {
 // `text` as it stands before a closing `close`: each `close` of it after a
 // backslash, and each run of backslashes before a `close` or at the end
 // doubled, so that the first `close` after an even run (none) ends it.
-std::string escapedUpTo(std::string_view text, char close) {
-    std::string out;
-    out.reserve(text.size() + 2);
+void appendEscapedUpTo(std::string& out, std::string_view text, char close) {
+    out.reserve(out.size() + text.size() + 2);
     // Plain runs go in whole; only backslashes and `close` are looked at one by one.
     size_t run = 0;
     for (size_t i = 0; i < text.size();) {
@@ -99,7 +108,6 @@ std::string escapedUpTo(std::string_view text, char close) {
         run = i = end;
     }
     out.append(text, run);
-    return out;
 }
 
 // Key names hold no backslash: Wine's "\\\\" parts keys, and any other
@@ -120,10 +128,23 @@ std::string readablePath(std::string_view path) {
 // The characters themselves between quotes, control characters too: where
 // the line is shown, each is escaped in that place's one form. A quote of
 // the text is "\"", so that the first quote alone ends it.
-std::string quotedText(const std::u16string& text) { return '"' + escapedUpTo(utf8OfUtf16(text), '"') + '"'; }
+std::string quotedText(const std::u16string& text) {
+    std::string out(1, '"');
+    appendEscapedUpTo(out, utf8OfUtf16(text), '"');
+    out += '"';
+    return out;
+}
 
-// Printable ASCII between quotes, as quotedText() would show it.
-std::string quotedAscii(std::string_view text) { return '"' + escapedUpTo(text, '"') + '"'; }
+// Printable ASCII between quotes, as quotedText() would show it, after `lead`.
+std::string quotedAscii(std::string_view text, std::string_view lead = {}) {
+    std::string out;
+    out.reserve(lead.size() + text.size() + 2);
+    out += lead;
+    out += '"';
+    appendEscapedUpTo(out, text, '"');
+    out += '"';
+    return out;
+}
 
 std::string readableName(std::string_view name) {
     if (name == "@") return "@";
@@ -181,7 +202,7 @@ std::string readableRegistryData(std::string_view wineData) {
     std::string text;
     if (wineData.size() >= 2 && wineData.front() == '"' && wineData.back() == '"' &&
         printableAsciiNameText(wineData, text))
-        return "REG_SZ " + quotedAscii(text);
+        return quotedAscii(text, "REG_SZ ");
     const std::optional<RegistryData> d = parseRegistryData(wineData);
     if (!d) return std::string(wineData);
     if (d->form == RegistryData::Form::String && (d->type == 1 || d->type == 2 || d->type == 7))
@@ -260,21 +281,26 @@ std::vector<ReadableRegistryChange> readableRegistryChangeRows(const std::vector
         const ParsedLine& p = *parsed[i];
         row.kind = p.tag;
         row.key = readablePath(p.path);
-        std::string line = tags[p.tag];
+        if (!p.isKey) {
+            row.name = readableName(p.name);
+            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') row.data = readableRegistryData(p.data);
+            if (oldData[i]) row.oldData = readableRegistryData(*oldData[i]);
+        }
+        std::string line;
+        line.reserve(tags[p.tag].size() + row.key.size() + row.name.size() + (row.data ? row.data->size() : 0) +
+                     (row.oldData ? row.oldData->size() : 0) + 16);
+        line += tags[p.tag];
         line += '[';
         line += row.key;
         line += ']';
         if (!p.isKey) {
-            row.name = readableName(p.name);
             line += ' ';
             line += row.name;
-            if (!p.data.empty() || p.name.empty() || p.name[0] != '#') {
-                row.data = readableRegistryData(p.data);
+            if (row.data) {
                 line += " = ";
                 line += *row.data;
             }
-            if (oldData[i]) {
-                row.oldData = readableRegistryData(*oldData[i]);
+            if (row.oldData) {
                 line += " (was ";
                 line += *row.oldData;
                 line += ')';

@@ -125,17 +125,23 @@ public:
     };
 
     explicit BaseEntries(std::string_view text) : text_(text) {
+        // Room asked for at once, beyond what a prefix needs: only what is
+        // filled is ever touched, where growing would copy into new pages.
         entries_.reserve(text.size() / 48);
-        std::vector<std::string_view> fresh;
+        headers_.reserve(text.size() / 128);
         forEachRegistryEntry(text, [&](const RegistryEntry& e) {
             if (e.kind == RegistryEntry::Kind::Key) {
                 headers_.push_back(Header{e.key, entries_.size(), false});
                 return;
             }
-            entries_.push_back(Packed{offset(e.key), static_cast<std::uint32_t>(e.key.size()), offset(e.name),
-                                      static_cast<std::uint32_t>(e.name.size()), offset(e.data),
-                                      static_cast<std::uint32_t>(e.data.size()), false, false});
+            // A value's name starts its line, and its data follows the name
+            // and the "=" between them: the key is its header's.
+            entries_.push_back(Packed{static_cast<std::uint32_t>(headers_.size() - 1),
+                                      static_cast<std::uint32_t>(e.name.data() - text_.data()),
+                                      static_cast<std::uint32_t>(e.name.size()),
+                                      static_cast<std::uint32_t>(e.data.size())});
         });
+        matched_.assign(entries_.size(), false);
     }
 
     size_t size() const { return entries_.size(); }
@@ -175,40 +181,56 @@ public:
 
     RegistryEntry entry(size_t i) const {
         const Packed& p = entries_[i];
-        return RegistryEntry{RegistryEntry::Kind::Value, text_.substr(p.keyOffset, p.keyLength),
-                             text_.substr(p.nameOffset, p.nameLength), text_.substr(p.dataOffset, p.dataLength)};
+        const size_t nameEnd = p.nameOffset + size_t{p.nameLength};
+        const size_t dataOffset = p.dataLength > 0 && text_[nameEnd] == '=' ? nameEnd + 1 : nameEnd;
+        return RegistryEntry{RegistryEntry::Kind::Value, headers_[p.header].key,
+                             text_.substr(p.nameOffset, p.nameLength), text_.substr(dataOffset, p.dataLength)};
     }
 
     // The base value that `e` stands for: the next one in order when it has
     // the same identity, else the first not yet matched with that identity,
     // else the first one; -1 when there is none. Marks it matched.
     long match(const RegistryEntry& e) {
-        while (cursor_ < entries_.size() && entries_[cursor_].matched) ++cursor_;
+        while (cursor_ < entries_.size() && matched_[cursor_]) ++cursor_;
         long found = -1;
-        if (cursor_ < entries_.size() && sameIdentity(entry(cursor_), e)) {
+        if (cursor_ < entries_.size() && sameName(entries_[cursor_], e.name) &&
+            sameKey(entries_[cursor_].header, e.key)) {
             found = static_cast<long>(cursor_);
         } else {
             found = lookUp(e);
         }
         if (found < 0) return -1;
         const size_t i = static_cast<size_t>(found);
-        entries_[i].matched = true;
+        matched_[i] = true;
         if (i >= cursor_) cursor_ = i + 1;
         return found;
     }
 
-    void markUpdated(size_t i) { entries_[i].updated = true; }
-    bool matched(size_t i) const { return entries_[i].matched; }
+    bool matched(size_t i) const { return matched_[i]; }
+
+    // The current file's next values are of a new key.
+    void currentKeyChanged() { keyKnown_ = false; }
 
 private:
     struct Packed {
-        std::uint32_t keyOffset, keyLength, nameOffset, nameLength, dataOffset, dataLength;
-        bool matched, updated;
+        std::uint32_t header, nameOffset, nameLength, dataLength;
     };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
-    std::uint32_t offset(std::string_view part) const {
-        return part.empty() ? 0 : static_cast<std::uint32_t>(part.data() - text_.data());
+    bool sameName(const Packed& p, std::string_view name) const {
+        return p.nameLength == name.size() && text_.compare(p.nameOffset, p.nameLength, name) == 0;
+    }
+
+    // Whether the base's header `header` is the current key `key`: a key's
+    // values follow one another in both files, so the answer for the last
+    // header holds until either changes.
+    bool sameKey(std::uint32_t header, std::string_view key) {
+        if (!keyKnown_ || header != knownHeader_) {
+            knownHeader_ = header;
+            knownSame_ = headers_[header].key == key;
+            keyKnown_ = true;
+        }
+        return knownSame_;
     }
 
     void buildTable() {
@@ -232,15 +254,16 @@ private:
         for (size_t s = h & (slots_.size() - 1); slots_[s] != kEmpty; s = (s + 1) & (slots_.size() - 1)) {
             const std::uint32_t i = slots_[s];
             if (hashes_[i] != h || !sameIdentity(entry(i), e)) continue;
-            if (!entries_[i].matched) return static_cast<long>(i);
+            if (!matched_[i]) return static_cast<long>(i);
             if (first < 0 || static_cast<long>(i) < first) first = static_cast<long>(i);
         }
         return first;
     }
 
     std::string_view text_;
-    // Some 30 bytes a value: a megabyte and more for a prefix.
+    // 16 bytes and a bit a value: most of a megabyte for a prefix.
     std::vector<Packed, LargeMemoryAllocator<Packed>> entries_;
+    std::vector<bool> matched_;
     std::vector<Header> headers_;
     size_t headerCursor_ = 0;
     // Built only when the keys differ at all: most checks find the same keys.
@@ -251,6 +274,9 @@ private:
     std::vector<std::uint32_t> hashes_;
     std::vector<std::uint32_t> slots_;
     KeyHasher currentHasher_;
+    bool keyKnown_ = false;
+    std::uint32_t knownHeader_ = 0;
+    bool knownSame_ = false;
 };
 
 // Deleted keys and values come before the values of the same base position:
@@ -271,6 +297,7 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
     std::vector<std::string_view> fresh;
     forEachCurrent([&](const RegistryEntry& e) {
         if (e.kind == RegistryEntry::Kind::Key) {
+            index.currentKeyChanged();
             if (index.matchHeader(e.key)) return;
             addKeyAndParents(e.key, currentKeys, fresh);
             for (auto k = fresh.rbegin(); k != fresh.rend(); ++k) {
@@ -292,7 +319,6 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
             changes.push_back(RegistryChange{RegistryChange::Kind::ValueUpdated, std::string(e.key),
                                              std::string(e.name), joinedData(old.data), joinedData(e.data),
                                              valueOrder(bi)});
-            index.markUpdated(bi);
         }
     });
     // What the base alone has, in its order: keys that no longer exist, and

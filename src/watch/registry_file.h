@@ -37,7 +37,7 @@ inline size_t closingPosition(std::string_view line, size_t from, char close) {
 // Only hex-style data goes on over lines; a string ends with its quote,
 // even when its last character is an escaped backslash.
 inline bool isString(std::string_view data) {
-    return !data.empty() && (data[0] == '"' || data.compare(0, 4, "str(") == 0);
+    return !data.empty() && (data[0] == '"' || (data[0] == 's' && data.compare(0, 4, "str(") == 0));
 }
 
 // Walks a text line by line without copying it; CR LF and LF both end a line.
@@ -85,7 +85,8 @@ void forEachRegistryEntry(std::string_view text, Visit visit) {
             visit(RegistryEntry{RegistryEntry::Kind::Key, key, {}, {}});
             continue;
         }
-        if (!inKey || line.compare(0, 6, "#time=") == 0) continue;
+        // Most lines are values with a quoted name: only a "#" line is looked at further.
+        if (!inKey || (line[0] == '#' && line.compare(0, 6, "#time=") == 0)) continue;
 
         size_t nameEnd = line[0] == '"' ? closingPosition(line, 1, '"') : line.find('=');
         if (nameEnd == std::string_view::npos) nameEnd = line.size();

@@ -16,10 +16,15 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 Bytes singleBackslashes(std::string_view path) {
     Bytes out;
     out.reserve(path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
-        out += path[i];
-        if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '\\') ++i;
+    // The text between doubled backslashes goes in whole.
+    size_t run = 0;
+    for (size_t i = path.find('\\'); i != std::string_view::npos && i + 1 < path.size(); i = path.find('\\', i + 1)) {
+        if (path[i + 1] != '\\') continue;
+        out.append(path, run, i + 1 - run);
+        run = i + 2;
+        ++i;
     }
+    out.append(path, run);
     return out;
 }
 
@@ -39,6 +44,10 @@ bool matches(const RegistryIgnoreRule& rule, const Bytes& keyPath, const Registr
 
 bool wildcardMatch(std::string_view pattern, std::string_view text) {
     size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    // Up to the first "*" a difference ends it: most paths part from a
+    // rule's within its first words.
+    for (; p < pattern.size() && t < text.size() && pattern[p] != '*'; ++p, ++t)
+        if (pattern[p] != '?' && pattern[p] != text[t] && lower(pattern[p]) != lower(text[t])) return false;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;

@@ -1,6 +1,8 @@
 #include "watch/registry_undo.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "store/registry_data.h"
@@ -30,12 +32,15 @@ std::u16string keyPath(std::string_view hive, std::string_view key) {
 }
 
 std::u16string quoted(const std::u16string& text) {
-    std::u16string out = u"\"";
+    std::u16string out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    out += u'"';
     for (char16_t c : text) {
         if (c == u'\\' || c == u'"') out += u'\\';
         out += c;
     }
-    return out + u"\"";
+    out += u'"';
+    return out;
 }
 
 std::u16string valueName(std::string_view name) {
@@ -159,24 +164,35 @@ std::vector<std::u16string> registryUndoLines(const std::vector<RegistryChange>&
     // Deleted keys first, so that a parent comes back before its values.
     std::string open;
     bool opened = false;
+    // The last key looked at, with its path: a section opens for the key
+    // that was just found namable.
+    std::optional<std::string_view> lastKey;
+    std::u16string lastPath;
+    bool lastNamable = true;
+    auto pathOf = [&](std::string_view key) -> const std::u16string& {
+        if (lastKey != key) {
+            lastKey = key;
+            lastPath = keyPath(hive, key);
+            lastNamable = carriable(lastPath);
+        }
+        return lastPath;
+    };
     auto section = [&](const std::string& key) {
         if (opened && open == key) return;
         if (opened) lines.push_back(u"");
         open = key;
         opened = true;
-        std::u16string head(1, u'[');
-        head += keyPath(hive, key);
+        const std::u16string& path = pathOf(key);
+        std::u16string head;
+        head.reserve(path.size() + 2);
+        head += u'[';
+        head += path;
         head += u']';
         lines.push_back(std::move(head));
     };
     // A key regedit cannot name: none of its changes can be undone.
-    std::optional<std::string_view> lastKey;
-    bool lastNamable = true;
     auto namable = [&](std::string_view key) {
-        if (lastKey != key) {
-            lastKey = key;
-            lastNamable = carriable(keyPath(hive, key));
-        }
+        pathOf(key);
         return lastNamable;
     };
     for (const RegistryChange& c : changes)
@@ -222,7 +238,13 @@ std::string utf16leFile(const std::vector<std::u16string>& lines) {
     };
     put(u'\uFEFF');
     for (const std::u16string& line : lines) {
-        for (char16_t c : line) put(c);
+        if constexpr (std::endian::native == std::endian::little) {
+            // The units' bytes are already in file order: each line goes in whole.
+            std::memcpy(out.data() + at, line.data(), 2 * line.size());
+            at += 2 * line.size();
+        } else {
+            for (char16_t c : line) put(c);
+        }
         put(u'\r');
         put(u'\n');
     }

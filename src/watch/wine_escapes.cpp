@@ -41,6 +41,8 @@ bool isLowSurrogate(unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; }
 }  // namespace
 
 Bytes wineEscapesToCp932(std::string_view text) {
+    // Without a "\x" no escape stands for a character: the text is as it is.
+    if (text.find("\\x") == std::string_view::npos) return Bytes(text);
     Bytes out;
     out.reserve(text.size());
     size_t i = 0;

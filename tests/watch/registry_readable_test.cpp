@@ -276,5 +276,37 @@ TEST(RegistryIgnore, AUserRuleIsAKeyPatternAndAnOptionalName) {
         EXPECT_FALSE(parseRegistryIgnoreRule(notARule)) << notARule;
 }
 
+// The plain reading of a name looks eight bytes at a time: a byte that needs
+// a look, at any place of a long name and across those eight bytes, must
+// still be seen, and what it reads must be what the full decoding reads.
+TEST(RegistryNameText, ThePlainReadingSeesEveryByteThatNeedsALook) {
+    struct Piece {
+        std::string bytes;
+        bool plain;  // the name stays one for the plain reading
+    };
+    const std::vector<Piece> pieces = {
+        {"\\\\", true},  {"\\\"", true},  {"\\q", true},   {"\\x41", false},    {"\\n", false},    {"\\0", false},
+        {"\x01", false}, {"\x1f", false}, {"\x7f", false}, {"\xC3\xA9", false}, {"\\\x01", false},
+    };
+    for (size_t length = 0; length <= 20; ++length)
+        for (const Piece& piece : pieces)
+            for (size_t at = 0; at <= length; ++at) {
+                std::string name(length, 'k');
+                name.insert(at, piece.bytes);
+                for (const std::string& form : {name, "\"" + name + "\""}) {
+                    std::string text;
+                    const bool plain = printableAsciiNameText(form, text);
+                    EXPECT_EQ(plain, piece.plain) << form;
+                    if (plain) {
+                        EXPECT_EQ(text, utf8OfUtf16(registryNameText(form))) << form;
+                    }
+                }
+            }
+    // A backslash that ends the name stands for itself.
+    std::string text;
+    ASSERT_TRUE(printableAsciiNameText(std::string(13, 'k') + "\\", text));
+    EXPECT_EQ(text, std::string(13, 'k') + "\\");
+}
+
 }  // namespace
 }  // namespace torumek

@@ -106,8 +106,11 @@ std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const Local
     Bytes line;
     while (reader->next(line)) lines.push_back(line);
     std::string out;
-    for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt)))
-        out += "  " + text.fromUtf8(shown.size() > kMaxShownLine ? cutLine(shown, utf8CharacterLength) : shown) + "\n";
+    for (const std::string& shown : readableRegistryLines(checkFileReportLines(lines, std::nullopt, std::nullopt))) {
+        out += "  ";
+        out += text.fromUtf8(shown.size() > kMaxShownLine ? cutLine(shown, utf8CharacterLength) : shown);
+        out += '\n';
+    }
     if (reader->failed()) out += unreadText(result, path, reader->failure(), trLater("cannot be read further"), text);
     return out;
 }
@@ -194,8 +197,10 @@ std::string removedFilesLine(const RunResult& result, FileSystem& fs, const Loca
     std::string line =
         filled(text.fromUtf8(trn("removed %s old store file from %s:", "removed %s old store files from %s:", n)),
                {std::to_string(n), hostPathText(fs, store.substr(0, store.size() - 1), text)});
-    for (const Bytes& removed : result.removedFiles)
-        line += " " + text.fromCp932(removed.substr(removed.rfind('\\') + 1));
+    for (const Bytes& removed : result.removedFiles) {
+        line += ' ';
+        line += text.fromCp932(removed.substr(removed.rfind('\\') + 1));
+    }
     return line + "\n";
 }
 
