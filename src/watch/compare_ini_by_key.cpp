@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "store/check_file_format.h"
 #include "store/run_result.h"
-#include "watch/check_file_format.h"
 #include "watch/compared_pair.h"
 #include "watch/ini_section.h"
 #include "watch/seeded_hash.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/drive_owner.h"
-#include "watch/check_file_format.h"
-#include "watch/registry_ignore.h"
-#include "watch/registry_undo.h"
+#include "registry/registry_ignore.h"
+#include "registry/registry_undo.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "registry/registry_compare.h"
 #include "store/registry_names.h"
 #include "store/run_result.h"
-#include "watch/registry_compare.h"
 #include "watch/run_context.h"
 
 namespace torumek {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
+#include "store/print_zone.h"
 #include "support/table_rows.h"
-#include "watch/print_zone.h"
 
 namespace torumek {
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "platform/time_text.h"
-#include "store/registry_data.h"
+#include "registry/registry_data.h"
+#include "store/check_file_format.h"
 #include "store/store_paths.h"
-#include "watch/check_file_format.h"
 #include "watch/snapshot_walk.h"
 
 namespace torumek {

@@ -4,10 +4,10 @@
 
 #include "app/shell/check_file_lines.h"
 #include "platform/cp932_text.h"
-#include "store/registry_readable.h"
-#include "watch/check_file_format.h"
-#include "watch/registry_compare.h"
-#include "watch/registry_undo.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_readable.h"
+#include "registry/registry_undo.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

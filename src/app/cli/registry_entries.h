@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_ignore.h"
 #include "store/registry_names.h"
-#include "watch/registry_compare.h"
-#include "watch/registry_ignore.h"
 
 namespace torumek {
 

@@ -8,8 +8,8 @@
 #include "platform/cp932_text.h"
 #include "platform/drive_owner.h"
 #include "platform/message_catalogue.h"
+#include "registry/registry_readable.h"
 #include "store/registry_names.h"
-#include "store/registry_readable.h"
 #include "store/store_paths.h"
 
 namespace torumek {

@@ -13,8 +13,8 @@
 #include "platform/clock.h"
 #include "platform/headless_controls.h"
 #include "platform/no_programs.h"
+#include "store/check_file_format.h"
 #include "store/run_result.h"
-#include "watch/check_file_format.h"
 #include "watch/compare_ini_by_key.h"
 
 namespace torumek {

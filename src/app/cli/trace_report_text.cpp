@@ -7,8 +7,8 @@
 #include "platform/dos_path.h"
 #include "platform/message_catalogue.h"
 #include "platform/time_text.h"
-#include "store/registry_readable.h"
-#include "watch/check_file_format.h"
+#include "registry/registry_readable.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

@@ -24,11 +24,11 @@
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
 #include "platform/wine_prefix.h"
+#include "registry/registry_ignore.h"
+#include "registry/registry_undo.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
-#include "watch/registry_ignore.h"
-#include "watch/registry_undo.h"
 #include "watch/snapshot_compare.h"
 
 namespace torumek {

@@ -8,10 +8,10 @@
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "registry/registry_readable.h"
+#include "store/check_file_format.h"
 #include "store/registry_names.h"
-#include "store/registry_readable.h"
 #include "store/store_paths.h"
-#include "watch/check_file_format.h"
 
 namespace torumek {
 

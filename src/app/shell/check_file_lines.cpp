@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/cp932_text.h"
-#include "watch/check_file_format.h"
+#include "store/check_file_format.h"
 #include "watch/ini_section.h"
 
 namespace torumek {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
-#include "watch/check_file_format.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

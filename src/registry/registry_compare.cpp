@@ -1,4 +1,4 @@
-#include "watch/registry_compare.h"
+#include "registry/registry_compare.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/whole_file.h"
-#include "watch/check_file_format.h"
-#include "watch/registry_file.h"
-#include "watch/wine_escapes.h"
+#include "registry/registry_file.h"
+#include "registry/wine_escapes.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

@@ -1,4 +1,4 @@
-#include "watch/registry_compare.h"
+#include "registry/registry_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "registry/wine_escapes.h"
 #include "support/table_rows.h"
-#include "watch/wine_escapes.h"
 
 namespace torumek {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "watch/registry_compare.h"
+#include "registry/registry_compare.h"
 
 namespace torumek {
 

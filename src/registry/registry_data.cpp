@@ -1,4 +1,4 @@
-#include "store/registry_data.h"
+#include "registry/registry_data.h"
 #include "platform/utf8.h"
 
 namespace torumek {

@@ -1,4 +1,4 @@
-#include "store/registry_readable.h"
+#include "registry/registry_readable.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "platform/cp932.h"
-#include "store/registry_data.h"
+#include "registry/registry_data.h"
 
 namespace torumek {
 

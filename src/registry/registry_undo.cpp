@@ -1,9 +1,9 @@
-#include "watch/registry_undo.h"
+#include "registry/registry_undo.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "store/registry_data.h"
+#include "registry/registry_data.h"
 
 namespace torumek {
 

@@ -6,7 +6,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_system.h"
-#include "watch/registry_compare.h"
+#include "registry/registry_compare.h"
 
 namespace torumek {
 

@@ -1,4 +1,4 @@
-#include "watch/wine_escapes.h"
+#include "registry/wine_escapes.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "watch/registry_file.h"
+#include "registry/registry_file.h"
 
 namespace torumek {
 

@@ -1,4 +1,4 @@
-#include "store/registry_readable.h"
+#include "registry/registry_readable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "store/registry_data.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_data.h"
+#include "registry/registry_ignore.h"
+#include "registry/registry_undo.h"
 #include "support/table_rows.h"
-#include "watch/registry_compare.h"
-#include "watch/registry_ignore.h"
-#include "watch/registry_undo.h"
 
 namespace torumek {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/bytes.h"
 #include "platform/cp932.h"
-#include "watch/print_zone.h"
+#include "store/print_zone.h"
 
 namespace torumek {
 

@@ -1,10 +1,10 @@
-#include "watch/registry_ignore.h"
+#include "registry/registry_ignore.h"
 
 #include <optional>
 #include <string>
 
 #include "platform/cp932.h"
-#include "watch/wine_escapes.h"
+#include "registry/wine_escapes.h"
 
 namespace torumek {
 
