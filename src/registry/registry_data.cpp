@@ -222,4 +222,32 @@ std::string utf8OfUtf16(const std::u16string& text) {
     return out;
 }
 
+const char* registryTypeName(unsigned type) {
+    switch (type) {
+        case 0: return "REG_NONE";
+        case 1: return "REG_SZ";
+        case 2: return "REG_EXPAND_SZ";
+        case 3: return "REG_BINARY";
+        case 4: return "REG_DWORD";
+        case 7: return "REG_MULTI_SZ";
+        case 11: return "REG_QWORD";
+        default: return nullptr;
+    }
+}
+
+std::string registryTypeOf(std::string_view data) {
+    struct Opening {
+        std::string_view text;
+        unsigned type;
+    };
+    static constexpr Opening kOpenings[] = {
+        {"\"", 1},   {"str(2):", 2},  {"str(7):", 7}, {"hex(7):", 7}, {"dword:", 4},
+        {"hex:", 3}, {"hex(b):", 11}, {"hex(2):", 2}, {"hex(0):", 0},
+    };
+    for (const Opening& o : kOpenings)
+        if (data.substr(0, o.text.size()) == o.text) return registryTypeName(o.type);
+    if (data.rfind("hex(", 0) == 0) return std::string(data.substr(0, data.find(':')));
+    return "";
+}
+
 }  // namespace torumek

@@ -20,6 +20,15 @@ struct RegistryData {
 // nullopt when the data has none of Wine's forms.
 std::optional<RegistryData> parseRegistryData(std::string_view data);
 
+// A type number's name ("REG_SZ", "REG_DWORD"...); nullptr for a number
+// that has none.
+const char* registryTypeName(unsigned type);
+
+// The type's name of data as Wine writes it, by how the data opens:
+// "REG_SZ" for "...", "REG_EXPAND_SZ" for str(2): and hex(2):, "hex(N)" as
+// written for a type without a name; "" for none of Wine's forms.
+std::string registryTypeOf(std::string_view data);
+
 // The name's text without its quotes and with Wine's escapes decoded ("@"
 // stays "@").
 std::u16string registryNameText(std::string_view name);

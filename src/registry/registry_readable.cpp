@@ -9,24 +9,13 @@
 
 #include "platform/cp932.h"
 #include "registry/registry_data.h"
+#include "registry/registry_file.h"
 
 namespace torumek {
 
 namespace {
 
-// Position just after the closing character of a text opened at `from`,
-// where a backslash escapes the next character; npos when the line ends
-// first.
-size_t closingPosition(std::string_view line, size_t from, char close) {
-    for (size_t i = from; i < line.size(); ++i) {
-        if (line[i] == '\\') {
-            ++i;
-        } else if (line[i] == close) {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
+using registry_detail::closingPosition;
 
 // Views of the line's text, which outlives it.
 struct ParsedLine {
@@ -161,7 +150,7 @@ std::string stringByType(unsigned type, std::u16string text) {
         // ends the last string; every NUL before it parts two strings, and
         // an empty string among them is shown too.
         if (!text.empty() && text.back() == u'\0') text.pop_back();
-        std::string out = "REG_MULTI_SZ [";
+        std::string out = std::string(registryTypeName(7)) + " [";
         for (size_t start = 0; !text.empty() && start <= text.size();) {
             size_t end = text.find(u'\0', start);
             if (end == std::u16string::npos) end = text.size();
@@ -171,7 +160,7 @@ std::string stringByType(unsigned type, std::u16string text) {
         return out + "]";
     }
     while (!text.empty() && text.back() == u'\0') text.pop_back();
-    return std::string(type == 2 ? "REG_EXPAND_SZ " : "REG_SZ ") + quotedText(text);
+    return std::string(registryTypeName(type == 2 ? 2 : 1)) + " " + quotedText(text);
 }
 
 }  // namespace
@@ -200,8 +189,8 @@ std::string readableRegistryData(std::string_view wineData) {
     if ((d->type == 1 || d->type == 2 || d->type == 7) && d->bytes.size() % 2 == 0)
         return stringByType(d->type, utf16Of(d->bytes));
     switch (d->type) {
-        case 0: return "REG_NONE " + hexBytes(d->bytes);
-        case 3: return "REG_BINARY " + hexBytes(d->bytes);
+        case 0:
+        case 3: return std::string(registryTypeName(d->type)) + " " + hexBytes(d->bytes);
         default: (void)std::snprintf(number, sizeof number, "type 0x%x ", d->type); return number + hexBytes(d->bytes);
     }
 }

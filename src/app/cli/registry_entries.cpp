@@ -4,9 +4,8 @@
 
 #include "app/shell/check_file_lines.h"
 #include "platform/cp932_text.h"
-#include "registry/registry_compare.h"
+#include "registry/registry_data.h"
 #include "registry/registry_readable.h"
-#include "registry/registry_undo.h"
 #include "store/check_file_format.h"
 
 namespace torumek {
@@ -22,19 +21,6 @@ Bytes unescaped(std::string_view text) {
         out += text[i];
     }
     return out;
-}
-
-Bytes typeOf(std::string_view data) {
-    if (!data.empty() && data[0] == '"') return "REG_SZ";
-    if (data.rfind("str(2):", 0) == 0) return "REG_EXPAND_SZ";
-    if (data.rfind("str(7):", 0) == 0 || data.rfind("hex(7):", 0) == 0) return "REG_MULTI_SZ";
-    if (data.rfind("dword:", 0) == 0) return "REG_DWORD";
-    if (data.rfind("hex:", 0) == 0) return "REG_BINARY";
-    if (data.rfind("hex(b):", 0) == 0) return "REG_QWORD";
-    if (data.rfind("hex(2):", 0) == 0) return "REG_EXPAND_SZ";
-    if (data.rfind("hex(0):", 0) == 0) return "REG_NONE";
-    if (data.rfind("hex(", 0) == 0) return Bytes(data.substr(0, data.find(':')));
-    return "";
 }
 
 struct Parsed {
@@ -67,42 +53,12 @@ std::optional<Parsed> parse(std::string_view body) {
     }
     p.entry.nameText = Bytes(value.substr(0, nameEnd < value.size() ? nameEnd : value.size()));
     const std::string_view data = nameEnd < value.size() && value[nameEnd] == '=' ? value.substr(nameEnd + 1) : "";
-    p.entry.type = typeOf(data);
+    p.entry.type = registryTypeOf(data);
     p.entry.newData = Bytes(data);
     return p;
 }
 
 }  // namespace
-
-TraceRegistryComparison::TraceRegistryComparison(std::vector<RegistryIgnoreRule> rules)
-    : rules_(std::move(rules)), counts_(rules_.size(), 0) {}
-
-void TraceRegistryComparison::compare(std::string_view before, const std::function<bool(std::string&)>& nextLineNow,
-                                      const RegistryFile& file) {
-    std::vector<RegistryChange> changes;
-    compareRegistryChanges(before, nextLineNow, changes);
-    leaveOutIgnored(changes, file.hive, rules_, counts_);
-    if (changes.empty()) return;
-    appendRegistryLines(changes, file.hive, report_);
-    std::vector<RegistryChange> leftOut;
-    for (std::u16string& line : registryUndoLines(changes, file.hive, undo_.empty(), &leftOut))
-        undo_.push_back(std::move(line));
-    appendRegistryLines(leftOut, file.hive, notUndone_);
-}
-
-std::vector<Bytes> TraceRegistryComparison::lines() const {
-    std::vector<Bytes> lines = report_.addedOrUpdated;
-    lines.insert(lines.end(), report_.deleted.begin(), report_.deleted.end());
-    return lines;
-}
-
-std::vector<std::u16string> TraceRegistryComparison::undoLines() const { return undo_; }
-
-std::vector<Bytes> TraceRegistryComparison::notUndoneLines() const {
-    std::vector<Bytes> lines = notUndone_.addedOrUpdated;
-    lines.insert(lines.end(), notUndone_.deleted.begin(), notUndone_.deleted.end());
-    return lines;
-}
 
 std::vector<std::string> readableRegistryChanges(const std::vector<Bytes>& registryLines) {
     // The fill of updated lines is taken off as for a check file, after its header.
@@ -111,13 +67,6 @@ std::vector<std::string> readableRegistryChanges(const std::vector<Bytes>& regis
     std::vector<Bytes> shown = checkFileReportLines(withHeader, std::nullopt, std::nullopt);
     shown.erase(shown.begin());
     return readableRegistryLines(shown);
-}
-
-std::vector<TraceRegistryComparison::LeftOut> TraceRegistryComparison::leftOut() const {
-    std::vector<LeftOut> out;
-    for (size_t r = 0; r < rules_.size(); ++r)
-        if (counts_[r]) out.push_back({counts_[r], rules_[r]});
-    return out;
 }
 
 std::vector<RegistryEntryChange> registryEntryChanges(const std::vector<Bytes>& checkFileLines) {

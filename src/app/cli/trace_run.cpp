@@ -24,8 +24,10 @@
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
 #include "platform/wine_prefix.h"
+#include "registry/registry_comparison.h"
 #include "registry/registry_ignore.h"
-#include "registry/registry_undo.h"
+#include "registry/registry_limits.h"
+#include "registry/registry_undo_file.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
@@ -34,9 +36,6 @@
 namespace torumek {
 
 namespace {
-
-// Far beyond any registry Wine writes, as the registry check allows.
-constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
 
 class Trace {
 public:
@@ -149,7 +148,7 @@ private:
                     fsStatusText(rules.error()), "the registry is not compared");
             return;
         }
-        TraceRegistryComparison registry(std::move(*rules));
+        RegistryComparison registry(std::move(*rules));
         for (const auto& [file, text] : before) {
             const Bytes live = *liveRegistryPath(fs, *file);
             const std::string host = fs.hostPath(live).value_or(HostPath("")).str();
@@ -160,7 +159,7 @@ private:
                 continue;
             }
             if (!text && !now) continue;
-            const TraceRegistryComparison upToHere = registry;
+            const RegistryComparison upToHere = registry;
             registry.compare(
                 text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
             if (now && now->failed()) {
@@ -173,7 +172,7 @@ private:
         report_.registry = registry.lines();
         report_.registryUndo = registry.undoLines();
         report_.registryNotUndone = registry.notUndoneLines();
-        for (const TraceRegistryComparison::LeftOut& l : registry.leftOut())
+        for (const RegistryComparison::LeftOut& l : registry.leftOut())
             report_.registryLeftOut.push_back({l.count, l.rule.text, l.rule.shipped});
         report_.ignoreList = fs.hostPath(ignoreList).value_or(HostPath(kRegistryIgnoreFile)).str();
     }
@@ -213,10 +212,7 @@ private:
                 notDone("removing an earlier trace's undo file", hostOf(undo), fsStatusText(removed),
                         "it is not this trace's");
         } else {
-            FsError status = FsStatus::Ok;
-            std::unique_ptr<LineWriter> writer = platform.fs.openWrite(undo, &status);
-            if (writer)
-                status = writer->writeBytes(utf16leFile(report_.registryUndo)) ? writer->commit() : writer->failure();
+            const FsError status = writeRegistryUndoFile(platform.fs, undo, report_.registryUndo);
             if (status == FsStatus::Ok) {
                 report_.undoFile = hostOf(undo);
                 report_.undoDosPath = undo;
