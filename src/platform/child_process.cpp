@@ -11,14 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/path_search.h"
+
 namespace torumek {
 
 namespace {
-
-bool isExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 std::vector<char*> pointersOf(const std::vector<std::string>& strings) {
     std::vector<char*> out;
@@ -104,19 +101,7 @@ void closeOthersOnExec() {
 std::optional<std::string> findCommand(const std::string& name, const std::string& searchPath) {
     if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string::npos) return isExecutableFile(name) ? std::optional(name) : std::nullopt;
-    std::size_t start = 0;
-    while (start <= searchPath.size()) {
-        const std::size_t colon = searchPath.find(':', start);
-        std::string dir = searchPath.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir.push_back('.');
-        std::string candidate = std::move(dir);
-        candidate += '/';
-        candidate += name;
-        if (isExecutableFile(candidate)) return candidate;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    return std::nullopt;
+    return searchPathFor(name, searchPath);
 }
 
 CommandEnd runCommand(const std::string& program, const std::vector<std::string>& argv, const ChildSetup& setup) {

@@ -7,8 +7,9 @@
 
 namespace torumek {
 
-// The program execvp would run for `name`, looked up in the directories of `searchPath` (a PATH value): a
-// name with "/" as it stands, else the first executable file of that name. nullopt when there is none.
+// The program to run for `name`: a name with "/" as it stands, else searchPathFor's in `searchPath` (a PATH
+// value), which passes over an empty entry where execvp would take the current directory. nullopt when
+// there is none.
 std::optional<std::string> findCommand(const std::string& name, const std::string& searchPath);
 
 // Every descriptor from 3 on is closed when this process execs another program, as a child of ours is.
