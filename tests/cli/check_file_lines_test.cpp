@@ -1,4 +1,4 @@
-#include "app/shell/check_file_lines.h"
+#include "watch/check_file_lines.h"
 
 #include <gtest/gtest.h>
 

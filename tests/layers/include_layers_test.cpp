@@ -29,10 +29,13 @@ const std::map<std::string, std::set<std::string>>& mayInclude() {
         {"backup", {"backup", "store", "platform"}},
         {"watch", {"watch", "registry", "store", "platform"}},
         {"browser", {"browser", "registry", "store", "platform"}},
+        // The trace's comparisons stand on the check's; only the command line runs a trace.
+        {"watch/trace", {"watch/trace", "watch", "registry", "store", "platform"}},
         {"app/shell", {"app/shell", "backup", "watch", "browser", "registry", "store", "platform"}},
         // The two front doors, each with its program: they stand on the shell
         // and never see each other.
-        {"app/cli", {"app/cli", "app/shell", "backup", "watch", "browser", "registry", "store", "platform"}},
+        {"app/cli",
+         {"app/cli", "app/shell", "watch/trace", "backup", "watch", "browser", "registry", "store", "platform"}},
         {"app/window", {"app/window", "app/shell", "backup", "watch", "browser", "registry", "store", "platform"}},
     };
     return table;
@@ -96,9 +99,10 @@ struct IncludeCase {
 };
 
 const std::set<std::string> kSomeFiles = {
-    "platform/bytes.h",       "store/date_file.h",  "watch/change_check.h",
-    "browser/open_by_drop.h", "backup/ini_drop.h",  "app/shell/store_guard.h",
-    "app/cli/headless_run.h", "app/window/form1.h", "registry/registry_compare.h",
+    "platform/bytes.h",        "store/date_file.h",  "watch/change_check.h",
+    "browser/open_by_drop.h",  "backup/ini_drop.h",  "app/shell/store_guard.h",
+    "app/cli/headless_run.h",  "app/window/form1.h", "registry/registry_compare.h",
+    "watch/trace/trace_ini.h",
 };
 
 class IncludeRule : public ::testing::TestWithParam<IncludeCase> {};
@@ -129,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"WatchUsesRegistry", "watch/registry_stage.cpp", "registry/registry_compare.h", true, true},
         IncludeCase{"BrowserUsesRegistry", "browser/content_view.cpp", "registry/registry_compare.h", true, true},
         IncludeCase{"RegistryUsesStore", "registry/registry_undo.cpp", "store/date_file.h", true, true},
+        IncludeCase{"CommandLineUsesTheTrace", "app/cli/trace_run.cpp", "watch/trace/trace_ini.h", true, true},
+        IncludeCase{"TraceUsesTheCheck", "watch/trace/trace_ini.cpp", "watch/change_check.h", true, true},
+        IncludeCase{"WatchUpToTheTrace", "watch/change_check.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"RegistryUpToTheTrace", "registry/registry_compare.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"ShellUpToTheTrace", "app/shell/store_guard.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"WindowSidewaysToTheTrace", "app/window/binding.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"TraceUpToCommandLine", "watch/trace/trace_ini.cpp", "app/cli/headless_run.h", true, false},
         IncludeCase{"PlatformUpToStore", "platform/dos_path.cpp", "store/date_file.h", true, false},
         IncludeCase{"StoreUpToWatch", "store/date_file.cpp", "watch/change_check.h", true, false},
         IncludeCase{"RegistryUpToWatch", "registry/registry_compare.cpp", "watch/change_check.h", true, false},

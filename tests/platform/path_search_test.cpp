@@ -71,20 +71,19 @@ TEST_P(PathSearch, FindsTheFirstExecutableAndNeverTheCurrentFolderByAnEmptyEntry
     EXPECT_EQ(*found, expanded(row.found) + "/" + row.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PathSearch,
-    ::testing::Values(SearchRow{"executable in the second folder", "A:B", "tool", "B"},
-                      SearchRow{"order of the entries", "H:B", "tool", "H"},
-                      SearchRow{"folder of that name is no program", "B", "folder", ""},
-                      SearchRow{"empty value", "", "here", ""},
-                      SearchRow{"leading empty entry", ":B", "here", ""},
-                      SearchRow{"trailing empty entry", "B:", "here", ""},
-                      SearchRow{"empty entry between", "A::B", "here", ""},
-                      SearchRow{"empty entries around a real one", "::B::", "tool", "B"},
-                      SearchRow{"the current folder named", "H", "here", "H"},
-                      SearchRow{"name with a slash", "H:B", "./here", ""},
-                      SearchRow{"no name", "B", "", ""}),
-    fixtures::rowLabel<SearchRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, PathSearch,
+                         ::testing::Values(SearchRow{"executable in the second folder", "A:B", "tool", "B"},
+                                           SearchRow{"order of the entries", "H:B", "tool", "H"},
+                                           SearchRow{"folder of that name is no program", "B", "folder", ""},
+                                           SearchRow{"empty value", "", "here", ""},
+                                           SearchRow{"leading empty entry", ":B", "here", ""},
+                                           SearchRow{"trailing empty entry", "B:", "here", ""},
+                                           SearchRow{"empty entry between", "A::B", "here", ""},
+                                           SearchRow{"empty entries around a real one", "::B::", "tool", "B"},
+                                           SearchRow{"the current folder named", "H", "here", "H"},
+                                           SearchRow{"name with a slash", "H:B", "./here", ""},
+                                           SearchRow{"no name", "B", "", ""}),
+                         fixtures::rowLabel<SearchRow>);
 
 // A name with "/" is the trace's COMMAND as it stands; without one, the same search as above.
 TEST_F(PathFolders, CommandWithASlashStandsAndWithoutOneIsSearched) {

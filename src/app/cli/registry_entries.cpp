@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "app/shell/check_file_lines.h"
 #include "platform/cp932_text.h"
 #include "registry/registry_data.h"
 #include "registry/registry_readable.h"
 #include "store/check_file_format.h"
+#include "watch/check_file_lines.h"
 
 namespace torumek {
 

@@ -31,7 +31,7 @@
 #include "store/registry_names.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
-#include "watch/snapshot_compare.h"
+#include "watch/trace/snapshot_compare.h"
 
 namespace torumek {
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "app/shell/check_file_lines.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
@@ -12,6 +11,7 @@
 #include "store/check_file_format.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
+#include "watch/check_file_lines.h"
 
 namespace torumek {
 

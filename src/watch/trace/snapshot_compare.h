@@ -1,9 +1,9 @@
 #pragma once
 #include <functional>
 
-#include "watch/snapshot_entry.h"
-#include "watch/snapshot_file.h"
-#include "watch/snapshot_walk.h"
+#include "platform/snapshot_entry.h"
+#include "platform/snapshot_file.h"
+#include "platform/snapshot_walk.h"
 
 namespace torumek {
 

@@ -1,4 +1,4 @@
-#include "watch/snapshot_walk.h"
+#include "platform/snapshot_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "watch/snapshot_entry.h"
+#include "platform/snapshot_entry.h"
 
 namespace torumek {
 

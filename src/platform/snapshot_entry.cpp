@@ -1,4 +1,4 @@
-#include "watch/snapshot_entry.h"
+#include "platform/snapshot_entry.h"
 
 #include <sys/stat.h>
 

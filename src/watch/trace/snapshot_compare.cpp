@@ -1,4 +1,4 @@
-#include "watch/snapshot_compare.h"
+#include "watch/trace/snapshot_compare.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "watch/snapshot_file.h"
+#include "platform/snapshot_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/cli/trace_ini.h"
+#include "watch/trace/trace_ini.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <set>
 
-#include "app/cli/memory_files.h"
-#include "app/shell/check_file_lines.h"
 #include "platform/clock.h"
 #include "platform/headless_controls.h"
 #include "platform/no_programs.h"
 #include "store/check_file_format.h"
 #include "store/run_result.h"
+#include "watch/check_file_lines.h"
 #include "watch/compare_ini_by_key.h"
+#include "watch/trace/memory_files.h"
 
 namespace torumek {
 

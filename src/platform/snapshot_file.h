@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/fs_error.h"
-#include "watch/snapshot_entry.h"
+#include "platform/snapshot_entry.h"
 
 namespace torumek {
 

@@ -1,4 +1,4 @@
-#include "app/cli/memory_files.h"
+#include "watch/trace/memory_files.h"
 
 namespace torumek {
 

@@ -13,7 +13,7 @@
 
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
-#include "watch/snapshot_compare.h"
+#include "watch/trace/snapshot_compare.h"
 
 namespace torumek {
 namespace {
