@@ -93,7 +93,7 @@ public:
         if (!failure.path.empty()) return endedEarly("taking the first snapshot", failure.path, failure.reason);
         if (!before->finishWriting())
             return endedEarly("writing the snapshot file", store, std::strerror(before->error()));
-        const IniFiles iniBefore = readIniFiles(windowsDir);
+        const IniFiles iniBefore = readIniFiles(fs, dosWindows);
         RegistryTexts registryBefore;
         if (report_.winePrefix)
             for (const RegistryFile& file : kRegistryFiles) {
@@ -127,7 +127,7 @@ public:
             notDone(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
                     failure.path.empty() ? store : failure.path, failure.reason,
                     "the files from there on are not compared");
-        report_.ini = compareIniFiles(iniBefore, readIniFiles(windowsDir), windowsDir, dateStamp(clock_));
+        report_.ini = compareIniFiles(iniBefore, readIniFiles(fs, dosWindows), windowsDir, dateStamp(clock_));
         if (!wineRuns) compareRegistry(fs, paths, registryBefore);
 
         NoPrograms programs;

@@ -1,11 +1,6 @@
 #include "watch/trace/trace_ini.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <set>
 
 #include "platform/clock.h"
@@ -22,41 +17,7 @@ namespace torumek {
 namespace {
 
 // Far beyond any INI file Windows reads (64 KB on Windows 3.1).
-constexpr off_t kMaxIniBytes = 4 << 20;
-
-bool hasIniExtension(const std::string& name) {
-    if (name.size() < 5) return false;
-    const std::string ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 'i';
-}
-
-Result<std::string> readSmallFile(int dirFd, const char* name) {
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errnoError(errno, "opening", name);
-    struct stat st {};
-    Result<std::string> text = FsError(FsStatus::NotRegular);
-    if (::fstat(fd, &st) != 0) {
-        text = errnoError(errno, "reading its status", name);
-    } else if (S_ISREG(st.st_mode) && st.st_size > kMaxIniBytes) {
-        text = FsError(FsStatus::TooBig);
-    } else if (S_ISREG(st.st_mode)) {
-        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = 0;
-        text = std::string();
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            // A failed read is never the file's end.
-            if (n < 0) text = errnoError(errno, "reading", name);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        if (text) text = std::move(bytes);
-    }
-    ::close(fd);
-    return text;
-}
+constexpr std::uint64_t kMaxIniBytes = 4 << 20;
 
 // Why a file could not be read, in the words of the report.
 std::string unreadText(const FsError& why) {
@@ -75,17 +36,8 @@ std::string unreadSides(const Result<std::string>* before, const Result<std::str
 
 }  // namespace
 
-IniFiles readIniFiles(const std::string& windowsHostDir) {
-    IniFiles files;
-    DIR* d = ::opendir(windowsHostDir.c_str());
-    if (!d) return files;
-    while (const dirent* e = ::readdir(d)) {
-        if (!hasIniExtension(e->d_name)) continue;
-        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
-        files.emplace(e->d_name, readSmallFile(::dirfd(d), e->d_name));
-    }
-    ::closedir(d);
-    return files;
+IniFiles readIniFiles(FileSystem& fs, const Bytes& dosWindows) {
+    return fs.readFilesIn(dosWindows, ".ini", kMaxIniBytes);
 }
 
 std::vector<IniFileChange> compareIniFiles(const IniFiles& before, const IniFiles& after,

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/file_system.h"
 #include "platform/fs_error.h"
 
 namespace torumek {
 
 // The ".ini" files directly in a Windows folder (any case), by host name: their bytes, or why they could not
 // be read (no regular file, larger than an INI file can sensibly be, or the call that failed and its errno).
+// The Windows folder is at DOS path `dosWindows`.
 using IniFiles = std::map<std::string, Result<std::string>>;
-IniFiles readIniFiles(const std::string& windowsHostDir);
+IniFiles readIniFiles(FileSystem& fs, const Bytes& dosWindows);
 
 // The INI lines one file gained, lost or changed, as the change check reports WIN.INI: "[section] 追加 =..."
 // in CP932, through the same comparisons and check-file rules.
