@@ -53,8 +53,8 @@ Result<std::string> readSmallFile(int dirFd, const char* name, std::uint64_t max
 
 }  // namespace
 
-std::map<std::string, Result<std::string>> readHostFolderFiles(const std::string& hostDir,
-                                                               std::string_view extension, std::uint64_t maxBytes) {
+std::map<std::string, Result<std::string>> readHostFolderFiles(const std::string& hostDir, std::string_view extension,
+                                                               std::uint64_t maxBytes) {
     std::map<std::string, Result<std::string>> files;
     DIR* d = ::opendir(hostDir.c_str());
     if (!d) return files;
