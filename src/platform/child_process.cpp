@@ -98,6 +98,14 @@ void closeOthersOnExec() {
     for (long fd = 3; fd < (last > 0 ? last : 1024); ++fd) (void)::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
+bool mayExecute(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+int becomeProgram(const std::string& program, char* const* argv) {
+    closeOthersOnExec();
+    ::execv(program.c_str(), argv);
+    return errno;
+}
+
 std::optional<std::string> findCommand(const std::string& name, const std::string& searchPath) {
     if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string::npos) return isExecutableFile(name) ? std::optional(name) : std::nullopt;

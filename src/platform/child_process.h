@@ -15,6 +15,13 @@ std::optional<std::string> findCommand(const std::string& name, const std::strin
 // Every descriptor from 3 on is closed when this process execs another program, as a child of ours is.
 void closeOthersOnExec();
 
+// Whether this process may execute the file at `path`.
+bool mayExecute(const std::string& path);
+
+// This process becomes `program`, given `argv` (ending in a null pointer), every descriptor from 3 on closed
+// first. Returns only when the exec failed: its errno.
+int becomeProgram(const std::string& program, char* const* argv);
+
 // How a child of ours starts. Whatever this says, every descriptor but 0, 1 and 2 is closed in it before
 // exec, so nothing its caller left open (a root-only file, a socket) reaches the program.
 struct ChildSetup {

@@ -48,8 +48,7 @@ std::optional<TraceRegistryChanges> compareTraceRegistry(FileSystem& fs, const B
         FsError status = FsStatus::Ok;
         std::unique_ptr<LineReader> now = fs.openRead(live, &status);
         if (!now && status != FsStatus::NotFound) {
-            faults.push_back(
-                {"reading the registry file", host, fsStatusText(status), "its changes are not compared"});
+            faults.push_back({"reading the registry file", host, fsStatusText(status), "its changes are not compared"});
             continue;
         }
         if (!text && !now) continue;
