@@ -1,4 +1,4 @@
-#include "watch/check_file_lines.h"
+#include "store/check_file_lines.h"
 
 #include <gtest/gtest.h>
 

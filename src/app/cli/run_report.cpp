@@ -8,9 +8,9 @@
 #include "platform/drive_owner.h"
 #include "platform/message_catalogue.h"
 #include "registry/registry_readable.h"
+#include "store/check_file_lines.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
-#include "watch/check_file_lines.h"
 
 namespace torumek {
 

@@ -9,7 +9,6 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
-#include "app/cli/registry_entries.h"
 #include "app/cli/trace_report.h"
 #include "app/cli/wineserver_wait.h"
 #include "app/shell/drive_choice.h"

@@ -9,9 +9,9 @@
 #include "platform/cp932_text.h"
 #include "registry/registry_readable.h"
 #include "store/check_file_format.h"
+#include "store/check_file_lines.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
-#include "watch/check_file_lines.h"
 
 namespace torumek {
 

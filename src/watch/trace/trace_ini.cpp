@@ -7,8 +7,8 @@
 #include "platform/headless_controls.h"
 #include "platform/no_programs.h"
 #include "store/check_file_format.h"
+#include "store/check_file_lines.h"
 #include "store/run_result.h"
-#include "watch/check_file_lines.h"
 #include "watch/compare_ini_by_key.h"
 #include "watch/trace/memory_files.h"
 

@@ -1,4 +1,4 @@
-#include "app/cli/registry_entries.h"
+#include "registry/registry_entries.h"
 
 #include <optional>
 
@@ -6,7 +6,7 @@
 #include "registry/registry_data.h"
 #include "registry/registry_readable.h"
 #include "store/check_file_format.h"
-#include "watch/check_file_lines.h"
+#include "store/check_file_lines.h"
 
 namespace torumek {
 

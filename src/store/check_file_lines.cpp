@@ -1,10 +1,10 @@
-#include "watch/check_file_lines.h"
+#include "store/check_file_lines.h"
 
 #include <string_view>
 
 #include "platform/cp932_text.h"
 #include "store/check_file_format.h"
-#include "watch/ini_section.h"
+#include "store/ini_section.h"
 
 namespace torumek {
 
