@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "watch/snapshot_file.h"
-#include "watch/snapshot_walk.h"
+#include "platform/snapshot_file.h"
+#include "platform/snapshot_walk.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

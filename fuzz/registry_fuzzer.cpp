@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "watch/registry_compare.h"
+#include "registry/registry_compare.h"
 
 using namespace torumek;
 

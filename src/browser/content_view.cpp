@@ -8,7 +8,7 @@
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
-#include "store/registry_readable.h"
+#include "registry/registry_readable.h"
 #include "store/store_paths.h"
 
 namespace torumek {

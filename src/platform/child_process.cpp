@@ -13,15 +13,11 @@
 #include <cstring>
 
 #include "platform/fd_io.h"
+#include "platform/path_search.h"
 
 namespace torumek {
 
 namespace {
-
-bool isExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 std::vector<char*> pointersOf(const std::vector<std::string>& strings) {
     std::vector<char*> out;
@@ -111,22 +107,18 @@ void closeOthersOnExec() {
     for (long fd = 3; fd < (last > 0 ? last : 1024); ++fd) (void)::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
+bool mayExecute(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+int becomeProgram(const std::string& program, char* const* argv) {
+    closeOthersOnExec();
+    ::execv(program.c_str(), argv);
+    return errno;
+}
+
 std::optional<std::string> findCommand(const std::string& name, const std::string& searchPath) {
     if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string::npos) return isExecutableFile(name) ? std::optional(name) : std::nullopt;
-    std::size_t start = 0;
-    while (start <= searchPath.size()) {
-        const std::size_t colon = searchPath.find(':', start);
-        std::string dir = searchPath.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (dir.empty()) dir.push_back('.');
-        std::string candidate = std::move(dir);
-        candidate += '/';
-        candidate += name;
-        if (isExecutableFile(candidate)) return candidate;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    return std::nullopt;
+    return searchPathFor(name, searchPath);
 }
 
 CommandEnd runCommand(const std::string& program, const std::vector<std::string>& argv, const ChildSetup& setup) {

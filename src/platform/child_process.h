@@ -8,12 +8,20 @@
 
 namespace torumek {
 
-// The program execvp would run for `name`, looked up in the directories of `searchPath` (a PATH value): a
-// name with "/" as it stands, else the first executable file of that name. nullopt when there is none.
+// The program to run for `name`: a name with "/" as it stands, else searchPathFor's in `searchPath` (a PATH
+// value), which passes over an empty entry where execvp would take the current directory. nullopt when
+// there is none.
 std::optional<std::string> findCommand(const std::string& name, const std::string& searchPath);
 
 // Every descriptor from 3 on is closed when this process execs another program, as a child of ours is.
 void closeOthersOnExec();
+
+// Whether this process may execute the file at `path`.
+bool mayExecute(const std::string& path);
+
+// This process becomes `program`, given `argv` (ending in a null pointer), every descriptor from 3 on closed
+// first. Returns only when the exec failed: its errno.
+int becomeProgram(const std::string& program, char* const* argv);
 
 // How a child of ours starts. Whatever this says, every descriptor but 0, 1 and 2 is closed in it before
 // exec, so nothing its caller left open (a root-only file, a socket) reaches the program.

@@ -11,4 +11,13 @@ FsError writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes
     return w->commit();
 }
 
+std::map<std::string, Result<std::string>> FileSystem::readFilesIn(const Bytes& dosFolder, std::string_view extension,
+                                                                   std::uint64_t maxBytes) {
+    std::map<std::string, Result<std::string>> files;
+    const Bytes folder = dosFolder + "\\";
+    for (const Bytes& name : list(folder + "*" + Bytes(extension)))
+        files.emplace(name, readBytes(folder + name, maxBytes));
+    return files;
+}
+
 }  // namespace torumek

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,6 +215,15 @@ public:
         if (status != FsStatus::Ok) bytes.clear();
         return status;
     }
+
+    // The regular files directly in the folder at DOS path `dosFolder` whose
+    // names end in `extension` (".ini"; ASCII letters without regard to
+    // case), by their names as the folder holds them: each one's bytes, or
+    // why it could not be read (NotRegular, TooBig past maxBytes, or the
+    // failed call's class, errno and operation). Links are not followed. A
+    // folder that cannot be listed holds none.
+    virtual std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
+                                                                   std::uint64_t maxBytes);
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.

@@ -15,6 +15,7 @@
 #include "platform/dos_path.h"
 #include "platform/durable_write.h"
 #include "platform/fd_io.h"
+#include "platform/folder_files.h"
 #include "platform/host_line_reader.h"
 #include "platform/same_content.h"
 #include "platform/time_text.h"
@@ -465,6 +466,14 @@ void HostFileSystem::holdDirectoryFlushes(bool hold) {
 }
 
 FsError HostFileSystem::flushHeldDirectories() { return syncHeldDirectories(impl_->heldDirs); }
+
+std::map<std::string, Result<std::string>> HostFileSystem::readFilesIn(const Bytes& dosFolder,
+                                                                       std::string_view extension,
+                                                                       std::uint64_t maxBytes) {
+    const std::optional<HostPath> folder = hostPath(dosFolder);
+    if (!folder) return {};
+    return readHostFolderFiles(folder->str(), extension, maxBytes);
+}
 
 Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
     FsError status;

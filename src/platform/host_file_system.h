@@ -38,6 +38,8 @@ public:
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openRewrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
+                                                           std::uint64_t maxBytes) override;
     FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
     FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
                      WholeFile& bytes) override;

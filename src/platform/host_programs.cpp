@@ -21,6 +21,7 @@
 #include "platform/cp932_text.h"
 #include "platform/dos_path.h"
 #include "platform/login_environment.h"
+#include "platform/path_search.h"
 
 extern char** environ;
 
@@ -47,10 +48,6 @@ Bytes programFileOf(const Bytes& program) {
 bool isRegularFile(const std::string& hostPath) {
     struct stat st {};
     return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool isExecutableFile(const std::string& hostPath) {
-    return isRegularFile(hostPath) && ::access(hostPath.c_str(), X_OK) == 0;
 }
 
 // Notepad, Write and the help viewer only show a document; on the host the
@@ -193,17 +190,7 @@ std::optional<std::string> findOnPath(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
     const char* path = std::getenv("PATH");
     if (!path) return std::nullopt;
-    std::string_view rest(path);
-    while (true) {
-        const size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        if (!dir.empty()) {
-            std::string candidate = std::string(dir) + "/" + name;
-            if (isExecutableFile(candidate)) return candidate;
-        }
-        if (colon == std::string_view::npos) return std::nullopt;
-        rest.remove_prefix(colon + 1);
-    }
+    return searchPathFor(name, path);
 }
 
 HostPrograms::HostPrograms(FileSystem& fs, DriveTable drives, ProgramLookup lookup)

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/check_file_format.h"
 #include "store/run_result.h"
-#include "watch/check_file_format.h"
 #include "watch/compared_pair.h"
 #include "watch/seeded_hash.h"
 

@@ -7,8 +7,8 @@
 
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "store/check_file_format.h"
 #include "store/run_result.h"
-#include "watch/check_file_format.h"
 #include "watch/common_lines.h"
 
 namespace torumek {

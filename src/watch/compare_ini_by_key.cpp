@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "store/check_file_format.h"
+#include "store/ini_section.h"
 #include "store/run_result.h"
-#include "watch/check_file_format.h"
 #include "watch/compared_pair.h"
-#include "watch/ini_section.h"
 #include "watch/seeded_hash.h"
 
 namespace torumek {

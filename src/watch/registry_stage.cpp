@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "platform/drive_owner.h"
-#include "watch/check_file_format.h"
-#include "watch/registry_ignore.h"
-#include "watch/registry_undo.h"
+#include "registry/registry_comparison.h"
+#include "registry/registry_ignore.h"
+#include "registry/registry_undo_file.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 
@@ -63,17 +64,14 @@ std::optional<Bytes> firstLine(FileSystem& fs, const Bytes& path) {
     return line;
 }
 
-std::string sizeLimitText() { return std::to_string(kMaxRegistryBytes >> 20) + " MB"; }
-
 // Why a registry text could not be read, in the words of the failure line.
 std::string registryReadReason(const FsError& why) {
-    return why == FsStatus::TooBig ? "over the " + sizeLimitText() + " limit" : fsStatusText(why);
+    return why == FsStatus::TooBig ? "over the " + registrySizeLimitText() + " limit" : fsStatusText(why);
 }
 
 struct ChangedFile {
     const RegistryFile* file;
     Bytes copy;
-    std::vector<RegistryChange> changes;
 };
 
 std::string_view firstLineOf(std::string_view text) { return text.substr(0, text.find('\n')); }
@@ -151,7 +149,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         return Kind::Failed;
     }
     const std::vector<RegistryIgnoreRule>& rules = *ruleList;
-    std::vector<size_t> leftOut(rules.size(), 0);
+    RegistryComparison comparison(rules);
     std::vector<ChangedFile> changed;
     std::vector<Bytes> copies;
     std::optional<Bytes> earliestBase;
@@ -166,7 +164,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         if (length && *length > kMaxRegistryBytes) {
             removeCopies();
             result.fail("reading the registry file", live,
-                        "over the " + sizeLimitText() +
+                        "over the " + registrySizeLimitText() +
                             " limit; it becomes no base, and the next check compares it "
                             "again");
             return Kind::Failed;
@@ -185,7 +183,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
             const Result<std::uint64_t> baseLength = fs.fileLength(base);
             const std::optional<Bytes> b = firstLine(fs, base);
             if (baseLength && *baseLength > kMaxRegistryBytes) {
-                baseProblem = "over the " + sizeLimitText() + " limit";
+                baseProblem = "over the " + registrySizeLimitText() + " limit";
             } else if (b && !headerProblem(*b).empty()) {
                 baseProblem = "not in Wine's registry format";
             } else {
@@ -251,31 +249,20 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
             removeCopies();
             return Kind::Failed;
         }
-        leaveOutIgnored(changes, file.hive, rules, leftOut);
-        if (changes.empty()) continue;
-        changed.push_back({&file, copy, std::move(changes)});
+        if (!comparison.add(std::move(changes), file)) continue;
+        changed.push_back({&file, copy});
         if (!earliestBase || *stamp < *earliestBase) earliestBase = *stamp;
     }
     const std::string ignoreFile =
         fs.hostPath(run.paths.store(kRegistryIgnoreFile)).value_or(HostPath(kRegistryIgnoreFile)).str();
-    for (size_t r = 0; r < rules.size(); ++r)
-        if (leftOut[r]) result.notes.push_back(leftOutNote(leftOut[r], rules[r], ignoreFile));
+    for (const RegistryComparison::LeftOut& l : comparison.leftOut())
+        result.notes.push_back(leftOutNote(l.count, l.rule, ignoreFile));
     if (changed.empty()) {
         removeCopies();
         if (compared) result.notes.push_back("registry unchanged");
         return madeBase ? Kind::BasesMade : Kind::Unchanged;
     }
 
-    RegistryReport report;
-    RegistryReport notUndone;
-    std::vector<std::u16string> undo{u"Windows Registry Editor Version 5.00", u""};
-    for (const ChangedFile& c : changed) {
-        appendRegistryLines(c.changes, c.file->hive, report);
-        std::vector<RegistryChange> uncarried;
-        for (std::u16string& line : registryUndoLines(c.changes, c.file->hive, false, &uncarried))
-            undo.push_back(std::move(line));
-        appendRegistryLines(uncarried, c.file->hive, notUndone);
-    }
     const Bytes checkFile = run.paths.store(registryCheckFileName(run.today));
     const Bytes undoFile = run.paths.store(registryUndoFileName(run.today));
     auto writeLines = [&](const Bytes& path, const std::vector<Bytes>& header, const std::vector<Bytes>& a,
@@ -301,19 +288,13 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         return written ? out->commit() : out->failure();
     };
     const HeldDirectoryFlushes held(fs);
-    FsError status =
-        writeLines(checkFile, {CheckFileTexts().headerLine(*earliestBase)}, report.addedOrUpdated, report.deleted);
+    FsError status = writeLines(checkFile, {CheckFileTexts().headerLine(*earliestBase)}, comparison.lines(), {});
     if (status != FsStatus::Ok) {
         removeCopies();
         result.fail("writing the check file", checkFile, status);
         return Kind::Failed;
     }
-    {
-        const std::string undoBytes = utf16leFile(undo);
-        std::unique_ptr<LineWriter> out =
-            fs.holdsBytes(undoFile, undoBytes) ? nullptr : fs.openWrite(undoFile, &status);
-        if (out) status = out->writeBytes(undoBytes) ? out->commit() : out->failure();
-    }
+    status = writeRegistryUndoFile(fs, undoFile, comparison.undoLines());
     if (status != FsStatus::Ok) {
         removeCopies();
         result.fail("writing the registry undo file", undoFile, status);
@@ -325,9 +306,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         result.checkFiles.push_back({checkFile, {}, {}, false});
         result.registryCheckFile = checkFile;
         result.registryUndoFile = undoFile;
-        result.registryNotUndone = notUndone.addedOrUpdated;
-        result.registryNotUndone.insert(result.registryNotUndone.end(), notUndone.deleted.begin(),
-                                        notUndone.deleted.end());
+        result.registryNotUndone = comparison.notUndoneLines();
     };
 
     // Only now that the report is whole do the changed files become the base.

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_limits.h"
 #include "store/registry_names.h"
 #include "store/run_result.h"
-#include "watch/registry_compare.h"
 #include "watch/run_context.h"
 
 namespace torumek {
@@ -25,11 +26,6 @@ namespace torumek {
 // to is returned, its failure too, which `result` keeps only when no
 // earlier stage failed.
 RegistryOutcome RegistryStage(Platform& platform, const RunContext& run, RunResult& result);
-
-// Far beyond any registry Wine writes; keeps a stray huge file from taking
-// all memory. A live file over it ends the check (status 3) and becomes no
-// base; a base over it is replaced by today's copy.
-inline constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
 
 // Compares the registry texts at two DOS paths; false, with the failure
 // recorded, when either cannot be read.

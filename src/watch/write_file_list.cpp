@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "platform/dos_path.h"
+#include "store/print_zone.h"
 #include "store/run_result.h"
 #include "store/store_paths.h"
-#include "watch/print_zone.h"
 #include "watch/system_folders.h"
 
 namespace torumek {

@@ -1,10 +1,10 @@
-#include "app/shell/check_file_lines.h"
+#include "store/check_file_lines.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
+#include "store/print_zone.h"
 #include "support/table_rows.h"
-#include "watch/print_zone.h"
 
 namespace torumek {
 namespace {

@@ -25,14 +25,18 @@ const std::map<std::string, std::set<std::string>>& mayInclude() {
     static const std::map<std::string, std::set<std::string>> table = {
         {"platform", {"platform"}},
         {"store", {"store", "platform"}},
+        {"registry", {"registry", "store", "platform"}},
         {"backup", {"backup", "store", "platform"}},
-        {"watch", {"watch", "store", "platform"}},
-        {"browser", {"browser", "store", "platform"}},
-        {"app/shell", {"app/shell", "backup", "watch", "browser", "store", "platform"}},
+        {"watch", {"watch", "registry", "store", "platform"}},
+        {"browser", {"browser", "registry", "store", "platform"}},
+        // The trace's comparisons stand on the check's; only the command line runs a trace.
+        {"watch/trace", {"watch/trace", "watch", "registry", "store", "platform"}},
+        {"app/shell", {"app/shell", "backup", "watch", "browser", "registry", "store", "platform"}},
         // The two front doors, each with its program: they stand on the shell
         // and never see each other.
-        {"app/cli", {"app/cli", "app/shell", "backup", "watch", "browser", "store", "platform"}},
-        {"app/window", {"app/window", "app/shell", "backup", "watch", "browser", "store", "platform"}},
+        {"app/cli",
+         {"app/cli", "app/shell", "watch/trace", "backup", "watch", "browser", "registry", "store", "platform"}},
+        {"app/window", {"app/window", "app/shell", "backup", "watch", "browser", "registry", "store", "platform"}},
     };
     return table;
 }
@@ -95,8 +99,10 @@ struct IncludeCase {
 };
 
 const std::set<std::string> kSomeFiles = {
-    "platform/bytes.h",  "store/date_file.h",       "watch/change_check.h",   "browser/open_by_drop.h",
-    "backup/ini_drop.h", "app/shell/store_guard.h", "app/cli/headless_run.h", "app/window/form1.h",
+    "platform/bytes.h",        "store/date_file.h",  "watch/change_check.h",
+    "browser/open_by_drop.h",  "backup/ini_drop.h",  "app/shell/store_guard.h",
+    "app/cli/headless_run.h",  "app/window/form1.h", "registry/registry_compare.h",
+    "watch/trace/trace_ini.h",
 };
 
 class IncludeRule : public ::testing::TestWithParam<IncludeCase> {};
@@ -124,8 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"StandardHeaderAnywhere", "platform/cp932.cpp", "queue", false, true},
         IncludeCase{"CommandProgramUsesCommandLine", "app/cli/main.cpp", "app/cli/headless_run.h", true, true},
         IncludeCase{"WindowProgramUsesWindow", "app/window/window_main.cpp", "app/window/form1.h", true, true},
+        IncludeCase{"WatchUsesRegistry", "watch/registry_stage.cpp", "registry/registry_compare.h", true, true},
+        IncludeCase{"BrowserUsesRegistry", "browser/content_view.cpp", "registry/registry_compare.h", true, true},
+        IncludeCase{"RegistryUsesStore", "registry/registry_undo.cpp", "store/date_file.h", true, true},
+        IncludeCase{"CommandLineUsesTheTrace", "app/cli/trace_run.cpp", "watch/trace/trace_ini.h", true, true},
+        IncludeCase{"TraceUsesTheCheck", "watch/trace/trace_ini.cpp", "watch/change_check.h", true, true},
+        IncludeCase{"WatchUpToTheTrace", "watch/change_check.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"RegistryUpToTheTrace", "registry/registry_compare.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"ShellUpToTheTrace", "app/shell/store_guard.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"WindowSidewaysToTheTrace", "app/window/binding.cpp", "watch/trace/trace_ini.h", true, false},
+        IncludeCase{"TraceUpToCommandLine", "watch/trace/trace_ini.cpp", "app/cli/headless_run.h", true, false},
         IncludeCase{"PlatformUpToStore", "platform/dos_path.cpp", "store/date_file.h", true, false},
         IncludeCase{"StoreUpToWatch", "store/date_file.cpp", "watch/change_check.h", true, false},
+        IncludeCase{"RegistryUpToWatch", "registry/registry_compare.cpp", "watch/change_check.h", true, false},
+        IncludeCase{"RegistryUpToCommandLine", "registry/registry_undo.cpp", "app/cli/headless_run.h", true, false},
+        IncludeCase{"StoreUpToRegistry", "store/date_file.cpp", "registry/registry_compare.h", true, false},
+        IncludeCase{"BackupSidewaysToRegistry", "backup/ini_drop.cpp", "registry/registry_compare.h", true, false},
         IncludeCase{"BrowserSidewaysToWatch", "browser/backup_lists.cpp", "watch/change_check.h", true, false},
         IncludeCase{"BackupSidewaysToBrowser", "backup/ini_drop.cpp", "browser/open_by_drop.h", true, false},
         IncludeCase{"WatchSidewaysToBackup", "watch/ini_stage.h", "backup/ini_drop.h", true, false},

@@ -195,6 +195,19 @@ Result<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint6
     return inner_.readBytes(dosPath, maxBytes);
 }
 
+std::map<std::string, Result<std::string>> FaultyFileSystem::readFilesIn(const Bytes& dosFolder,
+                                                                         std::string_view extension,
+                                                                         std::uint64_t maxBytes) {
+    std::map<std::string, Result<std::string>> files = inner_.readFilesIn(dosFolder, extension, maxBytes);
+    for (auto& [name, text] : files) {
+        if (hit(FsOp::ReadBytes))
+            text = failStatus_;
+        else if (readsFail(name))
+            text = failNameError_;
+    }
+    return files;
+}
+
 FsError FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
     if (writesFail(toDosPath)) return failWriteError_;

@@ -82,6 +82,9 @@ public:
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
+    // Each file read counts as a ReadBytes, and fails as readBytes() does.
+    std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
+                                                           std::uint64_t maxBytes) override;
     std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
     void holdDirectoryFlushes(bool hold) override { inner_.holdDirectoryFlushes(hold); }

@@ -1,4 +1,4 @@
-#include "watch/print_zone.h"
+#include "store/print_zone.h"
 
 #include <gtest/gtest.h>
 

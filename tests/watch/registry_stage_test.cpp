@@ -12,13 +12,13 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "registry/registry_undo.h"
 #include "support/faulty_file_system.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
 #include "watch/registry_result.h"
-#include "watch/registry_undo.h"
 
 namespace torumek {
 namespace {

@@ -28,8 +28,8 @@
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
 #include "support/temp_drive.h"
-#include "watch/registry_compare.h"
-#include "watch/registry_ignore.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_ignore.h"
 #include "window_harness.h"
 #include "wine/wine_run.h"
 

@@ -28,9 +28,9 @@
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "platform/wine_server.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_ignore.h"
 #include "support/temp_drive.h"
-#include "watch/registry_compare.h"
-#include "watch/registry_ignore.h"
 #include "wine/wine_run.h"
 
 namespace fs = std::filesystem;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "registry/registry_compare.h"
+#include "registry/registry_ignore.h"
 #include "support/temp_drive.h"
-#include "watch/registry_compare.h"
-#include "watch/registry_ignore.h"
 #include "wine/wine_run.h"
 
 namespace fs = std::filesystem;

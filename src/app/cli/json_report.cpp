@@ -6,15 +6,15 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/json_text.h"
-#include "app/cli/registry_entries.h"
-#include "app/shell/check_file_lines.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "platform/snapshot_walk.h"
 #include "platform/time_text.h"
-#include "store/registry_data.h"
+#include "registry/registry_data.h"
+#include "registry/registry_entries.h"
+#include "store/check_file_format.h"
+#include "store/check_file_lines.h"
 #include "store/store_paths.h"
-#include "watch/check_file_format.h"
-#include "watch/snapshot_walk.h"
 
 namespace torumek {
 

@@ -10,8 +10,8 @@
 #include "platform/controls.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/snapshot_entry.h"
 #include "store/run_result.h"
-#include "watch/snapshot_entry.h"
 
 namespace torumek {
 

@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -88,13 +85,12 @@ int main(int argc, char** argv) {
     }
 
     for (const std::string& program : windowProgramCandidates()) {
-        if (::access(program.c_str(), X_OK) != 0) continue;
+        if (!mayExecute(program)) continue;
         std::vector<char*> windowArgv(argv, argv + argc + 1);
         windowArgv[0] = const_cast<char*>(program.c_str());
-        closeOthersOnExec();
-        ::execv(program.c_str(), windowArgv.data());
+        const int execError = becomeProgram(program, windowArgv.data());
         const std::string line =
-            filled(tr("torumek: cannot start the window program %s: %s"), {program, std::strerror(errno)});
+            filled(tr("torumek: cannot start the window program %s: %s"), {program, std::strerror(execError)});
         (void)std::fprintf(stderr, "%s\n", LocaleText::fromEnvironment().fromUtf8(line).c_str());
         return kExitCannotStart;
     }

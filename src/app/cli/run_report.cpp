@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "app/cli/undo_line.h"
-#include "app/shell/check_file_lines.h"
 #include "platform/cp932_text.h"
 #include "platform/drive_owner.h"
 #include "platform/message_catalogue.h"
+#include "registry/registry_readable.h"
+#include "store/check_file_lines.h"
 #include "store/registry_names.h"
-#include "store/registry_readable.h"
 #include "store/store_paths.h"
 
 namespace torumek {

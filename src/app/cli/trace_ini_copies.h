@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/trace_ini.h"
+#include "watch/trace/trace_ini.h"
 #include "platform/file_system.h"
 #include "store/store_paths.h"
 

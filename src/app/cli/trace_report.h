@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/cli/locale_text.h"
-#include "app/cli/trace_ini.h"
 #include "platform/bytes.h"
 #include "platform/child_process.h"
-#include "watch/snapshot_entry.h"
+#include "platform/snapshot_entry.h"
+#include "watch/trace/trace_ini.h"
 
 namespace torumek {
 

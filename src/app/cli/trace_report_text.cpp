@@ -1,14 +1,14 @@
 #include "app/cli/trace_report.h"
 
-#include "app/cli/registry_entries.h"
 #include "app/cli/undo_line.h"
-#include "app/shell/check_file_lines.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/message_catalogue.h"
 #include "platform/time_text.h"
-#include "store/registry_readable.h"
-#include "watch/check_file_format.h"
+#include "registry/registry_entries.h"
+#include "registry/registry_readable.h"
+#include "store/check_file_format.h"
+#include "store/check_file_lines.h"
 
 namespace torumek {
 

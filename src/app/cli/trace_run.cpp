@@ -9,7 +9,6 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
-#include "app/cli/registry_entries.h"
 #include "app/cli/trace_ini_copies.h"
 #include "app/cli/trace_report.h"
 #include "app/cli/wineserver_wait.h"
@@ -25,19 +24,16 @@
 #include "platform/store_lock.h"
 #include "platform/time_text.h"
 #include "platform/wine_prefix.h"
+#include "registry/registry_undo_file.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
-#include "watch/registry_ignore.h"
-#include "watch/registry_undo.h"
-#include "watch/snapshot_compare.h"
+#include "watch/trace/snapshot_compare.h"
+#include "watch/trace/trace_registry.h"
 
 namespace torumek {
 
 namespace {
-
-// Far beyond any registry Wine writes, as the registry check allows.
-constexpr std::uint64_t kMaxRegistryBytes = std::uint64_t{1} << 30;
 
 class Trace {
 public:
@@ -95,22 +91,13 @@ public:
         if (!failure.path.empty()) return endedEarly("taking the first snapshot", failure.path, failure.reason);
         if (!before->finishWriting())
             return endedEarly("writing the snapshot file", store, std::strerror(before->error()));
-        const IniFiles iniBefore = readIniFiles(windowsDir);
+        const IniFiles iniBefore = readIniFiles(fs, dosWindows);
         RegistryTexts registryBefore;
-        if (report_.winePrefix)
-            for (const RegistryFile& file : kRegistryFiles) {
-                const Bytes live = *liveRegistryPath(fs, file);
-                Result<std::string> read = fs.readBytes(live, kMaxRegistryBytes);
-                if (read) {
-                    registryBefore[&file] = std::move(*read);
-                    continue;
-                }
-                // Missing (or too big to compare) is no file to compare; a read error ends the run.
-                if (read.status() != FsStatus::NotFound && read.status() != FsStatus::TooBig)
-                    return endedEarly("reading the registry file", fs.hostPath(live).value_or(HostPath("")).str(),
-                                      fsStatusText(read.error()));
-                registryBefore[&file] = std::nullopt;
-            }
+        if (report_.winePrefix) {
+            Result<RegistryTexts, TraceStepFault> read = readRegistryTexts(fs);
+            if (!read) return endedEarly(read.error().step, read.error().path, read.error().reason);
+            registryBefore = std::move(*read);
+        }
 
         std::map<std::string, std::string> set;
         if (report_.winePrefix) set["WINEPREFIX"] = *report_.winePrefix;
@@ -129,7 +116,7 @@ public:
             notDone(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
                     failure.path.empty() ? store : failure.path, failure.reason,
                     "the files from there on are not compared");
-        const IniFiles iniAfter = readIniFiles(windowsDir);
+        const IniFiles iniAfter = readIniFiles(fs, dosWindows);
         report_.ini = compareIniFiles(iniBefore, iniAfter, windowsDir, dateStamp(clock_));
         if (!wineRuns) compareRegistry(fs, paths, registryBefore);
 
@@ -140,44 +127,20 @@ public:
     }
 
 private:
-    using RegistryTexts = std::map<const RegistryFile*, std::optional<std::string>>;
-
     // Each registry file against its text before; one that cannot be read is left out, the others stand.
     void compareRegistry(FileSystem& fs, const StorePaths& paths, const RegistryTexts& before) {
-        const Bytes ignoreList = paths.store(kRegistryIgnoreFile);
-        Result<std::vector<RegistryIgnoreRule>> rules = registryIgnoreRules(fs, ignoreList);
-        if (!rules) {
-            notDone("reading the registry ignore list", fs.hostPath(ignoreList).value_or(HostPath("")).str(),
-                    fsStatusText(rules.error()), "the registry is not compared");
-            return;
-        }
-        TraceRegistryComparison registry(std::move(*rules));
-        for (const auto& [file, text] : before) {
-            const Bytes live = *liveRegistryPath(fs, *file);
-            const std::string host = fs.hostPath(live).value_or(HostPath("")).str();
-            FsError status = FsStatus::Ok;
-            std::unique_ptr<LineReader> now = fs.openRead(live, &status);
-            if (!now && status != FsStatus::NotFound) {
-                notDone("reading the registry file", host, fsStatusText(status), "its changes are not compared");
-                continue;
-            }
-            if (!text && !now) continue;
-            const TraceRegistryComparison upToHere = registry;
-            registry.compare(
-                text.value_or(std::string()), [&](std::string& line) { return now && now->next(line); }, *file);
-            if (now && now->failed()) {
-                registry = upToHere;
-                notDone("reading the registry file", host,
-                        now->failure().error != 0 ? fsStatusText(now->failure()) : "read error",
-                        "its changes are not compared");
-            }
-        }
-        report_.registry = registry.lines();
-        report_.registryUndo = registry.undoLines();
-        report_.registryNotUndone = registry.notUndoneLines();
-        for (const TraceRegistryComparison::LeftOut& l : registry.leftOut())
+        std::vector<TraceStepFault> faults;
+        std::optional<TraceRegistryChanges> found =
+            compareTraceRegistry(fs, paths.store(kRegistryIgnoreFile), before, faults);
+        for (TraceStepFault& f : faults)
+            notDone(std::move(f.step), std::move(f.path), std::move(f.reason), std::move(f.lacking));
+        if (!found) return;
+        report_.registry = std::move(found->lines);
+        report_.registryUndo = std::move(found->undo);
+        report_.registryNotUndone = std::move(found->notUndone);
+        for (const RegistryComparison::LeftOut& l : found->leftOut)
             report_.registryLeftOut.push_back({l.count, l.rule.text, l.rule.shipped});
-        report_.ignoreList = fs.hostPath(ignoreList).value_or(HostPath(kRegistryIgnoreFile)).str();
+        report_.ignoreList = std::move(found->ignoreList);
     }
 
     // The undo file first, so that no report names one that is not there; then the trace file, which says
@@ -216,10 +179,7 @@ private:
                 notDone("removing an earlier trace's undo file", hostOf(undo), fsStatusText(removed),
                         "it is not this trace's");
         } else {
-            FsError status = FsStatus::Ok;
-            std::unique_ptr<LineWriter> writer = platform.fs.openWrite(undo, &status);
-            if (writer)
-                status = writer->writeBytes(utf16leFile(report_.registryUndo)) ? writer->commit() : writer->failure();
+            const FsError status = writeRegistryUndoFile(platform.fs, undo, report_.registryUndo);
             if (status == FsStatus::Ok) {
                 report_.undoFile = hostOf(undo);
                 report_.undoDosPath = undo;

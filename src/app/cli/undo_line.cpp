@@ -1,8 +1,8 @@
 #include "app/cli/undo_line.h"
 
-#include "app/cli/registry_entries.h"
 #include "platform/drive_owner.h"
 #include "platform/message_catalogue.h"
+#include "registry/registry_entries.h"
 
 namespace torumek {
 

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <utility>
 
-#include "app/shell/check_file_lines.h"
 #include "app/shell/trace_heading.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
+#include "registry/registry_readable.h"
+#include "store/check_file_format.h"
+#include "store/check_file_lines.h"
 #include "store/registry_names.h"
-#include "store/registry_readable.h"
 #include "store/store_paths.h"
-#include "watch/check_file_format.h"
 
 namespace torumek {
 

@@ -9,7 +9,7 @@
 #include "store/run_result.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
-#include "watch/check_file_format.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

@@ -5,7 +5,7 @@
 
 #include "platform/cp932.h"
 #include "platform/message_catalogue.h"
-#include "watch/check_file_format.h"
+#include "store/check_file_format.h"
 
 namespace torumek {
 

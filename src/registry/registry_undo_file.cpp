@@ -1,0 +1,18 @@
+#include "registry/registry_undo_file.h"
+
+#include <memory>
+
+#include "registry/registry_undo.h"
+
+namespace torumek {
+
+FsError writeRegistryUndoFile(FileSystem& fs, const Bytes& path, const std::vector<std::u16string>& lines) {
+    const std::string bytes = utf16leFile(lines);
+    if (fs.holdsBytes(path, bytes)) return FsStatus::Ok;
+    FsError status = FsStatus::Ok;
+    std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
+    if (!out) return status;
+    return out->writeBytes(bytes) ? out->commit() : out->failure();
+}
+
+}  // namespace torumek
