@@ -27,9 +27,9 @@
 #include "platform/drive_table.h"
 #include "platform/host_file_system.h"
 #include "platform/no_programs.h"
-#include "support/temp_drive.h"
 #include "registry/registry_compare.h"
 #include "registry/registry_ignore.h"
+#include "support/temp_drive.h"
 #include "window_harness.h"
 #include "wine/wine_run.h"
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "watch/trace/trace_ini.h"
 #include "platform/file_system.h"
 #include "store/store_paths.h"
+#include "watch/trace/trace_ini.h"
 
 namespace torumek {
 

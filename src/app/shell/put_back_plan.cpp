@@ -5,11 +5,11 @@
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "platform/utf8.h"
+#include "store/check_file_format.h"
 #include "store/registry_names.h"
 #include "store/run_result.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
-#include "store/check_file_format.h"
 
 namespace torumek {
 

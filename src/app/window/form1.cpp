@@ -28,8 +28,8 @@
 #include "app/window/drop_label.h"
 #include "app/window/fonts.h"
 #include "app/window/form1_design.h"
-#include "app/window/put_back_button.h"
 #include "app/window/install_recorder.h"
+#include "app/window/put_back_button.h"
 #include "app/window/qt_text.h"
 #include "app/window/window_resources.h"
 
