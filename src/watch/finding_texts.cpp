@@ -24,6 +24,13 @@ Bytes iniFindingText(IniKind kind, Finding finding, const Bytes& today) {
     return {};
 }
 
+std::array<FindingLine, 3> findingTexts(const CheckReport& report) {
+    return {FindingLine{"directory", fileListFindingText(report.directories.fileList)},
+            FindingLine{"system.ini",
+                        iniFindingText(WatchedKind::SystemIni, report.inis.systemIni, report.today)},
+            FindingLine{"win.ini", iniFindingText(WatchedKind::WinIni, report.inis.winIni, report.today)}};
+}
+
 Bytes phaseText(CheckPhase phase) {
     switch (phase) {
         case CheckPhase::MakingLists: return sj("ﾘｽﾄ作成中");

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "platform/bytes.h"
 #include "store/store_paths.h"
 #include "watch/check_report.h"
@@ -10,6 +12,14 @@ namespace torumek {
 Bytes fileListFindingText(Finding finding);
 // `today` names the generation backup made after a change.
 Bytes iniFindingText(IniKind kind, Finding finding, const Bytes& today);
+
+// Each file's finding in a report, in the order the stages compare them:
+// the file list ("directory"), "system.ini", "win.ini"; "" where not compared.
+struct FindingLine {
+    const char* stage;
+    Bytes text;
+};
+std::array<FindingLine, 3> findingTexts(const CheckReport& report);
 
 // The progress line's text for how far a check has come.
 Bytes phaseText(CheckPhase phase);

@@ -32,6 +32,12 @@ namespace torumek {
 
 namespace {
 
+// A run without a window shows no progress.
+class NoProgress : public CheckProgress {
+public:
+    void reached(const CheckReport&) override {}
+};
+
 // The store files that hold what the report said.
 void keptReport(const RunResult& result, FileSystem& fs, ReportOutput& out) {
     for (const WrittenCheckFile& check : result.checkFiles)
@@ -73,7 +79,9 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
     SystemClock clock;
     NoPrograms programs;
     Platform platform{fs, clock, programs};
+    // Only the busy pointer, which nobody sees.
     HeadlessControls ui;
+    NoProgress unwatched;
     RunResult result;
     if (options.waitWine) {
         // Wine saves a prefix's registry files when its wineserver ends.
@@ -91,17 +99,21 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
                             std::to_string(kStoreLockWait.count()) + " s");
         else
             result.fail("taking the store lock", storeLockPath(platform), lock.problem());
-        if (options.json) out.write(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)));
+        if (options.json) out.write(runJson(json, CheckReport(), result, fs, {}, *store, storeFilesNow(*store)));
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
     const StoreFiles storeBefore = options.json ? storeFilesNow(*store) : StoreFiles();
+    std::optional<int> mode = options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand;
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
-        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
-    } else {
-        result = ChangeCheck(ui, platform, options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand);
+        mode = startupCheckMode(fs, readStartupFlags(fs));
+    }
+    CheckReport check;
+    if (mode) {
+        check = ChangeCheck(ui, platform, *mode, &unwatched);
+        result.append(check);
     }
     // Only after a run that went to its end: the date file names its bases.
     if (keepDays.value_or(0) > 0 && !result.failure)
@@ -109,9 +121,9 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        out.write(runJson(json, ui, result, fs, before, *store, storeBefore));
+        out.write(runJson(json, check, result, fs, before, *store, storeBefore));
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
-        out.write(runReport(ui, result, fs, before, text));
+        out.write(runReport(check, result, fs, before, text));
     else  // a quiet run still says what it removed
         out.write(removedFilesLine(result, fs, text));
     keptReport(result, fs, out);

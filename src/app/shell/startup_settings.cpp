@@ -31,6 +31,21 @@ void toggle(Controls& ui, MenuId id) { ui.setChecked(id, !ui.checked(id)); }
 
 }  // namespace
 
+StartupFlags readStartupFlags(FileSystem& fs) {
+    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    StartupFlags flags;
+    flags.iniOnly = readFlagLine(fs, paths.store("SRH")).has_value();
+    flags.dateBackup = fs.canOpen(paths.dateBackup());
+    flags.open = readFlagLine(fs, paths.store("OPEN"));
+    return flags;
+}
+
+std::optional<int> startupCheckMode(FileSystem& fs, const StartupFlags& flags) {
+    if (fs.currentDirectory().empty() || !flags.open || (*flags.open != "CHK" && *flags.open != "ICO"))
+        return std::nullopt;
+    return flags.iniOnly ? CheckMode::IniOnly : CheckMode::Startup;
+}
+
 void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(int mode)>& changeCheck) {
     ui.setCaption(LabelId::Label9, "");
     ui.setCaption(LabelId::Label2, "");
@@ -46,34 +61,23 @@ void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(i
 
     // Without a current directory there is no drive letter and so no store.
     if (platform.fs.currentDirectory().empty()) return;
-    const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
     ui.setBusyPointer(false);
 
-    int mode = CheckMode::Startup;
-    if (readFlagLine(platform.fs, paths.store("SRH"))) {
-        ui.setChecked(MenuId::DIRSRECH, true);
-        ui.setMenuEnabled(MenuId::DIRSRECH, true);
-        mode = CheckMode::IniOnly;
-    } else {
-        ui.setChecked(MenuId::DIRSRECH, false);
-    }
-
-    ui.setMenuEnabled(MenuId::odateback, platform.fs.canOpen(paths.dateBackup()));
-
-    const std::optional<Bytes> open = readFlagLine(platform.fs, paths.store("OPEN"));
-    if (!open) {
+    const StartupFlags flags = readStartupFlags(platform.fs);
+    ui.setChecked(MenuId::DIRSRECH, flags.iniOnly);
+    if (flags.iniOnly) ui.setMenuEnabled(MenuId::DIRSRECH, true);
+    ui.setMenuEnabled(MenuId::odateback, flags.dateBackup);
+    if (!flags.open) {
         ui.setChecked(MenuId::GOSET, false);
         ui.setMenuEnabled(MenuId::backicon, false);
         ui.setMenuEnabled(MenuId::DIRSRECH, false);
         return;
     }
-    if (*open == "CHK") {
-        ui.setChecked(MenuId::backicon, false);
-        changeCheck(mode);
-    } else if (*open == "ICO") {
-        changeCheck(mode);
-        ui.minimize();
-    }
+    const std::optional<int> mode = startupCheckMode(platform.fs, flags);
+    if (!mode) return;
+    if (*flags.open == "CHK") ui.setChecked(MenuId::backicon, false);
+    changeCheck(*mode);
+    if (*flags.open == "ICO") ui.minimize();
 }
 
 void GOSET_Click(Controls& ui, Platform& platform) {
