@@ -13,50 +13,51 @@ namespace {
 
 // Rebuilds the bases when a stage asked for it. Without a date file, the new
 // one names today's bases only once they are all there.
-void rebuild(Controls& ui, Platform& platform, const RunContext& run, StageOutcome outcome, CheckReport& report) {
+void rebuild(Controls& ui, Platform& platform, const RunContext& run, StageOutcome outcome, RunResult& report) {
     if (outcome != StageOutcome::Reinitialise && outcome != StageOutcome::StartAfresh) return;
-    ReinitialiseStore(ui, platform, run, report.inis, report);
+    ReinitialiseStore(ui, platform, run, report.stages.inis, report);
     if (outcome == StageOutcome::StartAfresh && !report.failure) StartDateFileAfresh(platform, run, report);
 }
 
 // Runs the stages in order; false when the run ended early.
-bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, CheckReport& report,
+bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& report,
                CheckProgress& progress) {
+    CheckStages& stages = report.stages;
     if (mode != CheckMode::IniOnly) {
-        report.directories = DirectoryStage(ui, platform, run, report);
-        rebuild(ui, platform, run, report.directories.outcome, report);
-        progress.reached(report);
-        if (report.directories.outcome != StageOutcome::Continue) return false;
+        stages.directories = DirectoryStage(ui, platform, run, report);
+        rebuild(ui, platform, run, stages.directories.outcome, report);
+        progress.reached(stages);
+        if (stages.directories.outcome != StageOutcome::Continue) return false;
     }
-    report.inis = IniStage(ui, platform, run, report, [&](const IniReport& soFar) {
-        report.inis = soFar;
-        report.phase = CheckPhase::SearchingFiles;
-        progress.reached(report);
+    stages.inis = IniStage(ui, platform, run, report, [&](const IniReport& soFar) {
+        stages.inis = soFar;
+        stages.phase = CheckPhase::SearchingFiles;
+        progress.reached(stages);
     });
-    rebuild(ui, platform, run, report.inis.outcome, report);
-    progress.reached(report);
-    return report.inis.outcome == StageOutcome::Continue;
+    rebuild(ui, platform, run, stages.inis.outcome, report);
+    progress.reached(stages);
+    return stages.inis.outcome == StageOutcome::Continue;
 }
 
 }  // namespace
 
-CheckReport ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress) {
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress) {
     CheckLabels labels(ui);
     if (!progress) progress = &labels;
-    CheckReport report;
+    RunResult report;
     // Shown before the first look at the drive, which may take a while.
-    progress->reached(report);
+    progress->reached(report.stages);
     const RunContext run = RunContext::fromPlatform(platform);
-    report.today = run.today;
+    report.stages.today = run.today;
 
     if (runStages(ui, platform, run, mode, report, *progress)) {
-        report.phase = CheckPhase::Done;
-        progress->reached(report);
+        report.stages.phase = CheckPhase::Done;
+        progress->reached(report.stages);
     }
     // The registry keeps bases of its own, so an early end of the other
     // stages does not hold it up.
     report.registry = RegistryStage(platform, run, report);
-    showCheckReport(ui, platform.fs, report);
+    showCheckResult(ui, platform.fs, report);
     ui.setBusyPointer(false);
     return report;
 }

@@ -2,7 +2,8 @@
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "platform/platform.h"
-#include "watch/check_report.h"
+#include "store/run_result.h"
+#include "watch/check_progress.h"
 
 namespace torumek {
 
@@ -14,9 +15,9 @@ struct CheckMode {
     static constexpr int IniOnly = 2;   // at start with SRH, and --check --no-dirs
 };
 
-// The change check run: what each stage found, the check files written, the
-// bases made, where the run ended early. `progress` (when given) hears of
+// The change check run: what each stage found (`stages`), the check files
+// written, the bases made, where the run ended early. `progress` (when given) hears of
 // the report as it grows; `ui` shows the busy pointer.
-CheckReport ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress = nullptr);
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress = nullptr);
 
 }  // namespace torumek

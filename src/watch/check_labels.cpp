@@ -21,9 +21,10 @@ void showFinding(Controls& ui, LabelId label, Finding finding, const Bytes& text
 // A base that the date file names and that is not there is said on the
 // status line, before the registry's result where there is one: the bases
 // made afresh would otherwise pass for a first run.
-void showMissingBase(Controls& ui, FileSystem& fs, const CheckReport& report) {
-    if (!report.missingBase()) return;
-    Bytes text = missingBaseText(*report.missingBase(), report.basesMade.has_value());
+void showMissingBase(Controls& ui, FileSystem& fs, const RunResult& report) {
+    const std::optional<Bytes>& base = report.stages.missingBase();
+    if (!base) return;
+    Bytes text = missingBaseText(*base, report.basesMade.has_value());
     const Bytes registryDetail = ui.captionDetail(LabelId::Label9);
     const Bytes missing = text;
     if (fs.winePrefixDrive()) text += sj("　") + ui.caption(LabelId::Label9);
@@ -34,7 +35,7 @@ void showMissingBase(Controls& ui, FileSystem& fs, const CheckReport& report) {
 
 }  // namespace
 
-void showCheckProgress(Controls& ui, const CheckReport& soFar) {
+void showCheckProgress(Controls& ui, const CheckStages& soFar) {
     const Bytes today = soFar.today;
     showFinding(ui, LabelId::Label2, soFar.directories.fileList, fileListFindingText(soFar.directories.fileList));
     for (IniKind kind : kIniKinds) {
@@ -45,7 +46,7 @@ void showCheckProgress(Controls& ui, const CheckReport& soFar) {
     showResult(ui, LabelId::Label9, kMagenta, phaseText(soFar.phase));
 }
 
-void showCheckReport(Controls& ui, FileSystem& fs, const CheckReport& report) {
+void showCheckResult(Controls& ui, FileSystem& fs, const RunResult& report) {
     showRegistryResult(ui, fs, report.registry);
     showMissingBase(ui, fs, report);
     ui.clear(ListId::List1);

@@ -24,11 +24,10 @@ Bytes iniFindingText(IniKind kind, Finding finding, const Bytes& today) {
     return {};
 }
 
-std::array<FindingLine, 3> findingTexts(const CheckReport& report) {
-    return {FindingLine{"directory", fileListFindingText(report.directories.fileList)},
-            FindingLine{"system.ini",
-                        iniFindingText(WatchedKind::SystemIni, report.inis.systemIni, report.today)},
-            FindingLine{"win.ini", iniFindingText(WatchedKind::WinIni, report.inis.winIni, report.today)}};
+std::array<FindingLine, 3> findingTexts(const CheckStages& stages) {
+    return {FindingLine{"directory", fileListFindingText(stages.directories.fileList)},
+            FindingLine{"system.ini", iniFindingText(WatchedKind::SystemIni, stages.inis.systemIni, stages.today)},
+            FindingLine{"win.ini", iniFindingText(WatchedKind::WinIni, stages.inis.winIni, stages.today)}};
 }
 
 Bytes phaseText(CheckPhase phase) {

@@ -2,8 +2,8 @@
 #include <array>
 
 #include "platform/bytes.h"
+#include "store/stage_report.h"
 #include "store/store_paths.h"
-#include "watch/check_report.h"
 
 namespace torumek {
 
@@ -19,7 +19,7 @@ struct FindingLine {
     const char* stage;
     Bytes text;
 };
-std::array<FindingLine, 3> findingTexts(const CheckReport& report);
+std::array<FindingLine, 3> findingTexts(const CheckStages& stages);
 
 // The progress line's text for how far a check has come.
 Bytes phaseText(CheckPhase phase);

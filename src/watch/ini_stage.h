@@ -3,8 +3,8 @@
 
 #include "platform/controls.h"
 #include "store/run_result.h"
+#include "store/stage_report.h"
 #include "store/store_paths.h"
-#include "watch/check_report.h"
 #include "watch/run_context.h"
 
 namespace torumek {

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/controls.h"
 #include "store/run_result.h"
-#include "watch/check_report.h"
+#include "store/stage_report.h"
 #include "watch/run_context.h"
 
 namespace torumek {

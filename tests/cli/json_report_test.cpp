@@ -148,12 +148,11 @@ TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
     drive.write("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");
     ASSERT_FALSE(ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand).failure);
     drive.write("WINDOWS/WIN.INI", "[windows]\r\nload=x.exe\r\n");
-    const CheckReport check = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
-    RunResult result = check;
+    RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
     ASSERT_EQ(result.checkFiles.size(), 1u);
     drive.remove("WINDOWS/TORUMEK/W261220.chk");
-    const std::string out = runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, check,
-                                    result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
+    const std::string out = runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, result,
+                                    drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
     EXPECT_TRUE(has(out, "\"kind\":\"check file\",\"read_error\":\"not found\"}")) << out;
     keep("unread-check-file", ProgramRun{3, out, "", false});
 }

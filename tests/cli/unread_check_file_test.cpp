@@ -35,7 +35,7 @@ struct UnreadCase {
 void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.label; }
 
 // Bases made; then WIN.INI gains a line, so that a check writes its check file.
-CheckReport checkWithAChangedWinIni(TempDrive& d) {
+RunResult checkWithAChangedWinIni(TempDrive& d) {
     d.write("WINDOWS/WIN.INI", crlf({"[windows]", "load="}));
     d.write("WINDOWS/SYSTEM.INI", crlf({"[boot]", "shell=progman.exe"}));
     EXPECT_FALSE(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).failure);
@@ -60,7 +60,7 @@ class UnreadCheckFile : public ::testing::TestWithParam<UnreadCase> {};
 TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     const UnreadCase& c = GetParam();
     TempDrive d;
-    const CheckReport run = checkWithAChangedWinIni(d);
+    const RunResult run = checkWithAChangedWinIni(d);
     ASSERT_FALSE(run.failure);
     ASSERT_EQ(exitStatusFor(run), kExitChanged);
     const WrittenCheckFile* check = winIniCheckFile(run);
@@ -69,9 +69,9 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     const LocaleText utf8("UTF-8");
 
     RunResult plain = run;
-    const std::string plainText = runReport(run, plain, d.fs(), {}, utf8);
+    const std::string plainText = runReport(plain, d.fs(), {}, utf8);
     RunResult plainJsonResult = run;
-    const std::string plainJson = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, run,
+    const std::string plainJson = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"},
                                           plainJsonResult, d.fs(), {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     ASSERT_FALSE(plain.failure);
     ASSERT_FALSE(plainJsonResult.failure);
@@ -89,7 +89,7 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     }
 
     RunResult text = run;
-    const std::string report = runReport(run, text, faulty, {}, utf8);
+    const std::string report = runReport(text, faulty, {}, utf8);
     // The other lines as before; the file's lines give way to the reason.
     const std::size_t block = plainText.find(shownBlock) + shownBlock.size();
     const std::size_t blockEnd = plainText.find('\n', plainText.find("Beep=no", block)) + 1;
@@ -101,8 +101,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
               "torumek: reading the check file: " + host + ": " + c.words + "\n");
 
     RunResult json = run;
-    const std::string document = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, run, json,
-                                         faulty, {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
+    const std::string document = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, json, faulty,
+                                         {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     const std::string written = "{\"path\":\"" + host + "\",\"kind\":\"check file\"";
     std::string expected = replaced(plainJson, written + "}", written + ",\"read_error\":\"" + c.words + "\"}");
     expected = replaced(expected, "\"status\":1", "\"status\":3");
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, UnreadCheckFile,
 // the reason, and ends the run the same way.
 TEST(UnreadCheckFile, AReadErrorPartWayIsNamedAfterTheLinesRead) {
     TempDrive d;
-    const CheckReport run = checkWithAChangedWinIni(d);
+    const RunResult run = checkWithAChangedWinIni(d);
     const WrittenCheckFile* check = winIniCheckFile(run);
     ASSERT_NE(check, nullptr);
     const std::string host = d.fs().hostPath(check->path)->str();
@@ -137,7 +137,7 @@ TEST(UnreadCheckFile, AReadErrorPartWayIsNamedAfterTheLinesRead) {
     // The check file's first line is its header; the second read fails.
     faulty.failAt(fixtures::FsOp::ReadLine, 2, FsError(FsStatus::Failed, EIO, "reading", host));
     RunResult text = run;
-    const std::string report = runReport(run, text, faulty, {}, LocaleText("UTF-8"));
+    const std::string report = runReport(text, faulty, {}, LocaleText("UTF-8"));
     const std::size_t block = report.find("check file " + host + "\n  ");
     ASSERT_NE(block, std::string::npos) << report;
     const std::size_t second = report.find('\n', report.find('\n', block) + 1) + 1;

@@ -35,7 +35,7 @@ namespace {
 // A run without a window shows no progress.
 class NoProgress : public CheckProgress {
 public:
-    void reached(const CheckReport&) override {}
+    void reached(const CheckStages&) override {}
 };
 
 // The store files that hold what the report said.
@@ -99,7 +99,7 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
                             std::to_string(kStoreLockWait.count()) + " s");
         else
             result.fail("taking the store lock", storeLockPath(platform), lock.problem());
-        if (options.json) out.write(runJson(json, CheckReport(), result, fs, {}, *store, storeFilesNow(*store)));
+        if (options.json) out.write(runJson(json, result, fs, {}, *store, storeFilesNow(*store)));
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
@@ -110,20 +110,16 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
         result = runStartupBackups(platform);
         mode = startupCheckMode(fs, readStartupFlags(fs));
     }
-    CheckReport check;
-    if (mode) {
-        check = ChangeCheck(ui, platform, *mode, &unwatched);
-        result.append(check);
-    }
+    if (mode) result.append(ChangeCheck(ui, platform, *mode, &unwatched));
     // Only after a run that went to its end: the date file names its bases.
     if (keepDays.value_or(0) > 0 && !result.failure)
         RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        out.write(runJson(json, check, result, fs, before, *store, storeBefore));
+        out.write(runJson(json, result, fs, before, *store, storeBefore));
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
-        out.write(runReport(check, result, fs, before, text));
+        out.write(runReport(result, fs, before, text));
     else  // a quiet run still says what it removed
         out.write(removedFilesLine(result, fs, text));
     keptReport(result, fs, out);

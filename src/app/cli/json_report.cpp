@@ -313,14 +313,14 @@ StoreFiles storeFilesNow(const HostPath& storeHostDir) {
     return files;
 }
 
-std::string runJson(const JsonRun& run, const CheckReport& findings, RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const HostPath& storeHostDir, const StoreFiles& storeBefore) {
+std::string runJson(const JsonRun& run, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     std::vector<std::string> stages;
-    for (const FindingLine& found : findingTexts(findings)) {
+    for (const FindingLine& found : findingTexts(result.stages)) {
         if (!found.text.empty())
-            stages.push_back(jsonObject(Members{member("stage", jsonString(found.stage))} +
-                                        cp932TextMembers("result", found.text)));
+            stages.push_back(
+                jsonObject(Members{member("stage", jsonString(found.stage))} + cp932TextMembers("result", found.text)));
     }
     // The registry stage's own outcome, and its own failure, which need not be the run's first.
     if (const char* outcome = registryOutcomeName(result.registry.kind)) {

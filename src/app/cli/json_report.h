@@ -41,8 +41,8 @@ StoreFiles storeFilesNow(const HostPath& storeHostDir);
 // registry entries) and every file the run wrote (each file of the store that is new or changed since
 // `storeBefore`), all with host paths. A check file that cannot be read has its reason in `read_error`, and
 // its read becomes the run's failure (unless it already has one); `status` is exitStatusFor() the result then.
-std::string runJson(const JsonRun& run, const CheckReport& findings, RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const HostPath& storeHostDir, const StoreFiles& storeBefore);
+std::string runJson(const JsonRun& run, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore);
 
 // --trace.
 std::string traceJson(const JsonRun& run, const TraceReport& report, int status);

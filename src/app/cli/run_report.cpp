@@ -150,11 +150,10 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
     return before;
 }
 
-std::string runReport(const CheckReport& check, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                      const LocaleText& text) {
+std::string runReport(RunResult& result, FileSystem& fs, const FilesBefore& before, const LocaleText& text) {
     std::string out;
     // WIN.INI first, the directories last, as the report has always put them.
-    const std::array<FindingLine, 3> found = findingTexts(check);
+    const std::array<FindingLine, 3> found = findingTexts(result.stages);
     for (auto line = found.rbegin(); line != found.rend(); ++line)
         if (!line->text.empty()) out += text.fromCp932(line->text) + "\n";
     if (result.basesMade)

@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "store/run_result.h"
-#include "watch/check_report.h"
 
 namespace torumek {
 
@@ -24,8 +23,7 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock);
 // the locale's character set; "" when there is nothing to say. A check file
 // that cannot be read is shown with the reason, and its read becomes the
 // run's failure (unless it already has one).
-std::string runReport(const CheckReport& check, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                      const LocaleText& text);
+std::string runReport(RunResult& result, FileSystem& fs, const FilesBefore& before, const LocaleText& text);
 
 // The line that says what the retention setting removed: how many old
 // store files, the store, and their names; "" when it removed none. Part of

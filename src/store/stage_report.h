@@ -2,10 +2,13 @@
 #include <optional>
 
 #include "platform/bytes.h"
-#include "store/run_result.h"
-#include "watch/stage_outcome.h"
+#include "store/run_failure.h"
 
 namespace torumek {
+
+// How a stage hands the run back: go on, rebuild the bases, rebuild them
+// and start the date file afresh (there was none), or stop.
+enum class StageOutcome { Continue, Reinitialise, StartAfresh, EndRun };
 
 // What the comparison of one watched file came to. For an INI file,
 // Changed is today's generation backup made: after a change, or as a new
@@ -35,11 +38,10 @@ struct IniReport : StageReport {
 // How far a check has come, as its progress line tells it.
 enum class CheckPhase { MakingLists, SearchingFiles, Done };
 
-// What a change check found, stage by stage, and what it did to the store
-// (the run's result: check files, bases made, the first failure). The
-// window draws it on its labels, the command line as its report and JSON.
-struct CheckReport : RunResult {
-    Bytes today;  // the run's date stamp, which names the backups it made
+// What the stages of a change check found, stage by stage. The window draws
+// it on its labels, the command line as its report and JSON.
+struct CheckStages {
+    Bytes today;  // the run's date stamp, which names the backups it made; "" when no check ran
     CheckPhase phase = CheckPhase::MakingLists;
     DirectoryReport directories;  // outcome Continue and NotCompared when not run
     IniReport inis;
@@ -48,14 +50,6 @@ struct CheckReport : RunResult {
     const std::optional<Bytes>& missingBase() const {
         return directories.missingBase ? directories.missingBase : inis.missingBase;
     }
-};
-
-// Told each time the check's report has grown, so that a window can show
-// how far it has come while the run goes on.
-class CheckProgress {
-public:
-    virtual ~CheckProgress() = default;
-    virtual void reached(const CheckReport& soFar) = 0;
 };
 
 }  // namespace torumek
