@@ -1,6 +1,5 @@
 #include "watch/change_check.h"
 
-#include "watch/check_labels.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
 #include "watch/registry_stage.h"
@@ -18,6 +17,12 @@ void rebuild(Controls& ui, Platform& platform, const RunContext& run, StageOutco
     ReinitialiseStore(ui, platform, run, report.stages.inis, report);
     if (outcome == StageOutcome::StartAfresh && !report.failure) StartDateFileAfresh(platform, run, report);
 }
+
+// A run nobody watches.
+class NoProgress : public CheckProgress {
+public:
+    void reached(const CheckStages&) override {}
+};
 
 // Runs the stages in order; false when the run ended early.
 bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& report,
@@ -41,9 +46,9 @@ bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode
 
 }  // namespace
 
-RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress) {
-    CheckLabels labels(ui);
-    if (!progress) progress = &labels;
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* watcher) {
+    NoProgress unwatched;
+    CheckProgress* progress = watcher ? watcher : &unwatched;
     RunResult report;
     // Shown before the first look at the drive, which may take a while.
     progress->reached(report.stages);
@@ -57,7 +62,6 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress*
     // The registry keeps bases of its own, so an early end of the other
     // stages does not hold it up.
     report.registry = RegistryStage(platform, run, report);
-    showCheckResult(ui, platform.fs, report);
     ui.setBusyPointer(false);
     return report;
 }

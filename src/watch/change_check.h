@@ -16,8 +16,9 @@ struct CheckMode {
 };
 
 // The change check run: what each stage found (`stages`), the check files
-// written, the bases made, where the run ended early. `progress` (when given) hears of
-// the report as it grows; `ui` shows the busy pointer.
+// written, the bases made, where the run ended early. `progress` (when
+// given) hears of the findings as they grow; `ui` shows the busy pointer.
+// Writes no label: the front doors draw the result.
 RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress = nullptr);
 
 }  // namespace torumek

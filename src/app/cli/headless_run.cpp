@@ -32,12 +32,6 @@ namespace torumek {
 
 namespace {
 
-// A run without a window shows no progress.
-class NoProgress : public CheckProgress {
-public:
-    void reached(const CheckStages&) override {}
-};
-
 // The store files that hold what the report said.
 void keptReport(const RunResult& result, FileSystem& fs, ReportOutput& out) {
     for (const WrittenCheckFile& check : result.checkFiles)
@@ -81,7 +75,6 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
     Platform platform{fs, clock, programs};
     // Only the busy pointer, which nobody sees.
     HeadlessControls ui;
-    NoProgress unwatched;
     RunResult result;
     if (options.waitWine) {
         // Wine saves a prefix's registry files when its wineserver ends.
@@ -110,7 +103,7 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
         result = runStartupBackups(platform);
         mode = startupCheckMode(fs, readStartupFlags(fs));
     }
-    if (mode) result.append(ChangeCheck(ui, platform, *mode, &unwatched));
+    if (mode) result.append(ChangeCheck(ui, platform, *mode));
     // Only after a run that went to its end: the date file names its bases.
     if (keepDays.value_or(0) > 0 && !result.failure)
         RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/controls.h"
 #include "platform/file_system.h"
+#include "platform/platform.h"
 #include "store/run_result.h"
 #include "watch/check_progress.h"
 
@@ -23,5 +24,9 @@ public:
 private:
     Controls& ui_;
 };
+
+// The change check of the button Command7 and of the first activation, shown
+// as it goes and once it has ended.
+RunResult changeCheckOnLabels(Controls& ui, Platform& platform, int mode);
 
 }  // namespace torumek

@@ -1,10 +1,11 @@
-#include "watch/check_labels.h"
+#include "app/window/check_labels.h"
 
+#include "app/window/registry_result.h"
 #include "platform/cp932.h"
 #include "platform/show_result.h"
+#include "watch/change_check.h"
 #include "watch/finding_texts.h"
 #include "watch/ini_stage.h"
-#include "watch/registry_result.h"
 
 namespace torumek {
 
@@ -51,6 +52,13 @@ void showCheckResult(Controls& ui, FileSystem& fs, const RunResult& report) {
     showMissingBase(ui, fs, report);
     ui.clear(ListId::List1);
     ui.clear(ListId::List2);
+}
+
+RunResult changeCheckOnLabels(Controls& ui, Platform& platform, int mode) {
+    CheckLabels labels(ui);
+    RunResult result = ChangeCheck(ui, platform, mode, &labels);
+    showCheckResult(ui, platform.fs, result);
+    return result;
 }
 
 }  // namespace torumek
