@@ -16,7 +16,7 @@
 
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
-#include "backup/ini_drop.h"
+#include "app/window/form_handlers.h"
 #include "browser/backup_lists.h"
 #include "browser/content_view.h"
 #include "browser/delete_by_drop.h"
@@ -27,7 +27,6 @@
 #include "platform/cp932.h"
 #include "store/store_paths.h"
 #include "support/temp_drive.h"
-#include "watch/date_file_actions.h"
 
 using namespace torumek;
 using namespace torumek::fixtures;

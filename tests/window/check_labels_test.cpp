@@ -146,7 +146,8 @@ TEST(RegistryResultShown, EachOutcomeSaysItWhole) {
         {{Kind::Failed, unread},
          "REGISTRYはﾁｪｯｸできませんでした。",
          kMagenta,
-         "（reading the registry file：not Wine's registry format）そのファイルを確かめてから、再試行を押してください。"},
+         "（reading the registry file：not Wine's registry "
+         "format）そのファイルを確かめてから、再試行を押してください。"},
     };
     TempPrefix p;
     p.open();

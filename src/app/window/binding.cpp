@@ -3,8 +3,8 @@
 #include "app/shell/startup_settings.h"
 #include "app/shell/store_guard.h"
 #include "app/window/check_labels.h"
+#include "app/window/form_handlers.h"
 #include "app/window/launchers.h"
-#include "backup/ini_drop.h"
 #include "backup/startup_backups.h"
 #include "browser/backup_lists.h"
 #include "browser/content_view.h"
@@ -12,7 +12,6 @@
 #include "browser/drag_start.h"
 #include "browser/open_by_drop.h"
 #include "watch/change_check.h"
-#include "watch/date_file_actions.h"
 
 namespace torumek {
 
