@@ -15,7 +15,7 @@
 #include "app/cli/trace_run.h"
 #include "app/cli/usage_text.h"
 #include "app/shell/drive_choice.h"
-#include "app/shell/startup_settings.h"
+#include "app/shell/startup_flags.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
 #include "backup/startup_backups.h"

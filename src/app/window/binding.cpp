@@ -1,10 +1,10 @@
 #include "app/window/binding.h"
 
-#include "app/shell/startup_settings.h"
-#include "app/shell/store_guard.h"
 #include "app/window/check_labels.h"
 #include "app/window/form_handlers.h"
 #include "app/window/launchers.h"
+#include "app/window/startup_handlers.h"
+#include "app/window/store_wait.h"
 #include "backup/startup_backups.h"
 #include "browser/backup_lists.h"
 #include "browser/content_view.h"

@@ -1,9 +1,8 @@
 #pragma once
-#include <functional>
 #include <optional>
 
-#include "platform/controls.h"
-#include "platform/platform.h"
+#include "platform/bytes.h"
+#include "platform/file_system.h"
 
 namespace torumek {
 
@@ -22,14 +21,12 @@ StartupFlags readStartupFlags(FileSystem& fs);
 // "ICO", or without a store (no current directory).
 std::optional<int> startupCheckMode(FileSystem& fs, const StartupFlags& flags);
 
-// First activation of the window: captions, today's date, option menus from
-// the flag files, the start-up change check and the minimising. The change
-// check is handed in so the window and the command line share this code.
-void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(int mode)>& changeCheck);
-
-// Option menu items.
-void GOSET_Click(Controls& ui, Platform& platform);
-void backicon_Click(Controls& ui, Platform& platform);
-void DIRSRECH_Click(Controls& ui, Platform& platform);
+// OPEN with the line that says whether a start minimises ("ICO") or not
+// ("CHK"); false when it could not be written.
+bool writeOpenFlag(FileSystem& fs, bool minimise);
+// OPEN taken away; false when it could not be (a missing OPEN too).
+bool removeOpenFlag(FileSystem& fs);
+// SRH written or taken away; what came of it is not told.
+void setIniOnlyFlag(FileSystem& fs, bool on);
 
 }  // namespace torumek
