@@ -12,7 +12,7 @@ StoreLock lockStore(Platform& platform, std::chrono::milliseconds wait = kStoreL
 
 // "…(プロセス 1234)…": the window's text for a store held by another run.
 Bytes storeBusyText(long holder);
-// Label9's text while the window waits for the store.
+// The status line's text while the window waits for the store.
 Bytes storeWaitText();
 
 // The window's text for a lock file that is not one.
