@@ -29,14 +29,14 @@ std::string systemReg(const std::string& version) {
 // What each finding shows on its result label, and the progress line.
 TEST(CheckLabels, EachFindingHasItsTextAndColour) {
     const struct {
-        const char* name;
+        const char* name = nullptr;
         DirectoryReport directories;
         IniReport inis;
-        CheckPhase phase;
-        const char* label2;
-        const char* label3;
-        const char* label4;
-        const char* label9;
+        CheckPhase phase = CheckPhase::MakingLists;
+        const char* label2 = nullptr;
+        const char* label3 = nullptr;
+        const char* label4 = nullptr;
+        const char* label9 = nullptr;
         Rgb color;  // of the three result labels
     } rows[] = {
         {"unchanged",
