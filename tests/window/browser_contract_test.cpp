@@ -17,7 +17,7 @@
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "app/window/form_handlers.h"
-#include "browser/backup_lists.h"
+#include "app/window/list_handlers.h"
 #include "browser/content_view.h"
 #include "browser/delete_by_drop.h"
 #include "browser/drag_start.h"
