@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/window/drag_handlers.h"
 #include "browser/browser_test_support.h"
-#include "browser/drag_start.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "support/table_rows.h"

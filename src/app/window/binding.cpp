@@ -1,6 +1,7 @@
 #include "app/window/binding.h"
 
 #include "app/window/check_labels.h"
+#include "app/window/drag_handlers.h"
 #include "app/window/form_handlers.h"
 #include "app/window/launchers.h"
 #include "app/window/list_handlers.h"
@@ -9,7 +10,6 @@
 #include "backup/startup_backups.h"
 #include "browser/content_view.h"
 #include "browser/delete_by_drop.h"
-#include "browser/drag_start.h"
 #include "browser/open_by_drop.h"
 #include "watch/change_check.h"
 
