@@ -1,6 +1,7 @@
 #include "app/window/binding.h"
 
 #include "app/window/check_labels.h"
+#include "app/window/content_handlers.h"
 #include "app/window/drag_handlers.h"
 #include "app/window/form_handlers.h"
 #include "app/window/launchers.h"
@@ -8,7 +9,6 @@
 #include "app/window/startup_handlers.h"
 #include "app/window/store_wait.h"
 #include "backup/startup_backups.h"
-#include "browser/content_view.h"
 #include "browser/delete_by_drop.h"
 #include "browser/open_by_drop.h"
 #include "watch/change_check.h"
