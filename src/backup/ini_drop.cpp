@@ -1,6 +1,5 @@
 #include "backup/ini_drop.h"
 
-#include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "store/date_file.h"
 #include "store/store_paths.h"
@@ -19,7 +18,22 @@ bool beginsWithLetter(const Bytes& name, std::string_view upperLetter) {
 
 Bytes upperExtension(const Bytes& name) { return upperAscii(lastCharacters(name, 3)); }
 
-void refuse(Controls& ui) { ui.messageBox(sj("設定出来ません。"), BoxStyle::Stop, "Torumek"); }
+// Which pair of the date file a store name sets; none for a name that is
+// no base.
+std::optional<WatchedKind> baseKindOf(const Bytes& name) {
+    const Bytes ext = upperExtension(name);
+    if (ext == "LST") {
+        if (contains(name, "NEW")) return std::nullopt;
+        return WatchedKind::FileList;
+    }
+    if (ext != "INI") return std::nullopt;
+    if (beginsWithLetter(name, "W")) {
+        if (contains(name, "WIN")) return std::nullopt;
+        return WatchedKind::WinIni;
+    }
+    if (contains(name, "SYSTEM")) return std::nullopt;
+    return WatchedKind::SystemIni;
+}
 
 }  // namespace
 
@@ -28,57 +42,27 @@ Bytes stampOfDroppedName(const Bytes& name) {
     return charactersAt(name, 0, 6);
 }
 
-void Label1_DragDrop(Controls& ui, Platform& platform) {
-    const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const Bytes stamp = dateStamp(platform.clock);
-    const Bytes item = ui.selectedText(ListId::List1);
+IniBackupNow backUpIniNow(Platform& platform, const Bytes& storeName) {
     IniKind kind = WatchedKind::WinIni;
-    if (item == "WIN.INI") {
+    if (storeName == "WIN.INI")
         kind = WatchedKind::WinIni;
-    } else if (item == "SYSTEM.INI") {
+    else if (storeName == "SYSTEM.INI")
         kind = WatchedKind::SystemIni;
-    } else {
-        ui.messageBox(sj("SYSTEM.INI,　WIN.INI,　以外は無効です。"), BoxStyle::Stop, "Torumek");
-        return;
-    }
-    const Bytes backup = generationBackupName(kind, stamp);
-    // A failed copy must not look like a backup: no list entry, and say so.
-    if (platform.fs.copy(paths.store(item), paths.store(backup)) != FsStatus::Ok) {
-        ui.messageBox(sj("バックアップ出来ませんでした。"), BoxStyle::Stop, "Torumek");
-        return;
-    }
-    ui.addItem(ListId::List1, backup);
-    ui.messageBox(sj("バックアップしました。"), BoxStyle::Stop, "Torumek");
+    else
+        return {};
+    const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
+    const Bytes backup = generationBackupName(kind, dateStamp(platform.clock));
+    if (platform.fs.copy(paths.store(storeName), paths.store(backup)) != FsStatus::Ok)
+        return {IniBackupNow::Outcome::Failed, {}};
+    return {IniBackupNow::Outcome::BackedUp, backup};
 }
 
-void Image3_DragDrop(Controls& ui, Platform& platform) {
-    const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const Bytes name = ui.selectedText(ListId::List1);
-    const Bytes stamp = stampOfDroppedName(name);
-    ui.clearPicture();
-    const Bytes ext = upperExtension(name);
-
-    // Which pair of the date file the name sets.
-    WatchedKind kind = WatchedKind::FileList;
-    if (ext == "LST") {
-        if (contains(name, "NEW")) return refuse(ui);
-        kind = WatchedKind::FileList;
-    } else if (ext == "INI") {
-        if (beginsWithLetter(name, "W")) {
-            if (contains(name, "WIN")) return refuse(ui);
-            kind = WatchedKind::WinIni;
-        } else {
-            if (contains(name, "SYSTEM")) return refuse(ui);
-            kind = WatchedKind::SystemIni;
-        }
-    } else {
-        return refuse(ui);
-    }
-
+bool setBaseFromStoreName(FileSystem& fs, const Bytes& name) {
+    const std::optional<WatchedKind> kind = baseKindOf(name);
+    if (!kind) return false;
     // A date file that cannot be read whole is left as it is rather than
     // rewritten with holes.
-    if (!setBase(platform.fs, paths.dateFile(), kind, stamp).ok()) return refuse(ui);
-    ui.messageBox(sj("設定しました。"), BoxStyle::Information, "Torumek");
+    return setBase(fs, StorePaths::fromCurrentDirectory(fs).dateFile(), *kind, stampOfDroppedName(name)).ok();
 }
 
 }  // namespace torumek

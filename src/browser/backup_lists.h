@@ -1,21 +1,23 @@
 #pragma once
-#include "platform/controls.h"
-#include "platform/platform.h"
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/file_system.h"
 
 namespace torumek {
 
-// The list actions: each fills List1 with the store files of one kind.
-void Command1_Click(Controls& ui, Platform& platform);  // WIN.INI backups
-void Command2_Click(Controls& ui, Platform& platform);  // SYSTEM.INI backups
-void Command3_Click(Controls& ui, Platform& platform);  // directory file lists
-void Command4_Click(Controls& ui, Platform& platform);  // WIN.INI check files
-void Command5_Click(Controls& ui, Platform& platform);  // SYSTEM.INI check files
-void Command6_Click(Controls& ui, Platform& platform);  // directory check files
-void Command8_Click(Controls& ui, Platform& platform);  // AUTOEXEC.BAT and its dated copies
-void Command9_Click(Controls& ui, Platform& platform);  // CONFIG.SYS and its dated copies
-void CREGCHK_Click(Controls& ui, Platform& platform);   // registry check files of a Wine prefix
-
-// The date-file entry: DATE.DAT alone in List1, whether or not it exists.
-void Datefile_Click(Controls& ui, Platform& platform);
+// The store files of one kind, by name, in the order the host lists them.
+std::vector<Bytes> listWinIniBackups(FileSystem& fs);
+std::vector<Bytes> listSystemIniBackups(FileSystem& fs);
+std::vector<Bytes> listFileLists(FileSystem& fs);
+std::vector<Bytes> listWinIniCheckFiles(FileSystem& fs);
+std::vector<Bytes> listSystemIniCheckFiles(FileSystem& fs);
+// The directories' check files, then the reports of traces, which tell file
+// changes too.
+std::vector<Bytes> listDirectoryCheckFiles(FileSystem& fs);
+std::vector<Bytes> listRegistryCheckFiles(FileSystem& fs);
+// The dated copies of AUTOEXEC.BAT and of CONFIG.SYS.
+std::vector<Bytes> listAutoexecCopies(FileSystem& fs);
+std::vector<Bytes> listConfigSysCopies(FileSystem& fs);
 
 }  // namespace torumek

@@ -62,7 +62,7 @@ Bytes cp932OrEscapes(const std::string& utf8) {
 // A registry check file as a person reads it: an update with its old data
 // on one line, key paths with single backslashes. A character the window's
 // text cannot hold stays as Wine wrote it.
-void showRegistryCheckFile(Controls& ui, LineReader& reader) {
+void showRegistryCheckFile(LineReader& reader, const StoreFileLines& show) {
     std::vector<Bytes> lines;
     Bytes line;
     while (reader.next(line)) {
@@ -80,23 +80,19 @@ void showRegistryCheckFile(Controls& ui, LineReader& reader) {
     std::vector<Bytes> shown;
     shown.reserve(readable.size());
     for (const std::string& r : readable) shown.push_back(cp932OrEscapes(r));
-    ui.addItems(ListId::List2, shown);
+    show(shown);
 }
 }  // namespace
 
-void List1_Click(Controls& ui, Platform& platform) {
-    ui.clear(ListId::List2);
-    ui.setCaption(LabelId::Label6, sj("簡易表示"));
-    const Bytes name = ui.selectedText(ListId::List1);
-    if (beginsWith(name, "L")) ui.setCaption(LabelId::Label6, sj("簡易表示＆ドラッグ表示"));
+void viewStoreFile(FileSystem& fs, const Bytes& name, const StoreFileLines& show) {
     if (name.empty() || !isPlainFileName(name)) return;
 
-    const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    auto reader = platform.fs.openRead(paths.store(name));
+    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    auto reader = fs.openRead(paths.store(name));
     if (!reader) return;
 
-    if (platform.fs.winePrefixDrive() && isRegistryCheckFile(name)) {
-        showRegistryCheckFile(ui, *reader);
+    if (fs.winePrefixDrive() && isRegistryCheckFile(name)) {
+        showRegistryCheckFile(*reader, show);
         return;
     }
 
@@ -107,12 +103,12 @@ void List1_Click(Controls& ui, Platform& platform) {
         batch.push_back(std::move(line));
         line.clear();
         if (batch.size() == kBatchLines) {
-            ui.addItems(ListId::List2, batch);
+            show(batch);
             batch.clear();
         }
     }
     // A read error keeps the lines read before it.
-    if (!batch.empty()) ui.addItems(ListId::List2, batch);
+    if (!batch.empty()) show(batch);
 }
 
 }  // namespace torumek

@@ -1,11 +1,20 @@
 #pragma once
-#include "platform/controls.h"
-#include "platform/platform.h"
+#include <functional>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/file_system.h"
 
 namespace torumek {
 
-// The content view, run each time List1's selection changes: the lines of
-// the selected store file into List2, the display mode into Label6.
-void List1_Click(Controls& ui, Platform& platform);
+// Hears the lines of a store file, a batch at a time.
+using StoreFileLines = std::function<void(const std::vector<Bytes>& lines)>;
+
+// The lines of the store file `name` as the content view shows them: as
+// read, in batches, so that a file of half a million lines goes to a list in
+// a few inserts; a registry check file on a Wine prefix as a person reads
+// it. Nothing for a name that is no plain file name or a file that cannot be
+// opened; a read error keeps the lines read before it.
+void viewStoreFile(FileSystem& fs, const Bytes& name, const StoreFileLines& show);
 
 }  // namespace torumek

@@ -24,18 +24,4 @@ bool isDraggableLine(const Bytes& line) {
     return false;
 }
 
-void List1_MouseDown(Controls& ui, Platform&) {
-    ui.setCaption(LabelId::Label7, sj("ﾄﾞﾗｯｸﾞにて設定可能"));
-    if (ui.selectedText(ListId::List1).empty()) return;
-    ui.setListDragIcon(ListId::List1, ui.dragIconOf(LabelId::Label3));
-    ui.startDrag(ListId::List1);
-}
-
-void List2_MouseDown(Controls& ui, Platform&) {
-    if (ui.selectedText(ListId::List1).empty()) return;
-    if (!isDraggableLine(ui.selectedText(ListId::List2))) return;
-    ui.setListDragIcon(ListId::List2, ui.dragIconOf(LabelId::Label3));
-    ui.startDrag(ListId::List2);
-}
-
 }  // namespace torumek

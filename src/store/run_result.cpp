@@ -35,6 +35,7 @@ void RunResult::append(RunResult later) {
         registryUndoFile = std::move(later.registryUndoFile);
         registryNotUndone = std::move(later.registryNotUndone);
     }
+    if (!later.stages.today.empty()) stages = std::move(later.stages);
     if (later.registry.kind != RegistryOutcome::Kind::NotChecked) registry = std::move(later.registry);
     if (later.failure && !failure) failure = std::move(later.failure);
 }

@@ -5,19 +5,10 @@
 
 #include "platform/bytes.h"
 #include "platform/file_system.h"
+#include "store/run_failure.h"
+#include "store/stage_report.h"
 
 namespace torumek {
-
-// Where a run stopped before its end: what it was doing and the file it was
-// working on. The window shows nothing of it (each handler keeps its own
-// failure rule); the command line prints it and exits 3.
-struct RunFailure {
-    std::string step;    // what the run was doing: "rewriting the date file"
-    Bytes path;          // DOS path of that file; empty when none applies
-    std::string reason;  // "read-only", "held by another run (process 42)"; may be empty
-
-    friend bool operator==(const RunFailure&, const RunFailure&) = default;
-};
 
 // What the registry stage came to, its own failure included: it runs after
 // an earlier stage ended the run, so its result is never read from the
@@ -66,6 +57,7 @@ struct RunResult {
     // puts the base back; empty when none was written.
     Bytes registryCheckFile;
     Bytes registryUndoFile;
+    CheckStages stages;  // what the change check found, stage by stage
     RegistryOutcome registry;
     std::optional<RunFailure> failure;  // set when the run ended early
 

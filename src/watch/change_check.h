@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/platform.h"
 #include "store/run_result.h"
+#include "watch/check_progress.h"
 
 namespace torumek {
 
@@ -14,9 +15,10 @@ struct CheckMode {
     static constexpr int IniOnly = 2;   // at start with SRH, and --check --no-dirs
 };
 
-// The change check run. The labels show the results as the window does; the
-// returned value is for the command line: the check files written, the bases
-// made, where the run ended early.
-RunResult ChangeCheck(Controls& ui, Platform& platform, int mode);
+// The change check run: what each stage found (`stages`), the check files
+// written, the bases made, where the run ended early. `progress` (when
+// given) hears of the findings as they grow; `ui` shows the busy pointer.
+// Writes no label: the front doors draw the result.
+RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress* progress = nullptr);
 
 }  // namespace torumek

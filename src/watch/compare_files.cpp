@@ -173,7 +173,7 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     auto notOpened = [&](const char* step, const char* missingStep, const Bytes& path, const FsError& status) {
         if (status != FsStatus::NotFound && status != FsStatus::BadPath)
             return abandoned(step, path, openFailureText(status));
-        if (failure) *failure = CompareFailure{missingStep, path, fsStatusText(status)};
+        if (failure) *failure = CompareFailure{missingStep, path, fsStatusText(status), false, path == basePath};
         return CompareOutcome::OpenFailed;
     };
 

@@ -21,7 +21,8 @@ struct CompareFailure {
     std::string step;
     Bytes path;
     std::string reason;
-    bool atCapacity = false;  // the lists were full; the files themselves were fine
+    bool atCapacity = false;   // the lists were full; the files themselves were fine
+    bool baseMissing = false;  // OpenFailed: the base is not there
 };
 
 // Compares the base file with the current file line by line and, when they

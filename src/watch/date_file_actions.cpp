@@ -17,15 +17,16 @@ bool removeIfThere(FileSystem& fs, const Bytes& path) {
 
 }  // namespace
 
-void ONEWDATE_Click(Controls& ui, Platform& platform) {
+bool initialiseDateFile(Controls& ui, Platform& platform, const std::function<void(const Bytes& name)>& made) {
     FileSystem& fs = platform.fs;
-    ui.setTextColor(LabelId::Label9, kMagenta);
-    ui.setCaption(LabelId::Label9, sj("初期化中"));
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes stamp = dateStamp(platform.clock);
 
-    // Any failure ends here: what was done stays done, Label9 keeps its text.
-    auto stop = [&] { ui.setBusyPointer(false); };
+    // Any failure ends here: what was done stays done.
+    auto stop = [&] {
+        ui.setBusyPointer(false);
+        return false;
+    };
 
     // The copies and the list replace their targets whole, so nothing is
     // deleted before them: a failure leaves the old file, which the date
@@ -33,13 +34,13 @@ void ONEWDATE_Click(Controls& ui, Platform& platform) {
     for (IniKind kind : {IniKind(WatchedKind::WinIni), IniKind(WatchedKind::SystemIni)}) {
         const Bytes backup = generationBackupName(kind, stamp);
         if (fs.copy(paths.store(storeCopyName(kind)), paths.store(backup)) != FsStatus::Ok) return stop();
-        ui.addItem(ListId::List1, backup);
+        made(backup);
     }
 
     const Bytes list = fileListName(stamp);
     ui.setBusyPointer(true);
     if (!WriteFileList(ui, platform, list)) return stop();
-    ui.addItem(ListId::List1, list);
+    made(list);
 
     for (WatchedKind kind : {WatchedKind::SystemIni, WatchedKind::WinIni, WatchedKind::FileList})
         if (!removeIfThere(fs, paths.store(checkFileName(kind, stamp)))) return stop();
@@ -47,26 +48,16 @@ void ONEWDATE_Click(Controls& ui, Platform& platform) {
     const Bytes bak = paths.dateBackup();
     if (fs.copy(paths.dateFile(), bak) != FsStatus::Ok) return stop();
     if (setAllSix(fs, paths.dateFile(), stamp) != FsStatus::Ok) return stop();
-
-    ui.setMenuEnabled(MenuId::odateback, true);
     ui.setBusyPointer(false);
-    ui.setTextColor(LabelId::Label9, kMagenta);
-    ui.setCaption(LabelId::Label9, "");
-    ui.messageBox(sj("初期化しました。"), BoxStyle::Plain, "Torumek");
+    return true;
 }
 
-void odateback_Click(Controls& ui, Platform& platform) {
-    FileSystem& fs = platform.fs;
+bool restoreDateFile(FileSystem& fs) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     const Bytes bak = paths.dateBackup();
     // The copy goes through a temporary file: when it fails, the date file
     // stays whole as it was.
-    if (fs.copy(bak, paths.dateFile()) != FsStatus::Ok || fs.remove(bak) != FsStatus::Ok) {
-        ui.messageBox(sj("戻せませんでした。"), BoxStyle::Stop, "Torumek");
-        return;
-    }
-    ui.setMenuEnabled(MenuId::odateback, false);
-    ui.messageBox(sj("設定を戻しました。"), BoxStyle::Plain, "Torumek");
+    return fs.copy(bak, paths.dateFile()) == FsStatus::Ok && fs.remove(bak) == FsStatus::Ok;
 }
 
 }  // namespace torumek

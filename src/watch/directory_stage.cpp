@@ -1,7 +1,6 @@
 #include "watch/directory_stage.h"
 
 #include "platform/cp932.h"
-#include "platform/show_result.h"
 #include "store/date_file.h"
 #include "watch/compare_file_lists_by_name.h"
 #include "watch/compare_files.h"
@@ -10,7 +9,18 @@
 
 namespace torumek {
 
-StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
+namespace {
+
+DirectoryReport ended(StageOutcome outcome, const RunResult& result) {
+    DirectoryReport report;
+    report.outcome = outcome;
+    report.failure = result.failure;
+    return report;
+}
+
+}  // namespace
+
+DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
@@ -19,13 +29,13 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
     if (!base) {
         // No usable date file: the bases are made afresh for today. A date
         // file that is there but cannot be read is left as it is.
-        if (read == FsStatus::NotFound) return StageOutcome::StartAfresh;
+        if (read == FsStatus::NotFound) return ended(StageOutcome::StartAfresh, result);
         result.fail("reading the date file", run.dateFile, read);
-        return StageOutcome::EndRun;
+        return ended(StageOutcome::EndRun, result);
     }
 
     const Bytes newList = newFileListName();
-    if (!WriteFileList(ui, platform, newList, &result)) return StageOutcome::EndRun;
+    if (!WriteFileList(ui, platform, newList, &result)) return ended(StageOutcome::EndRun, result);
 
     const Bytes baseList = run.paths.store(fileListName(*base));
     const Bytes checkFile = run.paths.store(checkFileName(WatchedKind::FileList, run.today));
@@ -42,18 +52,18 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
     switch (outcome) {
         // A missing file still makes the bases afresh, and the run says which.
         case CompareOutcome::OpenFailed:
-        case CompareOutcome::Abandoned:
+        case CompareOutcome::Abandoned: {
             result.fail(failure.step, failure.path, failure.reason);
-            return outcome == CompareOutcome::OpenFailed ? StageOutcome::Reinitialise : StageOutcome::EndRun;
-        case CompareOutcome::NoChange:
-            showResult(ui, LabelId::Label2, kDarkBlue, sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
-            break;
-        case CompareOutcome::Changed: {
-            result.checkFiles.push_back({checkFile, baseList, currentList, false, byName});
-            showResult(ui, LabelId::Label2, kMagenta, sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
-            break;
+            DirectoryReport report = ended(
+                outcome == CompareOutcome::OpenFailed ? StageOutcome::Reinitialise : StageOutcome::EndRun, result);
+            if (failure.baseMissing) report.missingBase = failure.path;
+            return report;
         }
+        case CompareOutcome::NoChange: break;
+        case CompareOutcome::Changed: result.checkFiles.push_back({checkFile, baseList, currentList, false, byName});
     }
+    DirectoryReport report;
+    report.fileList = outcome == CompareOutcome::Changed ? Finding::Changed : Finding::Unchanged;
 
     // Today's list is whole before the date file names it.
     const Bytes todaysList = run.paths.store(fileListName(run.today));
@@ -61,12 +71,13 @@ StageOutcome DirectoryStage(Controls& ui, Platform& platform, const RunContext& 
     const FsError kept = fs.copySharing(currentList, todaysList, baseList);
     if (kept != FsStatus::Ok) {
         result.fail("keeping the file list as today's", todaysList, kept);
-        return StageOutcome::EndRun;
+        report.outcome = StageOutcome::EndRun;
+    } else if (outcome == CompareOutcome::Changed &&
+               !dateFileRewritten(moveBase(fs, run.dateFile, WatchedKind::FileList, run.today, *base), run, result)) {
+        report.outcome = StageOutcome::EndRun;
     }
-    if (outcome == CompareOutcome::Changed &&
-        !dateFileRewritten(moveBase(fs, run.dateFile, WatchedKind::FileList, run.today, *base), run, result))
-        return StageOutcome::EndRun;
-    return StageOutcome::Continue;
+    report.failure = result.failure;
+    return report;
 }
 
 }  // namespace torumek

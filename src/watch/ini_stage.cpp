@@ -1,7 +1,6 @@
 #include "watch/ini_stage.h"
 
 #include "platform/cp932.h"
-#include "platform/show_result.h"
 #include "store/date_file.h"
 #include "watch/compare_ini_by_key.h"
 #include "watch/date_file_failure.h"
@@ -10,50 +9,22 @@ namespace torumek {
 
 namespace {
 
-struct WatchedIni {
-    IniKind kind;
-    LabelId label;
-    Bytes name() const { return storeCopyName(kind); }
-};
-
-constexpr WatchedIni kSystemIni{WatchedKind::SystemIni, LabelId::Label3};
-constexpr WatchedIni kWinIni{WatchedKind::WinIni, LabelId::Label4};
-
-const WatchedIni& watched(IniKind kind) { return kind == WatchedKind::SystemIni ? kSystemIni : kWinIni; }
-
-Bytes unchangedText(const WatchedIni& ini) { return ini.name() + sj("に変更はありませんでした。"); }
-
-Bytes backupText(const WatchedIni& ini, const Bytes& today) {
-    return ini.name() + sj("を") + generationBackupName(ini.kind, today) + sj("名でバックアップしました。");
-}
-
-// The backup step after a change: an earlier backup of today is replaced.
-// The backup is the store copy under a second name (where the store can
-// hold links): while the file stays as it is, neither is written again and
-// the comparison of the two costs nothing.
-bool copyToTodaysBackup(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
-    const Bytes storeCopy = run.paths.store(watched(kind).name());
-    const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
-    const FsError copied = platform.fs.copySharing(storeCopy, backup, storeCopy);
-    if (copied == FsStatus::Ok) return true;
-    result.failCopy("making the generation backup", storeCopy, backup, copied);
-    return false;
-}
-
-StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, const WatchedIni& ini,
+// Compares one file; its finding goes into `report`, an early end into the
+// outcome returned.
+StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, IniKind kind, IniReport& report,
                         RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
     FsError read = FsStatus::Ok;
-    const std::optional<Bytes> base = baseOf(fs, run.dateFile, ini.kind, run.today, &read);
+    const std::optional<Bytes> base = baseOf(fs, run.dateFile, kind, run.today, &read);
     if (!base) {
         result.fail("reading the date file", run.dateFile, dateFileReadReason(read));
         return StageOutcome::EndRun;
     }
 
-    const Bytes baseBackup = run.paths.store(generationBackupName(ini.kind, *base));
-    const Bytes storeCopy = run.paths.store(ini.name());
-    const Bytes checkFile = run.paths.store(checkFileName(ini.kind, run.today));
+    const Bytes baseBackup = run.paths.store(generationBackupName(kind, *base));
+    const Bytes storeCopy = run.paths.store(storeCopyName(kind));
+    const Bytes checkFile = run.paths.store(checkFileName(kind, run.today));
     CompareFailure failure;
     // One file under two names holds no change.
     CompareOutcome outcome = CompareOutcome::NoChange;
@@ -65,13 +36,12 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
         outcome = CompareIniFiles(ui, platform, baseBackup, storeCopy, checkFile, *base, sj("追加 ="), sj("削除 ="),
                                   &failure, &byKey);
     switch (outcome) {
-        case CompareOutcome::NoChange:
-            showResult(ui, ini.label, kDarkBlue, unchangedText(ini));
-            return StageOutcome::Continue;
+        case CompareOutcome::NoChange: iniFinding(report, kind) = Finding::Unchanged; return StageOutcome::Continue;
         // A missing file still makes the bases afresh, and the run says which.
         case CompareOutcome::OpenFailed:
         case CompareOutcome::Abandoned:
             result.fail(failure.step, failure.path, failure.reason);
+            if (failure.baseMissing) report.missingBase = failure.path;
             return outcome == CompareOutcome::OpenFailed ? StageOutcome::Reinitialise : StageOutcome::EndRun;
         case CompareOutcome::Changed:
             result.checkFiles.push_back({checkFile, baseBackup, storeCopy, true, false, byKey});
@@ -80,10 +50,10 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
 
     // Today's backup is whole before the date file names it; the copy
     // replaces an earlier backup of today, so none is deleted first.
-    if (!copyToTodaysBackup(platform, run, ini.kind, result)) return StageOutcome::EndRun;
-    if (!dateFileRewritten(moveBase(fs, run.dateFile, ini.kind, run.today, *base), run, result))
+    if (!backupIniToday(platform, run, kind, result)) return StageOutcome::EndRun;
+    if (!dateFileRewritten(moveBase(fs, run.dateFile, kind, run.today, *base), run, result))
         return StageOutcome::EndRun;
-    showResult(ui, ini.label, kMagenta, backupText(ini, run.today));
+    iniFinding(report, kind) = Finding::Changed;
     return StageOutcome::Continue;
 }
 
@@ -95,12 +65,33 @@ StageOutcome freshStore(FileSystem& fs, const RunContext& run) {
     return StageOutcome::Reinitialise;
 }
 
+IniReport ended(IniReport report, StageOutcome outcome, const RunResult& result) {
+    report.outcome = outcome;
+    report.failure = result.failure;
+    return report;
+}
+
 }  // namespace
 
-bool backupIniToday(Controls& ui, Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
-    if (!copyToTodaysBackup(platform, run, kind, result)) return false;
-    showResult(ui, watched(kind).label, kMagenta, backupText(watched(kind), run.today));
-    return true;
+Finding& iniFinding(IniReport& report, IniKind kind) {
+    return kind == WatchedKind::SystemIni ? report.systemIni : report.winIni;
+}
+
+Finding iniFinding(const IniReport& report, IniKind kind) {
+    return kind == WatchedKind::SystemIni ? report.systemIni : report.winIni;
+}
+
+// The backup step after a change: an earlier backup of today is replaced.
+// The backup is the store copy under a second name (where the store can
+// hold links): while the file stays as it is, neither is written again and
+// the comparison of the two costs nothing.
+bool backupIniToday(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
+    const Bytes storeCopy = run.paths.store(storeCopyName(kind));
+    const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
+    const FsError copied = platform.fs.copySharing(storeCopy, backup, storeCopy);
+    if (copied == FsStatus::Ok) return true;
+    result.failCopy("making the generation backup", storeCopy, backup, copied);
+    return false;
 }
 
 bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& result) {
@@ -116,27 +107,31 @@ bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& r
     return true;
 }
 
-StageOutcome IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
+IniReport IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result,
+                   const std::function<void(const IniReport&)>& found) {
     FileSystem& fs = platform.fs;
+    IniReport report;
     // A store copy that is not there means the store has no usable bases.
     // The copies below replace the store copies whole, so none is deleted:
     // a run that ends half-way leaves the old copy, never none.
-    for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
+    for (IniKind kind : kIniKinds) {
         FsError status = FsStatus::Ok;
-        const Bytes storeCopy = run.paths.store(ini->name());
+        const Bytes storeCopy = run.paths.store(storeCopyName(kind));
         if (fs.openRead(storeCopy, &status)) continue;
-        if (status == FsStatus::NotFound) return freshStore(fs, run);
+        if (status == FsStatus::NotFound) return ended(report, freshStore(fs, run), result);
         result.fail("reading the store copy", storeCopy, status);
-        return StageOutcome::EndRun;
+        return ended(report, StageOutcome::EndRun, result);
     }
-    if (!copyLiveInisToStore(platform, run, result)) return StageOutcome::EndRun;
+    if (!copyLiveInisToStore(platform, run, result)) return ended(report, StageOutcome::EndRun, result);
 
-    showResult(ui, LabelId::Label9, kMagenta, sj("ﾌｧｲﾙｻｰﾁ"));
-    for (const WatchedIni* ini : {&kSystemIni, &kWinIni}) {
-        const StageOutcome outcome = compareIni(ui, platform, run, *ini, result);
-        if (outcome != StageOutcome::Continue) return outcome;
+    report.searching = true;
+    found(report);
+    for (IniKind kind : kIniKinds) {
+        const StageOutcome outcome = compareIni(ui, platform, run, kind, report, result);
+        if (outcome != StageOutcome::Continue) return ended(report, outcome, result);
+        found(report);
     }
-    return StageOutcome::Continue;
+    return report;
 }
 
 }  // namespace torumek

@@ -6,14 +6,16 @@
 
 namespace torumek {
 
-void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
+void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, IniReport& inis, RunResult& result) {
     if (!copyLiveInisToStore(platform, run, result)) return;
     // Mode 2 too: the file list base must exist for the next full run.
     const Bytes todaysList = fileListName(run.today);
     if (!WriteFileList(ui, platform, todaysList, &result)) return;
     // The copy replaces any backup of today, so none is deleted first.
-    if (!backupIniToday(ui, platform, run, WatchedKind::SystemIni, result)) return;
-    if (!backupIniToday(ui, platform, run, WatchedKind::WinIni, result)) return;
+    for (IniKind kind : kIniKinds) {
+        if (!backupIniToday(platform, run, kind, result)) return;
+        iniFinding(inis, kind) = Finding::Changed;
+    }
     result.basesMade = run.today;
 }
 

@@ -151,8 +151,8 @@ TEST_F(JsonReport, ACheckFileThatCannotBeReadIsNamed) {
     RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
     ASSERT_EQ(result.checkFiles.size(), 1u);
     drive.remove("WINDOWS/TORUMEK/W261220.chk");
-    const std::string out = runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, drive.ui(),
-                                    result, drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
+    const std::string out = runJson({"check", drive.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, result,
+                                    drive.fs(), {}, HostPath(drive.host("WINDOWS/TORUMEK")), {});
     EXPECT_TRUE(has(out, "\"kind\":\"check file\",\"read_error\":\"not found\"}")) << out;
     keep("unread-check-file", ProgramRun{3, out, "", false});
 }

@@ -69,9 +69,9 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     const LocaleText utf8("UTF-8");
 
     RunResult plain = run;
-    const std::string plainText = runReport(d.ui(), plain, d.fs(), {}, utf8);
+    const std::string plainText = runReport(plain, d.fs(), {}, utf8);
     RunResult plainJsonResult = run;
-    const std::string plainJson = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, d.ui(),
+    const std::string plainJson = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"},
                                           plainJsonResult, d.fs(), {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     ASSERT_FALSE(plain.failure);
     ASSERT_FALSE(plainJsonResult.failure);
@@ -89,7 +89,7 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     }
 
     RunResult text = run;
-    const std::string report = runReport(d.ui(), text, faulty, {}, utf8);
+    const std::string report = runReport(text, faulty, {}, utf8);
     // The other lines as before; the file's lines give way to the reason.
     const std::size_t block = plainText.find(shownBlock) + shownBlock.size();
     const std::size_t blockEnd = plainText.find('\n', plainText.find("Beep=no", block)) + 1;
@@ -101,8 +101,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
               "torumek: reading the check file: " + host + ": " + c.words + "\n");
 
     RunResult json = run;
-    const std::string document = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, d.ui(), json,
-                                         faulty, {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
+    const std::string document = runJson({"check", d.root(), std::nullopt, "2026-12-20T10:00:00+09:00"}, json, faulty,
+                                         {}, HostPath(d.host("WINDOWS/TORUMEK")), {});
     const std::string written = "{\"path\":\"" + host + "\",\"kind\":\"check file\"";
     std::string expected = replaced(plainJson, written + "}", written + ",\"read_error\":\"" + c.words + "\"}");
     expected = replaced(expected, "\"status\":1", "\"status\":3");
@@ -137,7 +137,7 @@ TEST(UnreadCheckFile, AReadErrorPartWayIsNamedAfterTheLinesRead) {
     // The check file's first line is its header; the second read fails.
     faulty.failAt(fixtures::FsOp::ReadLine, 2, FsError(FsStatus::Failed, EIO, "reading", host));
     RunResult text = run;
-    const std::string report = runReport(d.ui(), text, faulty, {}, LocaleText("UTF-8"));
+    const std::string report = runReport(text, faulty, {}, LocaleText("UTF-8"));
     const std::size_t block = report.find("check file " + host + "\n  ");
     ASSERT_NE(block, std::string::npos) << report;
     const std::size_t second = report.find('\n', report.find('\n', block) + 1) + 1;

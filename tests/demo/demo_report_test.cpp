@@ -30,15 +30,13 @@ TEST(DemoDriveReport, FirstStartTodayReportsTheInstallation) {
     EXPECT_EQ(drive.file("WINDOWS/TORUMEK/261220.reg"), drive.file("WINDOWS/reg.dat"));
     EXPECT_FALSE(drive.has("WINDOWS/TORUMEK/261220.CON"));
 
-    ChangeCheck(on->ui, on->platform, CheckMode::Startup);
-    const HeadlessControls& ui = on->ui;
-    EXPECT_EQ(ui.caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
-    EXPECT_EQ(ui.textColor(LabelId::Label2), kMagenta);
-    EXPECT_EQ(ui.caption(LabelId::Label3), sj("SYSTEM.INIをS261220.INI名でバックアップしました。"));
-    EXPECT_EQ(ui.textColor(LabelId::Label3), kMagenta);
-    EXPECT_EQ(ui.caption(LabelId::Label4), sj("WIN.INIをW261220.INI名でバックアップしました。"));
-    EXPECT_EQ(ui.textColor(LabelId::Label4), kMagenta);
-    EXPECT_TRUE(ui.messages().empty());
+    const CheckStages found = ChangeCheck(on->ui, on->platform, CheckMode::Startup).stages;
+    EXPECT_EQ(found.directories.fileList, Finding::Changed);
+    EXPECT_EQ(found.inis.systemIni, Finding::Changed);
+    EXPECT_EQ(found.inis.winIni, Finding::Changed);
+    EXPECT_TRUE(drive.has("WINDOWS/TORUMEK/S261220.INI"));
+    EXPECT_TRUE(drive.has("WINDOWS/TORUMEK/W261220.INI"));
+    EXPECT_TRUE(on->ui.messages().empty());
 
     const std::string dirs = drive.file("WINDOWS/TORUMEK/L261220.chk");
     struct Case {

@@ -48,10 +48,6 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
     return v;
 }
 
-Bytes backupText(const char* file, const char* backup) {
-    return Bytes(file) + sj("を") + backup + sj("名でバックアップしました。");
-}
-
 // A drive with live INI files and one program file in each watched
 // directory, all dated November 2026.
 class WatchedDrive {
@@ -68,7 +64,7 @@ public:
         drive.setMtime(rel, t);
     }
     void setDay(int day) { drive.clock().set(LocalDate{2026, 12, day}); }
-    void run(int mode) { ChangeCheck(drive.ui(), drive.platform(), mode); }
+    const RunResult& run(int mode) { return last = ChangeCheck(drive.ui(), drive.platform(), mode); }
 
     // A store whose bases were all made on 2026-12-01; today is the 20th.
     void baseOnFirst() {
@@ -85,8 +81,10 @@ public:
     std::string readDate() const { return drive.read(dateFileRel()); }
     void writeDate(const std::string& bytes) const { drive.write(dateFileRel(), bytes); }
 
-    Bytes caption(LabelId id) { return drive.ui().caption(id); }
-    Rgb color(LabelId id) { return drive.ui().textColor(id); }
+    const CheckStages& stages() const { return last.stages; }
+    Finding fileList() const { return last.stages.directories.fileList; }
+    Finding systemIni() const { return last.stages.inis.systemIni; }
+    Finding winIni() const { return last.stages.inis.winIni; }
 
     std::vector<std::string> checkFiles() const {
         std::vector<std::string> names;
@@ -97,11 +95,7 @@ public:
         return names;
     }
 
-    void expectRunEnded() {
-        EXPECT_EQ(drive.ui().count(ListId::List1), 0);
-        EXPECT_EQ(drive.ui().count(ListId::List2), 0);
-        EXPECT_FALSE(drive.ui().busyPointer());
-    }
+    void expectRunEnded() { EXPECT_FALSE(drive.ui().busyPointer()); }
 
     void expectReinitialised(const std::string& day) {
         EXPECT_EQ(drive.readStore("SYSTEM.INI"), drive.read("WINDOWS/SYSTEM.INI"));
@@ -109,28 +103,25 @@ public:
         EXPECT_TRUE(drive.storeHas(day + ".LST"));
         EXPECT_EQ(drive.readStore("S" + day + ".INI"), drive.read("WINDOWS/SYSTEM.INI"));
         EXPECT_EQ(drive.readStore("W" + day + ".INI"), drive.read("WINDOWS/WIN.INI"));
-        EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", ("S" + day + ".INI").c_str()));
-        EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", ("W" + day + ".INI").c_str()));
-        EXPECT_EQ(color(LabelId::Label3), kMagenta);
-        EXPECT_EQ(color(LabelId::Label4), kMagenta);
+        EXPECT_EQ(stages().today, Bytes(day));
+        EXPECT_EQ(systemIni(), Finding::Changed);
+        EXPECT_EQ(winIni(), Finding::Changed);
     }
 
     TempDrive drive;
+    RunResult last;  // of the latest run()
 };
 
 class ChangeCheckTest : public ::testing::Test, public WatchedDrive {};
 
 TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
-    drive.ui().addItem(ListId::List1, "X.LST");
-    drive.ui().addItem(ListId::List2, "line");
     drive.ui().setBusyPointer(true);
-    EXPECT_FALSE(ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand).failure);
+    EXPECT_FALSE(run(CheckMode::OnDemand).failure);
 
     EXPECT_EQ(readDate(), six("261220"));
     expectReinitialised("261220");
-    EXPECT_EQ(caption(LabelId::Label2), "");
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
-    EXPECT_EQ(color(LabelId::Label9), kMagenta);
+    EXPECT_EQ(fileList(), Finding::NotCompared);
+    EXPECT_EQ(stages().phase, CheckPhase::MakingLists);
     EXPECT_TRUE(checkFiles().empty());
     EXPECT_FALSE(drive.storeHas("NEW.LST"));
     expectRunEnded();
@@ -145,11 +136,10 @@ TEST_F(ChangeCheckTest, FirstRunWithoutDateFileReinitialisesForToday) {
 TEST_F(ChangeCheckTest, SecondRunTheSameDayFindsNoChange) {
     run(CheckMode::OnDemand);
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
-    EXPECT_EQ(caption(LabelId::Label3), sj("SYSTEM.INIに変更はありませんでした。"));
-    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
-    for (LabelId id : {LabelId::Label2, LabelId::Label3, LabelId::Label4}) EXPECT_EQ(color(id), kDarkBlue);
-    EXPECT_EQ(caption(LabelId::Label9), "");
+    EXPECT_EQ(fileList(), Finding::Unchanged);
+    EXPECT_EQ(systemIni(), Finding::Unchanged);
+    EXPECT_EQ(winIni(), Finding::Unchanged);
+    EXPECT_EQ(stages().phase, CheckPhase::Done);
     EXPECT_EQ(readDate(), six("261220"));
     EXPECT_EQ(drive.readStore("NEW.LST"), drive.readStore("261220.LST"));
     EXPECT_TRUE(checkFiles().empty());
@@ -176,15 +166,12 @@ TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
         EXPECT_EQ(drive.readStore("S261220.chk"), header + "\r\n" + sj("追加 =") + "drivers=mmsystem.dll\r\n");
         EXPECT_EQ(drive.readStore("S261220.INI"), changed);
         EXPECT_EQ(drive.readStore("SYSTEM.INI"), changed);
-        EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", "S261220.INI"));
-        EXPECT_EQ(color(LabelId::Label3), kMagenta);
-        EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
-        EXPECT_EQ(color(LabelId::Label4), kDarkBlue);
+        EXPECT_EQ(systemIni(), Finding::Changed);
+        EXPECT_EQ(winIni(), Finding::Unchanged);
         EXPECT_FALSE(drive.storeHas("W261220.INI"));
         EXPECT_FALSE(drive.storeHas("W261220.chk"));
 
-        EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
-        EXPECT_EQ(color(LabelId::Label2), kMagenta);
+        EXPECT_EQ(fileList(), Finding::Changed);
         const std::vector<std::string> report = splitCrlf(drive.readStore("L261220.chk"));
         ASSERT_EQ(report.size(), 4u);
         EXPECT_EQ(report[0], header);
@@ -194,7 +181,7 @@ TEST_F(ChangeCheckTest, ChangedSystemIniMovesItsBaseAndIsBackedUp) {
         EXPECT_EQ(drive.readStore("261220.LST"), drive.readStore("NEW.LST"));
 
         EXPECT_EQ(readDate(), six("261220", "261201", "261201", "261201", "261220", "261201"));
-        EXPECT_EQ(caption(LabelId::Label9), "");
+        EXPECT_EQ(stages().phase, CheckPhase::Done);
         expectRunEnded();
     }
 }
@@ -210,7 +197,7 @@ TEST_F(ChangeCheckTest, SectionAfterABlankLineIsReportedBothWays) {
     EXPECT_EQ(drive.readStore("W261220.chk"),
               header + "\r\n" + sj("追加 =") + "[TmApp]\r\n" + sj("追加 =") + "Enabled=1\r\n");
     EXPECT_EQ(drive.readStore("W261220.INI"), withSection);
-    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_EQ(winIni(), Finding::Changed);
     EXPECT_EQ(readDate(), six("261201", "261220", "261201", "261201", "261201", "261201"));
 
     setDay(21);
@@ -227,9 +214,9 @@ TEST_F(ChangeCheckTest, BothIniFilesChanged) {
     writeLive("WINDOWS/SYSTEM.INI", kSystemIni + "x=1\r\n", kOldTime);
     writeLive("WINDOWS/WIN.INI", crlf({"[windows]", "load=", "Beep=no"}), kOldTime);
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
-    EXPECT_EQ(caption(LabelId::Label3), backupText("SYSTEM.INI", "S261220.INI"));
-    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_EQ(fileList(), Finding::Unchanged);
+    EXPECT_EQ(systemIni(), Finding::Changed);
+    EXPECT_EQ(winIni(), Finding::Changed);
     EXPECT_TRUE(drive.storeHas("S261220.chk"));
     EXPECT_TRUE(drive.storeHas("W261220.chk"));
     EXPECT_FALSE(drive.storeHas("L261220.chk"));
@@ -243,9 +230,9 @@ TEST_F(ChangeCheckTest, ModeTwoLeavesTheDirectoriesAlone) {
     EXPECT_FALSE(drive.storeHas("NEW.LST"));
     EXPECT_FALSE(drive.storeHas("261220.LST"));
     EXPECT_FALSE(drive.storeHas("L261220.chk"));
-    EXPECT_EQ(caption(LabelId::Label2), "");
-    EXPECT_EQ(caption(LabelId::Label3), sj("SYSTEM.INIに変更はありませんでした。"));
-    EXPECT_EQ(caption(LabelId::Label9), "");
+    EXPECT_EQ(fileList(), Finding::NotCompared);
+    EXPECT_EQ(systemIni(), Finding::Unchanged);
+    EXPECT_EQ(stages().phase, CheckPhase::Done);
     EXPECT_EQ(readDate(), six("261201"));
     expectRunEnded();
 }
@@ -253,17 +240,17 @@ TEST_F(ChangeCheckTest, ModeTwoLeavesTheDirectoriesAlone) {
 // Without the directories too, a first run names the bases it made, so that
 // the next run of that mode has a date file to read.
 TEST_F(ChangeCheckTest, ModeTwoWithoutStoreCopiesStillWritesTodaysFileList) {
-    EXPECT_FALSE(ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly).failure);
+    EXPECT_FALSE(run(CheckMode::IniOnly).failure);
     expectReinitialised("261220");
     EXPECT_EQ(readDate(), six("261220"));
-    EXPECT_EQ(caption(LabelId::Label2), "");
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    EXPECT_EQ(fileList(), Finding::NotCompared);
+    EXPECT_EQ(stages().phase, CheckPhase::MakingLists);
     expectRunEnded();
 
     setDay(21);
-    const RunResult next = ChangeCheck(drive.ui(), drive.platform(), CheckMode::IniOnly);
+    const RunResult next = run(CheckMode::IniOnly);
     EXPECT_FALSE(next.failure);
-    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
+    EXPECT_EQ(winIni(), Finding::Unchanged);
 }
 
 struct UnreadableDateCase {
@@ -284,9 +271,9 @@ TEST_P(UnreadableDateFileInModeTwo, EndsTheRun) {
     else
         writeDate(c.dateFile);
     run(CheckMode::IniOnly);
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾌｧｲﾙｻｰﾁ"));
-    EXPECT_EQ(caption(LabelId::Label3), c.systemCompared ? sj("SYSTEM.INIに変更はありませんでした。") : "");
-    EXPECT_EQ(caption(LabelId::Label4), "");
+    EXPECT_EQ(stages().phase, CheckPhase::SearchingFiles);
+    EXPECT_EQ(systemIni(), c.systemCompared ? Finding::Unchanged : Finding::NotCompared);
+    EXPECT_EQ(winIni(), Finding::NotCompared);
     EXPECT_EQ(readDate(), c.dateFile);
     EXPECT_FALSE(drive.storeHas("261220.LST"));
     expectRunEnded();
@@ -303,8 +290,8 @@ TEST_F(ChangeCheckTest, ShortDateFileInAFullRunIsWrittenAnew) {
     run(CheckMode::OnDemand);
     EXPECT_EQ(readDate(), six("261220"));
     expectReinitialised("261220");
-    EXPECT_EQ(caption(LabelId::Label2), "");
-    EXPECT_EQ(caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+    EXPECT_EQ(fileList(), Finding::NotCompared);
+    EXPECT_EQ(stages().phase, CheckPhase::MakingLists);
     EXPECT_FALSE(drive.storeHas("NEW.LST"));
 }
 
@@ -325,15 +312,14 @@ TEST_P(BaseDeletedByHand, ReinitialisesEveryRunNamingIt) {
     drive.remove(std::string("WINDOWS/TORUMEK/") + c.base);
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
-        const RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand);
+        const RunResult result = run(CheckMode::OnDemand);
         expectReinitialised("261220");
         ASSERT_TRUE(result.failure);
         EXPECT_EQ(result.failure->step, "finding the comparison base");
         EXPECT_EQ(result.failure->path, std::string("C:\\WINDOWS\\TORUMEK\\") + c.base);
         EXPECT_EQ(result.failure->reason, "not found");
         EXPECT_EQ(result.basesMade, Bytes("261220"));
-        EXPECT_EQ(caption(LabelId::Label9), sj("比較元") + c.base + sj("がありません。今日の比較元を作りました。"));
-        EXPECT_EQ(color(LabelId::Label9), kMagenta);
+        EXPECT_EQ(stages().missingBase(), std::string("C:\\WINDOWS\\TORUMEK\\") + c.base);
         EXPECT_EQ(readDate(), six("261201"));
         EXPECT_TRUE(checkFiles().empty());
         expectRunEnded();
@@ -351,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(ChangeCheck, BaseDeletedByHand,
 // the run says it ended early.
 struct UnreadableStoreFileCase {
     const char* label;
-    const char* name;    // the store file that becomes a folder
-    const char* status;  // Label9 at the end
+    const char* name;  // the store file that becomes a folder
+    CheckPhase phase;  // how far the run came
 };
 
 void PrintTo(const UnreadableStoreFileCase& c, std::ostream* os) { *os << c.label; }
@@ -366,23 +352,25 @@ TEST_P(UnreadableStoreFile, EndsTheRunWithoutStartingAfresh) {
     const std::string rel = std::string("WINDOWS/TORUMEK/") + c.name;
     drive.remove(rel);
     drive.mkdir(rel);
-    const RunResult result = ChangeCheck(drive.ui(), drive.platform(), CheckMode::OnDemand);
+    const RunResult result = run(CheckMode::OnDemand);
     EXPECT_EQ(result.outcome(), RunResult::Outcome::EndedEarly);
     EXPECT_TRUE(std::filesystem::is_directory(drive.host(rel)));
     EXPECT_EQ(readDate().substr(0, 8), "261201\r\n");
     EXPECT_FALSE(drive.storeHas("S261220.INI"));
     EXPECT_FALSE(drive.storeHas("W261220.INI"));
-    EXPECT_EQ(caption(LabelId::Label9), sj(c.status));
+    EXPECT_EQ(stages().phase, c.phase);
+    EXPECT_FALSE(stages().missingBase());
     expectRunEnded();
 }
 
-INSTANTIATE_TEST_SUITE_P(ChangeCheck, UnreadableStoreFile,
-                         ::testing::Values(UnreadableStoreFileCase{"file list base", "261201.LST", "ﾘｽﾄ作成中"},
-                                           UnreadableStoreFileCase{"SYSTEM.INI base", "S261201.INI", "ﾌｧｲﾙｻｰﾁ"},
-                                           UnreadableStoreFileCase{"WIN.INI base", "W261201.INI", "ﾌｧｲﾙｻｰﾁ"},
-                                           UnreadableStoreFileCase{"SYSTEM.INI store copy", "SYSTEM.INI", "ﾘｽﾄ作成中"},
-                                           UnreadableStoreFileCase{"WIN.INI store copy", "WIN.INI", "ﾘｽﾄ作成中"}),
-                         fixtures::rowLabel<UnreadableStoreFileCase>);
+INSTANTIATE_TEST_SUITE_P(
+    ChangeCheck, UnreadableStoreFile,
+    ::testing::Values(UnreadableStoreFileCase{"file list base", "261201.LST", CheckPhase::MakingLists},
+                      UnreadableStoreFileCase{"SYSTEM.INI base", "S261201.INI", CheckPhase::SearchingFiles},
+                      UnreadableStoreFileCase{"WIN.INI base", "W261201.INI", CheckPhase::SearchingFiles},
+                      UnreadableStoreFileCase{"SYSTEM.INI store copy", "SYSTEM.INI", CheckPhase::MakingLists},
+                      UnreadableStoreFileCase{"WIN.INI store copy", "WIN.INI", CheckPhase::MakingLists}),
+    fixtures::rowLabel<UnreadableStoreFileCase>);
 
 // More added lines than the line comparison holds: compared by section and
 // key instead, the change is backed up and the run goes on.
@@ -392,7 +380,7 @@ TEST_F(ChangeCheckTest, ComparisonPastCapacityGoesOnAsAfterAnyChange) {
     for (int i = 0; i < 1500; ++i) many += "key" + std::to_string(i) + "=x\r\n";
     writeLive("WINDOWS/WIN.INI", many + kWinIni, kOldTime);
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_EQ(winIni(), Finding::Changed);
     EXPECT_TRUE(drive.storeHas("W261220.INI"));
     const std::string check = drive.readStore("W261220.chk");
     EXPECT_NE(check.find(sj("追加 =") + "key0=x\r\n"), std::string::npos);
@@ -408,8 +396,8 @@ TEST_F(ChangeCheckTest, MoreChangedFilesThanTheLinesHoldAreAllReported) {
     drive.remove("WINDOWS/SYSTEM/VGA.DRV");
     for (int i = 0; i < 1500; ++i) drive.write("WINDOWS/SYSTEM/F" + std::to_string(i) + ".DLL", "");
     run(CheckMode::OnDemand);
-    EXPECT_EQ(caption(LabelId::Label2), sj("ﾃﾞｨﾚｸﾄﾘ情報を更新しました。"));
-    EXPECT_EQ(caption(LabelId::Label9), "");
+    EXPECT_EQ(fileList(), Finding::Changed);
+    EXPECT_EQ(stages().phase, CheckPhase::Done);
     const std::vector<std::string> report = splitCrlf(drive.readStore("L261220.chk"));
     const auto has = [&report](const std::string& line) {
         return std::find(report.begin(), report.end(), line) != report.end();
@@ -443,7 +431,7 @@ TEST_F(ChangeCheckTest, UnchangedLiveInisLeaveTheirStoreCopiesAsTheyAre) {
     ASSERT_EQ(::stat(host("WINDOWS/TORUMEK/WIN.INI").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
-    EXPECT_EQ(caption(LabelId::Label4), sj("WIN.INIに変更はありませんでした。"));
+    EXPECT_EQ(winIni(), Finding::Unchanged);
 
     // The generation backup is the store copy under a second name, until
     // the store copy is replaced.
@@ -457,7 +445,7 @@ TEST_F(ChangeCheckTest, UnchangedLiveInisLeaveTheirStoreCopiesAsTheyAre) {
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(drive.readStore("WIN.INI"), kWinIni + "x=1\r\n");
     EXPECT_EQ(drive.readStore("W261201.INI"), kWinIni);
-    EXPECT_EQ(caption(LabelId::Label4), backupText("WIN.INI", "W261220.INI"));
+    EXPECT_EQ(winIni(), Finding::Changed);
     EXPECT_TRUE(drive.storeHas("W261220.chk"));
 }
 
@@ -485,8 +473,7 @@ TEST_P(SharedList, UnchangedDaysShareTheBasesStorage) {
     ASSERT_EQ(::stat(drive.host("WINDOWS/TORUMEK/261220.LST").c_str(), &today), 0);
     EXPECT_EQ(today.st_ino == base.st_ino, c.shared);
     EXPECT_EQ(drive.readStore("261220.LST"), drive.readStore("NEW.LST"));
-    EXPECT_EQ(caption(LabelId::Label2),
-              sj(c.change ? "ﾃﾞｨﾚｸﾄﾘ情報を更新しました。" : "ﾃﾞｨﾚｸﾄﾘ情報の変更はありませんでした。"));
+    EXPECT_EQ(fileList(), c.change ? Finding::Changed : Finding::Unchanged);
     EXPECT_EQ(readDate(), c.change ? six("261201", "261201", "261201", "261201", "261220", "261201") : six("261201"));
 
     // Lists written later, over either name or beside them, leave the

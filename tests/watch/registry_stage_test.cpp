@@ -18,7 +18,6 @@
 #include "support/temp_drive.h"
 #include "support/temp_prefix.h"
 #include "watch/change_check.h"
-#include "watch/registry_result.h"
 
 namespace torumek {
 namespace {
@@ -300,21 +299,18 @@ TEST_F(RegistryStageTest, TheCopyItComparedBecomesTheBaseAndTheUndoFileIsWritten
               utf16leFile({u"Windows Registry Editor Version 5.00", u"", u"[-HKEY_LOCAL_MACHINE\\Software\\Vendor]",
                            u"", u"[HKEY_LOCAL_MACHINE\\Software\\Wine]", u"\"Version\"=\"8.0\"", u""}));
     EXPECT_EQ(p.readStore("RS261220.REG"), p.read("system.reg"));
-    // The window tells it without a menu, where the run showed its progress.
-    EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));
+    EXPECT_EQ(r.registry.kind, RegistryOutcome::Kind::Changed);
     for (const char* copy : {"RSNEW.TMP", "RUNEW.TMP", "RDNEW.TMP"}) EXPECT_FALSE(p.storeHas(copy)) << copy;
 }
 
 // The date file fails to read, so the directory stage ends the run; the
-// registry stage still runs on its own bases, and the window tells what it
-// came to, never the first failure's guess.
+// registry stage still runs on its own bases and says what it came to, its
+// own failure too, never the first failure's guess.
 struct AfterAFailureCase {
     std::string name;
     std::string systemReg;  // system.reg for the second check
     RegistryOutcome::Kind kind;
-    const char* caption;  // Label9
-    Rgb color;
-    std::string detail;  // in Label9's detail, UTF-8
+    std::string reason;  // of the registry's own failure, "" for none
 };
 
 class RegistryAfterAFailedStage : public ::testing::TestWithParam<AfterAFailureCase> {};
@@ -334,76 +330,21 @@ TEST_P(RegistryAfterAFailedStage, ShowsItsOwnOutcome) {
     ASSERT_TRUE(r.failure);
     EXPECT_EQ(r.failure->step, "reading the date file");
     EXPECT_EQ(r.registry.kind, c.kind);
-    EXPECT_EQ(r.registry.failure.has_value(), c.kind == RegistryOutcome::Kind::Failed);
-    EXPECT_EQ(p.ui().caption(LabelId::Label9), sj(c.caption));
-    EXPECT_EQ(p.ui().textColor(LabelId::Label9), c.color);
-    const std::string detail = cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9));
-    EXPECT_EQ(detail.rfind(c.caption, 0), 0u) << detail;
-    EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+    EXPECT_EQ(r.registry.failure.has_value(), !c.reason.empty());
+    if (r.registry.failure) {
+        EXPECT_EQ(r.registry.failure->step, "reading the registry file");
+        EXPECT_NE(r.registry.failure->path.find("system.reg"), std::string::npos) << r.registry.failure->path;
+        EXPECT_EQ(r.registry.failure->reason.rfind(c.reason, 0), 0u) << r.registry.failure->reason;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryAfterAFailedStage,
                          ::testing::ValuesIn(std::vector<AfterAFailureCase>{
-                             {"fails_too", "REGEDIT4\r\n", RegistryOutcome::Kind::Failed,
-                              "REGISTRYはﾁｪｯｸできませんでした。", kMagenta, "reading the registry file：/"},
-                             {"changed", systemReg("9.0"), RegistryOutcome::Kind::Changed,
-                              "REGISTRY情報を更新しました。", kMagenta, "「REGISTRY ﾁｪｯｸ」"},
-                             {"unchanged", systemReg("8.0"), RegistryOutcome::Kind::Unchanged,
-                              "REGISTRYに変更はありませんでした。", kDarkBlue, ""},
+                             {"fails_too", "REGEDIT4\r\n", RegistryOutcome::Kind::Failed, "not Wine's registry format"},
+                             {"changed", systemReg("9.0"), RegistryOutcome::Kind::Changed, ""},
+                             {"unchanged", systemReg("8.0"), RegistryOutcome::Kind::Unchanged, ""},
                          }),
                          torumek::fixtures::rowName);
-
-// The failure's reason and what to do, whole: the host path of the file and
-// Wine's words for what it found.
-TEST_F(RegistryStageTest, AFailureSaysWhyAndWhatToDo) {
-    p.open();
-    check();
-    p.write("system.reg", "REGEDIT4\r\n");
-    const RunResult r = check();
-    ASSERT_TRUE(r.registry.failure);
-    EXPECT_EQ(r.registry.failure, r.failure);
-    EXPECT_EQ(cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9)),
-              "REGISTRYはﾁｪｯｸできませんでした。（reading the registry file：" + p.host("system.reg") +
-                  "：not Wine's registry format: its first line is not \"WINE REGISTRY Version 2\"）"
-                  "そのファイルを確かめてから、再試行を押してください。");
-    // The next run's first caption takes the detail away.
-    p.write("system.reg", systemReg("8.0"));
-    ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
-    EXPECT_EQ(cp932ToUtf8Lossy(p.ui().captionDetail(LabelId::Label9)), "REGISTRYに変更はありませんでした。");
-}
-
-// What each outcome shows: the label's few characters, and the whole of it
-// with what to do where there is something to do.
-TEST(RegistryResultShown, EachOutcomeSaysItWhole) {
-    using Kind = RegistryOutcome::Kind;
-    const RunFailure running{"checking the registry", "Z:\\system.reg", "Wine runs on this prefix"};
-    const struct {
-        RegistryOutcome outcome;
-        const char* caption = nullptr;
-        Rgb color;
-        const char* detail = nullptr;  // after the caption
-    } rows[] = {
-        {{Kind::WineRunning, running},
-         "REGISTRYはﾁｪｯｸできませんでした。",
-         kMagenta,
-         "このプレフィックスでWineが動いていて、REGISTRYはwineserverが終わるときまで保存されません。Wineのプログラム"
-         "を終えてから（wineserver -w で待てます）、再試行を押してください。"},
-        {{Kind::BasesMade, std::nullopt}, "REGISTRYの比較元を作りました。", kDarkBlue, "次のﾁｪｯｸからこれと比べます。"},
-    };
-    TempPrefix p;
-    p.open();
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.caption);
-        showRegistryResult(p.ui(), p.fs(), row.outcome);
-        EXPECT_EQ(p.ui().caption(LabelId::Label9), sj(row.caption));
-        EXPECT_EQ(p.ui().textColor(LabelId::Label9), row.color);
-        EXPECT_EQ(p.ui().captionDetail(LabelId::Label9), sj(std::string(row.caption) + row.detail));
-    }
-    // Off a prefix nothing is shown.
-    p.ui().setCaption(LabelId::Label9, Bytes());
-    showRegistryResult(p.ui(), p.fs(), RegistryOutcome{});
-    EXPECT_EQ(p.ui().caption(LabelId::Label9), "");
-}
 
 // Hands every call to the host file system it wraps; a test's own file
 // system changes only what it looks at.

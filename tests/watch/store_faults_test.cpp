@@ -165,7 +165,7 @@ TEST(ChangeCheckReadErrors, UnreadableDateFileOrDirectoryChangesNothing) {
         ASSERT_TRUE(result.failure.has_value());
         EXPECT_EQ(result.failure->path, op == FsOp::ReadLine ? "C:\\windows\\torumek\\date.dat" : "C:\\WINDOWS\\");
         EXPECT_EQ(fixtures::storeSnapshot(d), before);
-        EXPECT_EQ(d.ui().caption(LabelId::Label9), sj("ﾘｽﾄ作成中"));
+        EXPECT_EQ(result.stages.phase, CheckPhase::MakingLists);
     }
 }
 

@@ -263,14 +263,14 @@ TEST(StoreRetentionAndTheDateFile, ARestoreAfterwardsFindsItsBases) {
     ASSERT_EQ(ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand).outcome(), RunResult::Outcome::Changed);
 
     d.clock().set(LocalDate{2026, 12, 20});
-    ONEWDATE_Click(d.ui(), d.platform());
+    ASSERT_TRUE(initialiseDateFile(d.ui(), d.platform(), [](const Bytes&) {}));
     ASSERT_EQ(d.readStore("DATE.BAK"), "261101\r\n261105\r\n261101\r\n261101\r\n261101\r\n261101\r\n");
     RunResult kept;
     RemoveOldStoreFiles(d.platform(), RunContext::fromPlatform(d.platform()), 10, kept);
     EXPECT_FALSE(kept.failure);
     for (const char* base : {"W261105.INI", "S261101.INI", "261101.LST"}) EXPECT_TRUE(d.storeHas(base)) << base;
 
-    odateback_Click(d.ui(), d.platform());
+    ASSERT_TRUE(restoreDateFile(d.fs()));
     const RunResult after = ChangeCheck(d.ui(), d.platform(), CheckMode::OnDemand);
     EXPECT_FALSE(after.failure);
     EXPECT_FALSE(after.basesMade);

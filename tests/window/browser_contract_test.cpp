@@ -14,20 +14,19 @@
 #include <memory>
 #include <sstream>
 
+#include "app/window/content_handlers.h"
+#include "app/window/drag_handlers.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
-#include "backup/ini_drop.h"
-#include "browser/backup_lists.h"
-#include "browser/content_view.h"
+#include "app/window/form_handlers.h"
+#include "app/window/list_handlers.h"
 #include "browser/delete_by_drop.h"
-#include "browser/drag_start.h"
 #include "browser/open_by_drop.h"
 #include "browser/picture_fixtures.h"
 #include "message_recorder.h"
 #include "platform/cp932.h"
 #include "store/store_paths.h"
 #include "support/temp_drive.h"
-#include "watch/date_file_actions.h"
 
 using namespace torumek;
 using namespace torumek::fixtures;

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/window/check_labels.h"
 #include "app/window/fonts.h"
 #include "counted_skip.h"
 #include "platform/file_system.h"
@@ -92,7 +93,7 @@ private slots:
         int clicks = 0;
         bindings.handlers[FormEvent::Command7_Click] = [&checking](Controls& ui, Platform& p) {
             checking = true;
-            ChangeCheck(ui, p, CheckMode::OnDemand);
+            changeCheckOnLabels(ui, p, CheckMode::OnDemand);
             checking = false;
         };
         bindings.handlers[FormEvent::Command1_Click] = [&](Controls&, Platform&) {

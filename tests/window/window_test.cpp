@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/shell/store_guard.h"
+#include "app/window/check_labels.h"
 #include "app/window/drag_feedback.h"
 #include "app/window/drag_mime.h"
 #include "app/window/fonts.h"
@@ -360,10 +361,10 @@ private slots:
         onPrefix.show();
         QVERIFY(QTest::qWaitForWindowExposed(&onPrefix));
         const QSize client = onPrefix.centralWidget()->size();
-        ChangeCheck(onPrefix.controls(), prefix.platform(), CheckMode::OnDemand);
+        changeCheckOnLabels(onPrefix.controls(), prefix.platform(), CheckMode::OnDemand);
         // A failure whose file name would be markup in rich text.
         prefix.write("system.reg", "<b>REGEDIT4</b>\r\n");
-        ChangeCheck(onPrefix.controls(), prefix.platform(), CheckMode::OnDemand);
+        changeCheckOnLabels(onPrefix.controls(), prefix.platform(), CheckMode::OnDemand);
 
         auto* label9 = child<QLabel>(onPrefix, "Label9");
         QCOMPARE(label9->text(), qs("REGISTRYはﾁｪｯｸできませんでした。"));

@@ -15,7 +15,7 @@
 #include "app/cli/trace_run.h"
 #include "app/cli/usage_text.h"
 #include "app/shell/drive_choice.h"
-#include "app/shell/startup_settings.h"
+#include "app/shell/startup_flags.h"
 #include "app/shell/store_guard.h"
 #include "app/shell/store_setup.h"
 #include "backup/startup_backups.h"
@@ -73,6 +73,7 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
     SystemClock clock;
     NoPrograms programs;
     Platform platform{fs, clock, programs};
+    // Only the busy pointer, which nobody sees.
     HeadlessControls ui;
     RunResult result;
     if (options.waitWine) {
@@ -91,27 +92,27 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
                             std::to_string(kStoreLockWait.count()) + " s");
         else
             result.fail("taking the store lock", storeLockPath(platform), lock.problem());
-        if (options.json) out.write(runJson(json, ui, result, fs, {}, *store, storeFilesNow(*store)));
+        if (options.json) out.write(runJson(json, result, fs, {}, *store, storeFilesNow(*store)));
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
     const FilesBefore before = todaysBackupsBefore(fs, clock);
     const StoreFiles storeBefore = options.json ? storeFilesNow(*store) : StoreFiles();
+    std::optional<int> mode = options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand;
     if (options.mode == CommandLineOptions::Mode::Startup) {
         result = runStartupBackups(platform);
-        Form1_Activate(ui, platform, [&](int mode) { result.append(ChangeCheck(ui, platform, mode)); });
-    } else {
-        result = ChangeCheck(ui, platform, options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand);
+        mode = startupCheckMode(fs, readStartupFlags(fs));
     }
+    if (mode) result.append(ChangeCheck(ui, platform, *mode));
     // Only after a run that went to its end: the date file names its bases.
     if (keepDays.value_or(0) > 0 && !result.failure)
         RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)
-        out.write(runJson(json, ui, result, fs, before, *store, storeBefore));
+        out.write(runJson(json, result, fs, before, *store, storeBefore));
     else if (!(options.quiet && exitStatusFor(result) == kExitNoChange))
-        out.write(runReport(ui, result, fs, before, text));
+        out.write(runReport(result, fs, before, text));
     else  // a quiet run still says what it removed
         out.write(removedFilesLine(result, fs, text));
     keptReport(result, fs, out);

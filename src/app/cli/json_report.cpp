@@ -15,6 +15,7 @@
 #include "store/check_file_format.h"
 #include "store/check_file_lines.h"
 #include "store/store_paths.h"
+#include "watch/finding_texts.h"
 
 namespace torumek {
 
@@ -312,17 +313,14 @@ StoreFiles storeFilesNow(const HostPath& storeHostDir) {
     return files;
 }
 
-std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const HostPath& storeHostDir, const StoreFiles& storeBefore) {
+std::string runJson(const JsonRun& run, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore) {
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
     std::vector<std::string> stages;
-    const std::pair<LabelId, const char*> labels[] = {
-        {LabelId::Label2, "directory"}, {LabelId::Label3, "system.ini"}, {LabelId::Label4, "win.ini"}};
-    for (const auto& [id, name] : labels) {
-        const Bytes caption = ui.caption(id);
-        if (!caption.empty())
+    for (const FindingLine& found : findingTexts(result.stages)) {
+        if (!found.text.empty())
             stages.push_back(
-                jsonObject(Members{member("stage", jsonString(name))} + cp932TextMembers("result", caption)));
+                jsonObject(Members{member("stage", jsonString(found.stage))} + cp932TextMembers("result", found.text)));
     }
     // The registry stage's own outcome, and its own failure, which need not be the run's first.
     if (const char* outcome = registryOutcomeName(result.registry.kind)) {

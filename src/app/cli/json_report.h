@@ -7,7 +7,6 @@
 #include "app/cli/locale_text.h"
 #include "app/cli/run_report.h"
 #include "app/cli/trace_report.h"
-#include "platform/controls.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/snapshot_entry.h"
@@ -42,8 +41,8 @@ StoreFiles storeFilesNow(const HostPath& storeHostDir);
 // registry entries) and every file the run wrote (each file of the store that is new or changed since
 // `storeBefore`), all with host paths. A check file that cannot be read has its reason in `read_error`, and
 // its read becomes the run's failure (unless it already has one); `status` is exitStatusFor() the result then.
-std::string runJson(const JsonRun& run, const Controls& ui, RunResult& result, FileSystem& fs,
-                    const FilesBefore& before, const HostPath& storeHostDir, const StoreFiles& storeBefore);
+std::string runJson(const JsonRun& run, RunResult& result, FileSystem& fs, const FilesBefore& before,
+                    const HostPath& storeHostDir, const StoreFiles& storeBefore);
 
 // --trace.
 std::string traceJson(const JsonRun& run, const TraceReport& report, int status);

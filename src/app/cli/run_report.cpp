@@ -11,6 +11,7 @@
 #include "store/check_file_lines.h"
 #include "store/registry_names.h"
 #include "store/store_paths.h"
+#include "watch/finding_texts.h"
 
 namespace torumek {
 
@@ -152,13 +153,12 @@ FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
     return before;
 }
 
-std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                      const LocaleText& text) {
+std::string runReport(RunResult& result, FileSystem& fs, const FilesBefore& before, const LocaleText& text) {
     std::string out;
-    for (LabelId id : {LabelId::Label4, LabelId::Label3, LabelId::Label2}) {
-        const Bytes caption = ui.caption(id);
-        if (!caption.empty()) out += text.fromCp932(caption) + "\n";
-    }
+    // WIN.INI first, the directories last, as the report has always put them.
+    const std::array<FindingLine, 3> found = findingTexts(result.stages);
+    for (auto line = found.rbegin(); line != found.rend(); ++line)
+        if (!line->text.empty()) out += text.fromCp932(line->text) + "\n";
     if (result.basesMade)
         out += text.fromUtf8(filled(tr("made the comparison bases of %s (date stamp %s)"),
                                     {stampDate(*result.basesMade), *result.basesMade})) +

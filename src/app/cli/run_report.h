@@ -4,7 +4,6 @@
 
 #include "app/cli/locale_text.h"
 #include "platform/clock.h"
-#include "platform/controls.h"
 #include "platform/file_system.h"
 #include "store/run_result.h"
 
@@ -16,16 +15,15 @@ namespace torumek {
 using FilesBefore = std::map<Bytes, std::string>;
 FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock);
 
-// What a run without the window prints on standard output: the result
-// lines as the window shows them (the status line left out: it only tells
-// how far a run came), the bases a first run made, each check file written
+// What a run without the window prints on standard output: what the
+// check's stages found, in the words of the window's result labels (how
+// far the run came left out), the bases a first run made, each check file written
 // with its host path and its lines, each dated copy with its host path, the
 // store files the retention setting removed. In
 // the locale's character set; "" when there is nothing to say. A check file
 // that cannot be read is shown with the reason, and its read becomes the
 // run's failure (unless it already has one).
-std::string runReport(const Controls& ui, RunResult& result, FileSystem& fs, const FilesBefore& before,
-                      const LocaleText& text);
+std::string runReport(RunResult& result, FileSystem& fs, const FilesBefore& before, const LocaleText& text);
 
 // The line that says what the retention setting removed: how many old
 // store files, the store, and their names; "" when it removed none. Part of

@@ -1,30 +1,18 @@
 #pragma once
 #include <chrono>
-#include <functional>
 
 #include "platform/bytes.h"
-#include "platform/controls.h"
 #include "platform/platform.h"
 #include "platform/store_lock.h"
 
 namespace torumek {
 
-// Runs `work` holding the lock of the store of the current drive. While
-// another run holds it, the window keeps repainting with storeWaitText() in
-// Label9 (its own text comes back after the wait); when that run holds it
-// for the whole wait, `work` does not run and a message box names it; when
-// the lock file's name holds something else (a link, a folder, a FIFO) it
-// does not run either. A store that cannot be written at all (read-only)
-// runs `work` unlocked: its own failure rules apply.
-void withStoreLock(Controls& ui, Platform& platform, const std::function<void()>& work,
-                   std::chrono::milliseconds wait = kStoreLockWait);
-
-// The store's lock for a run without a window.
+// The store's lock of the current drive, waiting up to `wait` for it.
 StoreLock lockStore(Platform& platform, std::chrono::milliseconds wait = kStoreLockWait);
 
 // "…(プロセス 1234)…": the window's text for a store held by another run.
 Bytes storeBusyText(long holder);
-// Label9's text while the window waits for the store.
+// The status line's text while the window waits for the store.
 Bytes storeWaitText();
 
 // The window's text for a lock file that is not one.

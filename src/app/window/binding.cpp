@@ -1,17 +1,17 @@
 #include "app/window/binding.h"
 
-#include "app/shell/startup_settings.h"
-#include "app/shell/store_guard.h"
+#include "app/window/check_labels.h"
+#include "app/window/content_handlers.h"
+#include "app/window/drag_handlers.h"
+#include "app/window/form_handlers.h"
 #include "app/window/launchers.h"
-#include "backup/ini_drop.h"
+#include "app/window/list_handlers.h"
+#include "app/window/startup_handlers.h"
+#include "app/window/store_wait.h"
 #include "backup/startup_backups.h"
-#include "browser/backup_lists.h"
-#include "browser/content_view.h"
 #include "browser/delete_by_drop.h"
-#include "browser/drag_start.h"
 #include "browser/open_by_drop.h"
 #include "watch/change_check.h"
-#include "watch/date_file_actions.h"
 
 namespace torumek {
 
@@ -69,8 +69,9 @@ BindingTable standardBindings() {
     // the captions, date and option marks of the first activation, and the
     // cleared preview of every drop on Image3.
     t.handlers[FormEvent::Form1_Activate] = [](Controls& ui, Platform& platform) {
-        Form1_Activate(ui, platform,
-                       [&](int mode) { withStoreLock(ui, platform, [&] { ChangeCheck(ui, platform, mode); }); });
+        Form1_Activate(ui, platform, [&](int mode) {
+            withStoreLock(ui, platform, [&] { changeCheckOnLabels(ui, platform, mode); });
+        });
     };
     t.drops[DropTarget::Image3] = [setBase = t.drops[DropTarget::Image3]](Controls& ui, Platform& platform,
                                                                           ListId source) {
@@ -86,7 +87,7 @@ BindingTable plainBindings() {
     BindingTable t;
     t.handlers[FormEvent::Form1_Load] = [](Controls&, Platform& platform) { runStartupBackups(platform); };
     t.handlers[FormEvent::Form1_Activate] = [](Controls& ui, Platform& platform) {
-        Form1_Activate(ui, platform, [&](int mode) { ChangeCheck(ui, platform, mode); });
+        Form1_Activate(ui, platform, [&](int mode) { changeCheckOnLabels(ui, platform, mode); });
     };
     t.handlers[FormEvent::GOSET_Click] = GOSET_Click;
     t.handlers[FormEvent::backicon_Click] = backicon_Click;
@@ -101,7 +102,7 @@ BindingTable plainBindings() {
     t.handlers[FormEvent::Command5_Click] = Command5_Click;
     t.handlers[FormEvent::Command6_Click] = Command6_Click;
     t.handlers[FormEvent::Command7_Click] = [](Controls& ui, Platform& platform) {
-        ChangeCheck(ui, platform, CheckMode::OnDemand);
+        changeCheckOnLabels(ui, platform, CheckMode::OnDemand);
     };
     t.handlers[FormEvent::Command8_Click] = Command8_Click;
     t.handlers[FormEvent::Command9_Click] = Command9_Click;

@@ -10,16 +10,16 @@
 
 #include "app/shell/change_rows.h"
 #include "app/shell/put_back_plan.h"
-#include "app/shell/store_guard.h"
 #include "app/window/changes_window.h"
 #include "app/window/child_watch.h"
 #include "app/window/qt_controls.h"
 #include "app/window/qt_text.h"
+#include "app/window/registry_result.h"
+#include "app/window/store_wait.h"
 #include "platform/cp932.h"
 #include "platform/host_programs.h"
 #include "platform/login_environment.h"
 #include "store/store_paths.h"
-#include "watch/registry_result.h"
 #include "watch/registry_stage.h"
 #include "watch/run_context.h"
 

@@ -7,8 +7,8 @@
 namespace torumek {
 
 // First activation of the window: captions, today's date, option menus from
-// the flag files, the start-up change check and the minimising. The change
-// check is handed in so the window and the command line share this code.
+// the flag files (readStartupFlags), the start-up change check and the
+// minimising. The check is handed in: the window runs it holding the store.
 void Form1_Activate(Controls& ui, Platform& platform, const std::function<void(int mode)>& changeCheck);
 
 // Option menu items.

@@ -1,4 +1,4 @@
-#include "app/shell/startup_settings.h"
+#include "app/window/startup_handlers.h"
 
 #include <gtest/gtest.h>
 

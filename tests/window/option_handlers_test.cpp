@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/startup_settings.h"
+#include "app/window/startup_handlers.h"
 #include "support/temp_drive.h"
 
 namespace torumek {

@@ -2,10 +2,10 @@
 // say, and the date file stays whole and names only files that exist.
 #include <gtest/gtest.h>
 
+#include "app/window/form_handlers.h"
 #include "platform/cp932.h"
 #include "support/fault_steps.h"
 #include "support/store_checks.h"
-#include "watch/date_file_actions.h"
 
 namespace torumek {
 namespace {

@@ -1,4 +1,4 @@
-#include "watch/registry_result.h"
+#include "app/window/registry_result.h"
 
 #include "platform/cp932.h"
 #include "platform/show_result.h"

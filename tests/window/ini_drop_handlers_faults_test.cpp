@@ -2,7 +2,7 @@
 // store as it was (the date file whole, no backup that looks made).
 #include <gtest/gtest.h>
 
-#include "backup/ini_drop.h"
+#include "app/window/form_handlers.h"
 #include "platform/cp932.h"
 #include "support/fault_steps.h"
 #include "support/store_checks.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/window/form_handlers.h"
 #include "platform/cp932.h"
 #include "support/temp_drive.h"
-#include "watch/date_file_actions.h"
 
 using namespace torumek;
 using torumek::fixtures::crlf;

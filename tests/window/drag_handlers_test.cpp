@@ -1,8 +1,8 @@
-#include "browser/drag_start.h"
+#include "app/window/drag_handlers.h"
 
 #include <gtest/gtest.h>
 
-#include "browser_test_support.h"
+#include "browser/browser_test_support.h"
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"

@@ -1,4 +1,4 @@
-#include "app/shell/store_guard.h"
+#include "app/window/store_wait.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
