@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/fd_io.h"
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -180,7 +181,7 @@ FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, 
     if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", target);
     path_.clear();
     if (!flushed) return FsStatus::Ok;
-    std::string dir = target.substr(0, target.rfind('/'));
+    std::string dir = HostPath(target).parent().str();
     if (!heldDirs) return syncDirectory(dir);
     heldDirs->push_back(std::move(dir));
     return FsStatus::Ok;
@@ -197,7 +198,7 @@ FsError linkInPlace(int fd, const std::string& host, const std::string& target) 
     struct stat now {};
     if (::lstat(target.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
         return FsError();
-    const std::string dir = target.substr(0, target.rfind('/'));
+    const std::string dir = HostPath(target).parent().str();
     std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX";
     const int reserved = ::mkstemp(temp.data());
     if (reserved < 0) return errnoError(errno, "creating a file in", dir);

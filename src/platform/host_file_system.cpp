@@ -63,7 +63,7 @@ struct HostFileSystem::Impl {
     }
 
     // Splits a resolved path into its directory.
-    static std::string dirOf(const std::string& host) { return host.substr(0, host.rfind('/')); }
+    static std::string dirOf(const std::string& host) { return HostPath(host).parent().str(); }
 
     // A target about to be replaced: refuse read-only files and directories.
     // `mode` gets the mode a rewrite keeps: the replaced file's, or none for

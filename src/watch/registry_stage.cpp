@@ -137,7 +137,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     const Bytes systemReg = *liveRegistryPath(fs, kRegistryFiles[0]);
     if (fs.wineServerRunning()) {
         const std::optional<HostPath> reg = fs.hostPath(systemReg);
-        const std::string prefix = reg ? reg->str().substr(0, reg->str().rfind('/')) : std::string();
+        const std::string prefix = reg ? reg->parent().str() : std::string();
         result.fail("checking the registry", systemReg,
                     "Wine runs on this prefix and saves its registry only when its wineserver ends (" +
                         wineCommandForStarter(prefix, "wineserver -w") + ", or --wait-wine SECONDS)");
