@@ -1,4 +1,6 @@
 #pragma once
+#include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -44,7 +46,10 @@ struct FsError {
 FsError errnoError(int err, std::string operation, std::string hostPath);
 
 // A value or the reason there is none: a file operation's FsError, or
-// another error type of its own (ErrorLine, for a one-line message).
+// another error type of its own (ErrorLine, for a one-line message). An
+// FsError it is made from has failed: Ok is no reason, so a debug build
+// stops at it, and a release build keeps it a failure (Failed) rather
+// than let it pass for a value.
 template <class T, class E = FsError>
 class Result {
 public:
@@ -52,8 +57,10 @@ public:
 
     Result(T value) : held_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     Result(E error) : held_(std::move(error)) {   // NOLINT(google-explicit-constructor)
-        if constexpr (kFsError)
+        if constexpr (kFsError) {
+            assert(!std::get<E>(held_).ok() && "a Result is made from a failed FsError only");
             if (std::get<E>(held_).ok()) std::get<E>(held_).status = FsStatus::Failed;
+        }
     }
     Result(FsStatus status)  // NOLINT(google-explicit-constructor)
         requires kFsError : Result(FsError(status)) {}
@@ -72,6 +79,35 @@ public:
 
 private:
     std::variant<T, E> held_;
+};
+
+// An operation that gives only whether it worked, and why not. Made from
+// an FsError it is what the error says, so an operation that kept one
+// (Ok until a step failed) returns it as it stands; made from nothing it
+// worked.
+template <class E>
+class Result<void, E> {
+public:
+    static constexpr bool kFsError = std::is_same_v<E, FsError>;
+
+    Result() = default;
+    Result(E error) : failure_(std::move(error)) {  // NOLINT(google-explicit-constructor)
+        if constexpr (kFsError)
+            if (failure_->ok()) failure_.reset();
+    }
+    Result(FsStatus status)  // NOLINT(google-explicit-constructor)
+        requires kFsError : Result(FsError(status)) {}
+
+    bool ok() const { return !failure_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Ok (or an empty E) when it worked.
+    E error() const { return failure_.value_or(E()); }
+    FsStatus status() const requires kFsError { return ok() ? FsStatus::Ok : failure_->status; }
+
+    friend bool operator==(const Result& r, FsStatus s) requires kFsError { return r.status() == s; }
+
+private:
+    std::optional<E> failure_;
 };
 
 }  // namespace torumek
