@@ -200,7 +200,7 @@ public:
         out.clear();
         const Result<std::string> bytes = readBytes(dosPath, maxBytes);
         if (!bytes) return bytes.error();
-        if (!out.append(*bytes)) return FsError(FsStatus::Failed, ENOMEM, "reading", "");
+        if (!out.append(*bytes)) return FsError(FsStatus::Failed, ENOMEM, "reading", HostPath());
         return FsStatus::Ok;
     }
     // A copy as copy() makes it, for the run's own use, with the bytes it

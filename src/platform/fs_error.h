@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/host_path.h"
+
 namespace torumek {
 
 // The class of a file operation's outcome. NotFound is told apart because
@@ -30,11 +32,11 @@ struct FsError {
     FsStatus status = FsStatus::Ok;
     int error = 0;
     std::string operation;
-    std::string hostPath;
+    HostPath hostPath;  // empty where the error was at no one path
 
     FsError() = default;
     FsError(FsStatus s) : status(s) {}  // NOLINT(google-explicit-constructor): a bare class is an error too
-    FsError(FsStatus s, int err, std::string op, std::string path)
+    FsError(FsStatus s, int err, std::string op, HostPath path)
         : status(s), error(err), operation(std::move(op)), hostPath(std::move(path)) {}
 
     bool ok() const { return status == FsStatus::Ok; }
@@ -43,7 +45,7 @@ struct FsError {
 
 // The error of a host call that failed with `err`: a missing file (or a
 // file on its path that is no directory) is NotFound, anything else Failed.
-FsError errnoError(int err, std::string operation, std::string hostPath);
+FsError errnoError(int err, std::string operation, HostPath hostPath);
 
 // A value or the reason there is none: a file operation's FsError, or
 // another error type of its own (ErrorLine, for a one-line message). An

@@ -34,14 +34,13 @@ TEST_P(VoidResult, IsWhatTheErrorSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, VoidResult,
-    ::testing::Values(VoidCase{"Ok", FsError(), true, FsStatus::Ok},
-                      VoidCase{"OkWithWords", FsError(FsStatus::Ok, 0, "writing", "/d/WIN.INI"), true, FsStatus::Ok},
-                      VoidCase{"NotFound", FsError(FsStatus::NotFound, ENOENT, "removing", "/d/X"), false,
-                               FsStatus::NotFound},
-                      VoidCase{"DiskFull", FsError(FsStatus::Failed, ENOSPC, "writing", "/d/X"), false,
-                               FsStatus::Failed},
-                      VoidCase{"ReadOnly", FsError(FsStatus::ReadOnly, 0, "replacing", "/d/X"), false,
-                               FsStatus::ReadOnly}),
+    ::testing::Values(
+        VoidCase{"Ok", FsError(), true, FsStatus::Ok},
+        VoidCase{"OkWithWords", FsError(FsStatus::Ok, 0, "writing", HostPath("/d/WIN.INI")), true, FsStatus::Ok},
+        VoidCase{"NotFound", FsError(FsStatus::NotFound, ENOENT, "removing", HostPath("/d/X")), false,
+                 FsStatus::NotFound},
+        VoidCase{"DiskFull", FsError(FsStatus::Failed, ENOSPC, "writing", HostPath("/d/X")), false, FsStatus::Failed},
+        VoidCase{"ReadOnly", FsError(FsStatus::ReadOnly, 0, "replacing", HostPath("/d/X")), false, FsStatus::ReadOnly}),
     fixtures::rowName);
 
 TEST(VoidResult, MadeFromNothingWorkedAndHasNoReason) {
@@ -57,7 +56,7 @@ TEST(VoidResult, MadeFromNothingWorkedAndHasNoReason) {
 }
 
 TEST(ValueResult, AFailedErrorKeepsItsClassErrnoAndPath) {
-    const Result<int> r = FsError(FsStatus::Denied, EACCES, "opening", "/d/SYSTEM.INI");
+    const Result<int> r = FsError(FsStatus::Denied, EACCES, "opening", HostPath("/d/SYSTEM.INI"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.status(), FsStatus::Denied);
     EXPECT_EQ(r.error().error, EACCES);

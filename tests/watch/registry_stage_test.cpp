@@ -328,7 +328,7 @@ TEST_P(RegistryAfterAFailedStage, ShowsItsOwnOutcome) {
     p.write("system.reg", c.systemReg);
 
     fixtures::FaultyFileSystem faulty(p.fs());
-    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", "DATE.DAT"));
+    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", HostPath("DATE.DAT")));
     Platform platform{faulty, p.clock(), p.platform().programs};
     const RunResult r = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
     ASSERT_TRUE(r.failure);

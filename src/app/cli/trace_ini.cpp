@@ -32,11 +32,11 @@ bool hasIniExtension(const std::string& name) {
 
 Result<std::string> readSmallFile(int dirFd, const char* name) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errnoError(errno, "opening", name);
+    if (fd < 0) return errnoError(errno, "opening", HostPath(name));
     struct stat st {};
     Result<std::string> text = FsError(FsStatus::NotRegular);
     if (::fstat(fd, &st) != 0) {
-        text = errnoError(errno, "reading its status", name);
+        text = errnoError(errno, "reading its status", HostPath(name));
     } else if (S_ISREG(st.st_mode) && st.st_size > kMaxIniBytes) {
         text = FsError(FsStatus::TooBig);
     } else if (S_ISREG(st.st_mode)) {
@@ -47,7 +47,7 @@ Result<std::string> readSmallFile(int dirFd, const char* name) {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             // A failed read is never the file's end.
-            if (n < 0) text = errnoError(errno, "reading", name);
+            if (n < 0) text = errnoError(errno, "reading", HostPath(name));
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
