@@ -89,7 +89,7 @@ void takeEnvironment(const Account& a) {
 
 std::string driveRootFolder(const DriveTable& drives) {
     const auto root = drives.roots.find(drives.currentDrive);
-    return root == drives.roots.end() ? std::string() : root->second;
+    return root == drives.roots.end() ? std::string() : root->second.str();
 }
 
 DriveTable driveTableAgain(const DriveTable& found) {

@@ -152,7 +152,7 @@ bool HostFileSystem::wineServerRunning() const {
     const std::optional<char> drive = impl_->paths.drives().winePrefixDrive;
     if (!drive) return false;
     const auto root = impl_->paths.drives().roots.find(*drive);
-    return root != impl_->paths.drives().roots.end() && torumek::wineServerRunning(root->second);
+    return root != impl_->paths.drives().roots.end() && torumek::wineServerRunning(root->second.str());
 }
 
 Bytes HostFileSystem::currentDirectory() const {

@@ -48,7 +48,7 @@ public:
         const bool startedAsRoot = runningAsRoot();
         const auto drives = driveTableFor(options_);
         if (!drives) return cannotStart(drives.error());
-        json_.drive = drives->roots.at(drives->currentDrive);
+        json_.drive = drives->roots.at(drives->currentDrive).str();
         json_.winePrefix = watchedWinePrefix(*json_.drive);
         asOwner_ = startedAsRoot && !runningAsRoot();
         if (asOwner_) {
@@ -63,7 +63,7 @@ public:
 
         HostFileSystem fs(*drives);
         report_.command = options_.command;
-        report_.root = drives->roots.at(drives->currentDrive);
+        report_.root = drives->roots.at(drives->currentDrive).str();
         report_.winePrefix = watchedWinePrefix(report_.root);
         report_.wholeDrive = options_.wholeDrive.value_or(report_.winePrefix.has_value());
         const std::optional<HostPath> storeDir = storeHostPath(*drives);
