@@ -258,7 +258,7 @@ Result<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
     return modificationTimeText(st.st_mtim);
 }
 
-FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+Result<void> HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     FsError status;
     struct stat src {};
     int in = impl_->openRegular(fromDosPath, status, &src);
@@ -281,7 +281,7 @@ FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     return temp->commit(target, &src.st_mtim, copyMode(src));
 }
 
-FsError HostFileSystem::unshare(const Bytes& dosPath) {
+Result<void> HostFileSystem::unshare(const Bytes& dosPath) {
     FsError status;
     struct stat st {};
     const int in = impl_->openRegular(dosPath, status, &st);
@@ -301,7 +301,8 @@ FsError HostFileSystem::unshare(const Bytes& dosPath) {
     return status;
 }
 
-FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+Result<void> HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath,
+                                         const Bytes& earlierDosPath) {
     FsError status;
     struct stat src {};
     struct stat earlier {};
@@ -360,7 +361,7 @@ bool HostFileSystem::holdsBytes(const Bytes& dosPath, std::string_view bytes) {
     return same;
 }
 
-FsError HostFileSystem::remove(const Bytes& dosPath) {
+Result<void> HostFileSystem::remove(const Bytes& dosPath) {
     std::string host;
     bool exists = false;
     const FsStatus resolved = impl_->paths.resolveCareful(dosPath, host, &exists);
@@ -374,7 +375,7 @@ FsError HostFileSystem::remove(const Bytes& dosPath) {
     return FsError();
 }
 
-FsError HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+Result<void> HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
     FsError status;
     struct stat src {};
     const int in = impl_->openRegular(fromDosPath, status, &src);
@@ -465,7 +466,7 @@ void HostFileSystem::holdDirectoryFlushes(bool hold) {
     if (!hold) impl_->heldDirs.clear();
 }
 
-FsError HostFileSystem::flushHeldDirectories() { return syncHeldDirectories(impl_->heldDirs); }
+Result<void> HostFileSystem::flushHeldDirectories() { return syncHeldDirectories(impl_->heldDirs); }
 
 Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {
     FsError status;
@@ -540,7 +541,7 @@ FsError readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFil
 
 }  // namespace
 
-FsError HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+Result<void> HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
     out.clear();
     FsError status;
     struct stat st {};
@@ -552,8 +553,8 @@ FsError HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, 
     return status;
 }
 
-FsError HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
-                                 WholeFile& bytes) {
+Result<void> HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                                      WholeFile& bytes) {
     bytes.clear();
     FsError status;
     struct stat src {};

@@ -96,7 +96,7 @@ private:
 bool compareWithBase(FileSystem& fs, const Bytes& basePath, std::string_view current,
                      std::vector<RegistryChange>& changes, RunResult& result) {
     WholeFile base;
-    if (const FsError why = fs.readWhole(basePath, kMaxRegistryBytes, base); !why.ok()) {
+    if (const FsError why = fs.readWhole(basePath, kMaxRegistryBytes, base).error(); !why.ok()) {
         result.fail("reading the registry base", basePath, registryReadReason(why));
         return false;
     }
@@ -111,7 +111,7 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
     // The current text whole too: walking one buffer costs far less than a
     // line reader's copy of every line.
     WholeFile current;
-    if (const FsError why = fs.readWhole(currentPath, kMaxRegistryBytes, current); !why.ok()) {
+    if (const FsError why = fs.readWhole(currentPath, kMaxRegistryBytes, current).error(); !why.ok()) {
         result.fail("reading the registry file", currentPath, registryReadReason(why));
         return false;
     }
@@ -213,7 +213,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
             copy.clear();
             copied = FsStatus::Ok;
         } else {
-            copied = fs.workCopy(live, copy, kMaxRegistryBytes, current);
+            copied = fs.workCopy(live, copy, kMaxRegistryBytes, current).error();
         }
         // A prefix may lack a file; one that is there but no file to read
         // (a FIFO, a folder) must not pass for a missing one.
@@ -232,7 +232,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         }
 
         if (!stamp) {
-            const FsError made = fs.copy(copy, todaysBase);
+            const FsError made = fs.copy(copy, todaysBase).error();
             if (made != FsStatus::Ok) {
                 removeCopies();
                 result.failCopy("making the registry base", copy, todaysBase, made);
@@ -334,7 +334,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     for (const ChangedFile& c : changed) {
         if (c.copy.empty()) continue;  // today's base holds it already
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
-        const FsError copied = fs.move(c.copy, todaysBase);
+        const FsError copied = fs.move(c.copy, todaysBase).error();
         if (copied != FsStatus::Ok) {
             if (fs.flushHeldDirectories().ok()) keepReport();
             removeCopies();
@@ -342,7 +342,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
             return Kind::Failed;
         }
     }
-    if (const FsError flushed = fs.flushHeldDirectories(); !flushed.ok()) {
+    if (const FsError flushed = fs.flushHeldDirectories().error(); !flushed.ok()) {
         removeCopies();
         result.fail("writing the check file", checkFile, flushed);
         return Kind::Failed;

@@ -195,13 +195,13 @@ Result<std::string> FaultyFileSystem::readBytes(const Bytes& dosPath, std::uint6
     return inner_.readBytes(dosPath, maxBytes);
 }
 
-FsError FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+Result<void> FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
     if (writesFail(toDosPath)) return failWriteError_;
     return inner_.copy(fromDosPath, toDosPath);
 }
 
-FsError FaultyFileSystem::remove(const Bytes& dosPath) {
+Result<void> FaultyFileSystem::remove(const Bytes& dosPath) {
     if (hit(FsOp::Remove)) return failStatus_;
     return inner_.remove(dosPath);
 }
@@ -239,8 +239,8 @@ DosAttributeReader failingAttributeRead(std::string hostName, int error, std::at
     };
 }
 
-FsError FaultyFileSystem::flushHeldDirectories() {
-    FsError flushed = inner_.flushHeldDirectories();
+Result<void> FaultyFileSystem::flushHeldDirectories() {
+    FsError flushed = inner_.flushHeldDirectories().error();
     if (failFlushError_.ok()) return flushed;
     fired_ = true;
     return failFlushError_;

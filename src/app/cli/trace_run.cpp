@@ -208,7 +208,7 @@ private:
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
-            const FsError removed = platform.fs.remove(undo);
+            const FsError removed = platform.fs.remove(undo).error();
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
                 notDone("removing an earlier trace's undo file", hostOf(undo), fsStatusText(removed),
                         "it is not this trace's");
@@ -226,7 +226,7 @@ private:
             }
         }
         const Bytes path = paths.store(traceFileName(stamp, slot));
-        const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
+        const FsError written = writeLines(platform.fs, path, traceReportLines(report_)).error();
         if (written == FsStatus::Ok)
             report_.reportFile = hostOf(path);
         else
