@@ -78,7 +78,7 @@ public:
 
     FsError failure() const override { return failed() ? failure_ : FsError(FsStatus::Failed); }
 
-    FsError commit() override {
+    Result<void> commit() override {
         flush();
         if (failed()) return failure_;
         if (committed_) return FsStatus::Failed;

@@ -61,7 +61,7 @@ public:
     // After a write that returned false: why it failed (commit() gives
     // the same, and changes nothing).
     virtual FsError failure() const { return FsStatus::Failed; }
-    virtual FsError commit() = 0;
+    virtual Result<void> commit() = 0;
 };
 
 // Files on DOS paths ("C:\WINDOWS\TORUMEK\DATE.DAT"), as CP932 bytes. Every

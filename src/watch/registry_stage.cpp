@@ -298,7 +298,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         bool written = true;
         for (const auto* lines : {&header, &a, &b})
             for (const Bytes& line : *lines) written = written && out->writeLine(line);
-        return written ? out->commit() : out->failure();
+        return written ? out->commit().error() : out->failure();
     };
     const HeldDirectoryFlushes held(fs);
     FsError status =
@@ -312,7 +312,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         const std::string undoBytes = utf16leFile(undo);
         std::unique_ptr<LineWriter> out =
             fs.holdsBytes(undoFile, undoBytes) ? nullptr : fs.openWrite(undoFile, &status);
-        if (out) status = out->writeBytes(undoBytes) ? out->commit() : out->failure();
+        if (out) status = out->writeBytes(undoBytes) ? out->commit().error() : out->failure();
     }
     if (status != FsStatus::Ok) {
         removeCopies();

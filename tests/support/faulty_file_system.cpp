@@ -58,7 +58,7 @@ public:
         return inner_->writeBytes(bytes);
     }
     FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
-    FsError commit() override {
+    Result<void> commit() override {
         if (!doomed_.ok()) {
             inner_.reset();
             return doomed_;

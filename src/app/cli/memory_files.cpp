@@ -42,7 +42,7 @@ public:
         text_ += bytes;
         return true;
     }
-    FsError commit() override {
+    Result<void> commit() override {
         target_ = std::move(text_);
         return FsStatus::Ok;
     }

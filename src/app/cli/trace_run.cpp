@@ -216,7 +216,8 @@ private:
             FsError status = FsStatus::Ok;
             std::unique_ptr<LineWriter> writer = platform.fs.openWrite(undo, &status);
             if (writer)
-                status = writer->writeBytes(utf16leFile(report_.registryUndo)) ? writer->commit() : writer->failure();
+                status = writer->writeBytes(utf16leFile(report_.registryUndo)) ? writer->commit().error()
+                                                                               : writer->failure();
             if (status == FsStatus::Ok) {
                 report_.undoFile = hostOf(undo);
                 report_.undoDosPath = undo;
