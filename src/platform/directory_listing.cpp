@@ -385,7 +385,7 @@ FsError forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostN
             if (e.verdict == Entry::Verdict::Failed) {
                 status =
                     FsError(FsStatus::Failed, e.error, e.attributeRead ? "reading the DOS attributes of" : "looking at",
-                            HostPath(dir + "/" + e.name));
+                            HostPath(dir) / e.name);
                 if (fault)
                     *fault = {e.name, std::string(e.attributeRead ? "user.DOSATTRIB" : "status") + ": " +
                                           std::strerror(e.error)};
