@@ -28,13 +28,13 @@ void noteDatedCopy(RunResult& result, const Bytes& dated) {
 // never deleted first: a start that ends half-way leaves the old store copy,
 // so the next start sees the change again.
 bool keepNewVersion(FileSystem& fs, const Bytes& live, const Bytes& dated, const Bytes& storeCopy, RunResult& result) {
-    FsError status = fs.copy(live, dated);
+    FsError status = fs.copy(live, dated).error();
     if (!ok(status)) {
         result.failCopy("making the dated copy", live, dated, status);
         return false;
     }
     noteDatedCopy(result, dated);
-    status = fs.copy(live, storeCopy);
+    status = fs.copy(live, storeCopy).error();
     if (!ok(status)) {
         result.failCopy("replacing the store copy", live, storeCopy, status);
         return false;
@@ -89,7 +89,7 @@ bool backUpDatabase(FileSystem& fs, const Database& db, RunResult& result) {
         const RegDatResult once = databaseOnce(fs, db, result, attempt);
         if (once == RegDatResult::Done) return true;
         if (once == RegDatResult::WriteFailed) break;
-        const FsError copied = fs.copy(db.live, db.storeCopy);
+        const FsError copied = fs.copy(db.live, db.storeCopy).error();
         if (!ok(copied)) {
             result.failCopy("making the store copy", db.live, db.storeCopy, copied);
             return false;
@@ -138,7 +138,7 @@ StoreCopyState firstStoreCopy(FileSystem& fs, const Bytes& live, const Bytes& st
         result.fail("reading the store copy", storeCopy, there);
         return StoreCopyState::Unreadable;
     }
-    const FsError copied = fs.copy(live, storeCopy);
+    const FsError copied = fs.copy(live, storeCopy).error();
     if (ok(copied)) return StoreCopyState::Made;
     if (copied != FsStatus::NotFound) result.failCopy("making the store copy", live, storeCopy, copied);
     return StoreCopyState::Missing;

@@ -49,8 +49,8 @@ void Image2_DragDrop(Controls& ui, Platform& platform, ListId source) {
             showGone(ui);
             return;
         }
-        FsError status = platform.fs.remove(*file.firstPath);
-        if (status == FsStatus::NotFound && file.secondPath) status = platform.fs.remove(*file.secondPath);
+        FsError status = platform.fs.remove(*file.firstPath).error();
+        if (status == FsStatus::NotFound && file.secondPath) status = platform.fs.remove(*file.secondPath).error();
         if (status == FsStatus::NotFound) {
             showGone(ui);
             return;

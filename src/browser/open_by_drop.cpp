@@ -64,7 +64,7 @@ Outcome startTool(Platform& platform, const char* tool, const Bytes& path) {
 // are one file under two names.
 bool ownedForWriting(Platform& platform, const DroppedFile& file, OpenWith action, const Bytes& path) {
     if (file.from != DroppedFile::From::Store || action == OpenWith::Picture) return true;
-    const FsError parted = platform.fs.unshare(path);
+    const FsError parted = platform.fs.unshare(path).error();
     return parted == FsStatus::Ok || parted == FsStatus::NotFound;
 }
 

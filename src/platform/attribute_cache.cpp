@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/fd_io.h"
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -83,8 +84,8 @@ bool makeFolder(const std::string& folder) {
 }  // namespace
 
 void removeUnfinishedCaches(const std::string& path) {
-    const std::string folder = path.substr(0, path.rfind('/'));
-    const std::string prefix = path.substr(folder.size() + 1) + ".";
+    const std::string folder = HostPath(path).parent().str();
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".";
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d))
@@ -247,7 +248,7 @@ bool AttributeCacheReader::allFound() {
 std::unique_ptr<AttributeCacheWriter> AttributeCacheWriter::create(const std::string& path, const struct stat& dir,
                                                                    std::int64_t newestTrusted,
                                                                    const std::string& dirPath) {
-    const std::string folder = path.substr(0, path.rfind('/'));
+    const std::string folder = HostPath(path).parent().str();
     if (folder.empty() || !makeFolder(folder)) return nullptr;
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

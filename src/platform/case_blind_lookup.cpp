@@ -49,8 +49,8 @@ FsStatus CaseBlindLookup::driveRoot(const Bytes& dosPath, std::string& host, std
     if (!parsed) return FsStatus::BadPath;
     auto root = drives_.roots.find(parsed->drive);
     if (root == drives_.roots.end()) return FsStatus::BadPath;
-    host = root->second;
-    redirectSystemDirectory(*parsed, root->second);
+    host = root->second.str();
+    redirectSystemDirectory(*parsed, root->second.str());
     parts = std::move(parsed->components);
     return FsStatus::Ok;
 }

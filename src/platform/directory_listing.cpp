@@ -336,12 +336,12 @@ FsError forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostN
                             const OrdinaryFileVisitor& visit, const AttributeCacheSettings* cacheSettings,
                             ListingFault* fault, const DosAttributeReader& readAttribute) {
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return errnoError(errno, "listing", dir);
+    if (dfd < 0) return errnoError(errno, "listing", HostPath(dir));
     DIR* d = ::fdopendir(dfd);
     if (!d) {
         const int err = errno;
         ::close(dfd);
-        return FsError(FsStatus::Failed, err, "listing", dir);
+        return FsError(FsStatus::Failed, err, "listing", HostPath(dir));
     }
     Prober prober(dir, withStatus, readAttribute);
     std::optional<ProbeCrew> crew;
@@ -359,7 +359,7 @@ FsError forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostN
             if (!e) {
                 // The end of the directory, or a read error that must not
                 // pass for it; the entries before it are still visited.
-                if (errno != 0) status = FsError(FsStatus::Failed, errno, "listing", dir);
+                if (errno != 0) status = FsError(FsStatus::Failed, errno, "listing", HostPath(dir));
                 atEnd = true;
                 break;
             }
@@ -383,8 +383,9 @@ FsError forEachOrdinaryFile(const std::string& dir, bool withStatus, const HostN
             for (Entry& e : batch) prober.probe(e, dfd);
         for (const Entry& e : batch) {
             if (e.verdict == Entry::Verdict::Failed) {
-                status = FsError(FsStatus::Failed, e.error,
-                                 e.attributeRead ? "reading the DOS attributes of" : "looking at", dir + "/" + e.name);
+                status =
+                    FsError(FsStatus::Failed, e.error, e.attributeRead ? "reading the DOS attributes of" : "looking at",
+                            HostPath(dir) / e.name);
                 if (fault)
                     *fault = {e.name, std::string(e.attributeRead ? "user.DOSATTRIB" : "status") + ": " +
                                           std::strerror(e.error)};

@@ -89,7 +89,7 @@ void takeEnvironment(const Account& a) {
 
 std::string driveRootFolder(const DriveTable& drives) {
     const auto root = drives.roots.find(drives.currentDrive);
-    return root == drives.roots.end() ? std::string() : root->second;
+    return root == drives.roots.end() ? std::string() : root->second.str();
 }
 
 DriveTable driveTableAgain(const DriveTable& found) {
@@ -154,8 +154,9 @@ std::string storeOwnerNote(const std::string& store, const std::optional<HostPat
     std::string folder = store;
     struct stat st {};
     while (::stat(folder.c_str(), &st) != 0) {
-        if (folder.rfind('/') == 0 || folder.rfind('/') == std::string::npos) return {};
-        folder.erase(folder.rfind('/'));
+        const HostPath up = HostPath(folder).parent();
+        if (up.str() == "/" || up.str() == ".") return {};
+        folder = up.str();
     }
     // A file of the store's that another user owns stands for the store.
     struct stat file {};

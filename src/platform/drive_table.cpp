@@ -47,14 +47,14 @@ DriveTable driveTableForRoot(const std::string& hostRoot) {
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     if (isWinePrefixFolder(root)) root += "/drive_c";
     t.currentDrive = driveLetterForRoot(root);
-    t.roots[t.currentDrive] = root;
+    t.roots[t.currentDrive] = HostPath(root);
     if (auto prefix = watchedWinePrefix(root)) {
         const std::string windows = windowsDirectoryOf(root).value_or(root + "/windows");
         t.systemDirectories[t.currentDrive] = wineSystemDirectoryName(windows);
         // The prefix folder takes the last letter no drive has.
         for (char letter = 'Z'; letter > 'A'; --letter) {
             if (t.roots.count(letter)) continue;
-            t.roots[letter] = *prefix;
+            t.roots[letter] = HostPath(*prefix);
             t.winePrefixDrive = letter;
             break;
         }

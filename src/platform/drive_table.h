@@ -3,12 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/host_path.h"
+
 namespace torumek {
 
 // Which host directory stands for each DOS drive, and the current
 // directory in DOS terms.
 struct DriveTable {
-    std::map<char, std::string> roots;  // 'C' -> "/home/u/.wine/drive_c"
+    std::map<char, HostPath> roots;  // 'C' -> "/home/u/.wine/drive_c"
     char currentDrive = 'C';
     std::string currentSubdir;  // DOS form below the root, "" or "WINDOWS"
 

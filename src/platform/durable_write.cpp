@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/fd_io.h"
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -77,7 +78,7 @@ public:
 
     FsError failure() const override { return failed() ? failure_ : FsError(FsStatus::Failed); }
 
-    FsError commit() override {
+    Result<void> commit() override {
         flush();
         if (failed()) return failure_;
         if (committed_) return FsStatus::Failed;
@@ -106,9 +107,9 @@ private:
 
 FsError syncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return FsError(FsStatus::Failed, errno, "flushing", dir);
+    if (fd < 0) return FsError(FsStatus::Failed, errno, "flushing", HostPath(dir));
     FsError status;
-    if (::fsync(fd) != 0) status = FsError(FsStatus::Failed, errno, "flushing", dir);
+    if (::fsync(fd) != 0) status = FsError(FsStatus::Failed, errno, "flushing", HostPath(dir));
     ::close(fd);
     return status;
 }
@@ -143,13 +144,13 @@ FsError TemporaryFile::create(const std::string& dir, mode_t mode) {
         }
         err = errno;
     }
-    return errnoError(err, "creating a file in", dir);
+    return errnoError(err, "creating a file in", HostPath(dir));
 }
 
 FsError TemporaryFile::writeAll(const char* data, size_t n) {
     errno = 0;
     if (torumek::writeAll(fd_, data, n)) return FsError();
-    return FsError(FsStatus::Failed, errno, "writing", path_);
+    return FsError(FsStatus::Failed, errno, "writing", HostPath(path_));
 }
 
 FsError TemporaryFile::fillFrom(int from, const std::string& fromHost) {
@@ -159,7 +160,7 @@ FsError TemporaryFile::fillFrom(int from, const std::string& fromHost) {
     std::string buf(kIoBufferSize, '\0');
     while (true) {
         const ssize_t n = readSome(from, buf.data(), buf.size());
-        if (n < 0) return FsError(FsStatus::Failed, errno, "reading", fromHost);
+        if (n < 0) return FsError(FsStatus::Failed, errno, "reading", HostPath(fromHost));
         if (n == 0) return FsError();
         if (FsError written = writeAll(buf.data(), static_cast<size_t>(n)); !written.ok()) return written;
     }
@@ -167,7 +168,9 @@ FsError TemporaryFile::fillFrom(int from, const std::string& fromHost) {
 
 FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, std::optional<mode_t> mode,
                               bool flushed, std::vector<std::string>* heldDirs) {
-    const auto failed = [this](const char* operation) { return FsError(FsStatus::Failed, errno, operation, path_); };
+    const auto failed = [this](const char* operation) {
+        return FsError(FsStatus::Failed, errno, operation, HostPath(path_));
+    };
     if (mode && ::fchmod(fd_, *mode) != 0) return failed("setting the mode of");
     if (mtime) {
         timespec times[2] = {*mtime, *mtime};
@@ -177,10 +180,10 @@ FsError TemporaryFile::commit(const std::string& target, const timespec* mtime, 
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return failed("writing");
-    if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", target);
+    if (::rename(path_.c_str(), target.c_str()) != 0) return errnoError(errno, "renaming", HostPath(target));
     path_.clear();
     if (!flushed) return FsStatus::Ok;
-    std::string dir = target.substr(0, target.rfind('/'));
+    std::string dir = HostPath(target).parent().str();
     if (!heldDirs) return syncDirectory(dir);
     heldDirs->push_back(std::move(dir));
     return FsStatus::Ok;
@@ -193,14 +196,14 @@ std::unique_ptr<LineWriter> durableLineWriter(std::unique_ptr<TemporaryFile> tem
 
 FsError linkInPlace(int fd, const std::string& host, const std::string& target) {
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) return FsError(FsStatus::Failed, errno, "looking at", host);
+    if (::fstat(fd, &opened) != 0) return FsError(FsStatus::Failed, errno, "looking at", HostPath(host));
     struct stat now {};
     if (::lstat(target.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
         return FsError();
-    const std::string dir = target.substr(0, target.rfind('/'));
+    const std::string dir = HostPath(target).parent().str();
     std::string temp = dir + "/" + kTemporaryPrefix + "XXXXXX";
     const int reserved = ::mkstemp(temp.data());
-    if (reserved < 0) return errnoError(errno, "creating a file in", dir);
+    if (reserved < 0) return errnoError(errno, "creating a file in", HostPath(dir));
     ::close(reserved);
     ::unlink(temp.c_str());
     if (::link(host.c_str(), temp.c_str()) != 0) return FsStatus::NotFound;
@@ -213,7 +216,8 @@ FsError linkInPlace(int fd, const std::string& host, const std::string& target) 
         const int err = errno;
         ::unlink(temp.c_str());
         // A link that vanished before the rename is no missing target.
-        return err == ENOENT ? FsError(FsStatus::Failed, err, "renaming", target) : errnoError(err, "renaming", target);
+        return err == ENOENT ? FsError(FsStatus::Failed, err, "renaming", HostPath(target))
+                             : errnoError(err, "renaming", HostPath(target));
     }
     return syncDirectory(dir);
 }

@@ -2,7 +2,7 @@
 
 namespace torumek {
 
-FsError writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines) {
+Result<void> writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines) {
     FsError status;
     auto w = fs.openWrite(dosPath, &status);
     if (!w) return status;

@@ -62,7 +62,7 @@ public:
     // After a write that returned false: why it failed (commit() gives
     // the same, and changes nothing).
     virtual FsError failure() const { return FsStatus::Failed; }
-    virtual FsError commit() = 0;
+    virtual Result<void> commit() = 0;
 };
 
 // Files on DOS paths ("C:\WINDOWS\TORUMEK\DATE.DAT"), as CP932 bytes. Every
@@ -128,21 +128,21 @@ public:
 
     // Replaces the target and keeps the source's modification time and
     // permission bits (never more readable than the source).
-    virtual FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
+    virtual Result<void> copy(const Bytes& fromDosPath, const Bytes& toDosPath) = 0;
     // copy(), except that when `earlierDosPath` holds the source's bytes the
     // target becomes another name of that file (a hard link), so a copy that
     // changed nothing costs no space; the target then has the earlier file's
     // time and mode. A plain copy where the store cannot hold links.
-    virtual FsError copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+    virtual Result<void> copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
         static_cast<void>(earlierDosPath);
         return copy(fromDosPath, toDosPath);
     }
-    virtual FsError remove(const Bytes& dosPath) = 0;
+    virtual Result<void> remove(const Bytes& dosPath) = 0;
     // copy() and then remove() of the source; a host file system renames a
     // file of its own instead, which writes no byte again.
-    virtual FsError move(const Bytes& fromDosPath, const Bytes& toDosPath) {
-        FsError copied = copy(fromDosPath, toDosPath);
-        if (copied == FsStatus::Ok) static_cast<void>(remove(fromDosPath));
+    virtual Result<void> move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+        const Result<void> copied = copy(fromDosPath, toDosPath);
+        if (copied) static_cast<void>(remove(fromDosPath));
         return copied;
     }
     // While held, a commit of openWrite() or a move() flushes its data but
@@ -150,12 +150,12 @@ public:
     // renames into one directory share one flush. Until that returns Ok, a
     // file so written must not be reported as written.
     virtual void holdDirectoryFlushes(bool hold) { static_cast<void>(hold); }
-    virtual FsError flushHeldDirectories() { return FsStatus::Ok; }
+    virtual Result<void> flushHeldDirectories() { return FsStatus::Ok; }
     // A file with other names (copySharing() made it one of them) gets data
     // of its own, with its bytes, time and mode, before another program may
     // write it in place; the other names keep what they hold. A file of one
     // name is left as it is; a file system without links has none to part.
-    virtual FsError unshare(const Bytes& dosPath) {
+    virtual Result<void> unshare(const Bytes& dosPath) {
         static_cast<void>(dosPath);
         return FsStatus::Ok;
     }
@@ -197,22 +197,22 @@ public:
     virtual Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) = 0;
     // The same into `out`, which is emptied first, read straight into its
     // memory; the error as readBytes() gives it.
-    virtual FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+    virtual Result<void> readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
         out.clear();
         const Result<std::string> bytes = readBytes(dosPath, maxBytes);
         if (!bytes) return bytes.error();
-        if (!out.append(*bytes)) return FsError(FsStatus::Failed, ENOMEM, "reading", "");
+        if (!out.append(*bytes)) return FsError(FsStatus::Failed, ENOMEM, "reading", HostPath());
         return FsStatus::Ok;
     }
     // A copy as copy() makes it, for the run's own use, with the bytes it
     // holds read into `bytes` (emptied when the copy fails). It need not
     // reach the disk: it is no file the store keeps until move() makes it
     // one, which flushes it first.
-    virtual FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
-                             WholeFile& bytes) {
-        FsError status = copy(fromDosPath, toDosPath);
-        if (status == FsStatus::Ok) status = readWhole(toDosPath, maxBytes, bytes);
-        if (status != FsStatus::Ok) bytes.clear();
+    virtual Result<void> workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                                  WholeFile& bytes) {
+        Result<void> status = copy(fromDosPath, toDosPath);
+        if (status) status = readWhole(toDosPath, maxBytes, bytes);
+        if (!status) bytes.clear();
         return status;
     }
 
@@ -231,6 +231,6 @@ public:
 };
 
 // Convenience over LineWriter: the whole file as these lines.
-FsError writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines);
+Result<void> writeLines(FileSystem& fs, const Bytes& dosPath, const std::vector<Bytes>& lines);
 
 }  // namespace torumek

@@ -25,11 +25,11 @@ bool endsWithBlind(std::string_view name, std::string_view extension) {
 
 Result<std::string> readSmallFile(int dirFd, const char* name, std::uint64_t maxBytes) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errnoError(errno, "opening", name);
+    if (fd < 0) return errnoError(errno, "opening", HostPath(name));
     struct stat st {};
     Result<std::string> text = FsError(FsStatus::NotRegular);
     if (::fstat(fd, &st) != 0) {
-        text = errnoError(errno, "reading its status", name);
+        text = errnoError(errno, "reading its status", HostPath(name));
     } else if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         text = FsError(FsStatus::TooBig);
     } else if (S_ISREG(st.st_mode)) {
@@ -40,7 +40,7 @@ Result<std::string> readSmallFile(int dirFd, const char* name, std::uint64_t max
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             // A failed read is never the file's end.
-            if (n < 0) text = errnoError(errno, "reading", name);
+            if (n < 0) text = errnoError(errno, "reading", HostPath(name));
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }

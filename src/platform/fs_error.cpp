@@ -4,7 +4,7 @@
 
 namespace torumek {
 
-FsError errnoError(int err, std::string operation, std::string hostPath) {
+FsError errnoError(int err, std::string operation, HostPath hostPath) {
     const FsStatus status = err == ENOENT || err == ENOTDIR ? FsStatus::NotFound : FsStatus::Failed;
     return FsError(status, err, std::move(operation), std::move(hostPath));
 }

@@ -1,8 +1,12 @@
 #pragma once
+#include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
+
+#include "platform/host_path.h"
 
 namespace torumek {
 
@@ -28,11 +32,11 @@ struct FsError {
     FsStatus status = FsStatus::Ok;
     int error = 0;
     std::string operation;
-    std::string hostPath;
+    HostPath hostPath;  // empty where the error was at no one path
 
     FsError() = default;
     FsError(FsStatus s) : status(s) {}  // NOLINT(google-explicit-constructor): a bare class is an error too
-    FsError(FsStatus s, int err, std::string op, std::string path)
+    FsError(FsStatus s, int err, std::string op, HostPath path)
         : status(s), error(err), operation(std::move(op)), hostPath(std::move(path)) {}
 
     bool ok() const { return status == FsStatus::Ok; }
@@ -41,10 +45,13 @@ struct FsError {
 
 // The error of a host call that failed with `err`: a missing file (or a
 // file on its path that is no directory) is NotFound, anything else Failed.
-FsError errnoError(int err, std::string operation, std::string hostPath);
+FsError errnoError(int err, std::string operation, HostPath hostPath);
 
 // A value or the reason there is none: a file operation's FsError, or
-// another error type of its own (ErrorLine, for a one-line message).
+// another error type of its own (ErrorLine, for a one-line message). An
+// FsError it is made from has failed: Ok is no reason, so a debug build
+// stops at it, and a release build keeps it a failure (Failed) rather
+// than let it pass for a value.
 template <class T, class E = FsError>
 class Result {
 public:
@@ -52,8 +59,10 @@ public:
 
     Result(T value) : held_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     Result(E error) : held_(std::move(error)) {   // NOLINT(google-explicit-constructor)
-        if constexpr (kFsError)
+        if constexpr (kFsError) {
+            assert(!std::get<E>(held_).ok() && "a Result is made from a failed FsError only");
             if (std::get<E>(held_).ok()) std::get<E>(held_).status = FsStatus::Failed;
+        }
     }
     Result(FsStatus status)  // NOLINT(google-explicit-constructor)
         requires kFsError : Result(FsError(status)) {}
@@ -72,6 +81,35 @@ public:
 
 private:
     std::variant<T, E> held_;
+};
+
+// An operation that gives only whether it worked, and why not. Made from
+// an FsError it is what the error says, so an operation that kept one
+// (Ok until a step failed) returns it as it stands; made from nothing it
+// worked.
+template <class E>
+class Result<void, E> {
+public:
+    static constexpr bool kFsError = std::is_same_v<E, FsError>;
+
+    Result() = default;
+    Result(E error) : failure_(std::move(error)) {  // NOLINT(google-explicit-constructor)
+        if constexpr (kFsError)
+            if (failure_->ok()) failure_.reset();
+    }
+    Result(FsStatus status)  // NOLINT(google-explicit-constructor)
+        requires kFsError : Result(FsError(status)) {}
+
+    bool ok() const { return !failure_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Ok (or an empty E) when it worked.
+    E error() const { return failure_.value_or(E()); }
+    FsStatus status() const requires kFsError { return ok() ? FsStatus::Ok : failure_->status; }
+
+    friend bool operator==(const Result& r, FsStatus s) requires kFsError { return r.status() == s; }
+
+private:
+    std::optional<E> failure_;
 };
 
 }  // namespace torumek

@@ -64,7 +64,7 @@ struct HostFileSystem::Impl {
     }
 
     // Splits a resolved path into its directory.
-    static std::string dirOf(const std::string& host) { return host.substr(0, host.rfind('/')); }
+    static std::string dirOf(const std::string& host) { return HostPath(host).parent().str(); }
 
     // A target about to be replaced: refuse read-only files and directories.
     // `mode` gets the mode a rewrite keeps: the replaced file's, or none for
@@ -72,9 +72,10 @@ struct HostFileSystem::Impl {
     static FsError checkTarget(const std::string& host, std::optional<mode_t>* mode = nullptr) {
         struct stat st {};
         if (mode) mode->reset();
-        if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? FsError() : errnoError(errno, "looking at", host);
-        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::Failed, 0, "replacing", host);
-        if (readOnlyFile(st)) return FsError(FsStatus::ReadOnly, 0, "replacing", host);
+        if (::stat(host.c_str(), &st) != 0)
+            return errno == ENOENT ? FsError() : errnoError(errno, "looking at", HostPath(host));
+        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::Failed, 0, "replacing", HostPath(host));
+        if (readOnlyFile(st)) return FsError(FsStatus::ReadOnly, 0, "replacing", HostPath(host));
         if (mode) *mode = st.st_mode & 0777;
         return FsError();
     }
@@ -94,29 +95,29 @@ struct HostFileSystem::Impl {
             },
             resolved, host);
         if (resolved != FsStatus::Ok) {
-            status = FsError(resolved, 0, "opening", host);
+            status = FsError(resolved, 0, "opening", HostPath(host));
             return -1;
         }
         if (fd < 0) {
-            status = errnoError(err, "opening", host);
+            status = errnoError(err, "opening", HostPath(host));
             if (err == ENXIO) status.status = FsStatus::NotRegular;
             if (err == EACCES || err == EPERM) status.status = FsStatus::Denied;
             return -1;
         }
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
-            status = FsError(FsStatus::Failed, errno, "looking at", host);
+            status = FsError(FsStatus::Failed, errno, "looking at", HostPath(host));
             ::close(fd);
             return -1;
         }
         if (!S_ISREG(st.st_mode)) {
-            status = FsError(FsStatus::NotRegular, 0, "opening", host);
+            status = FsError(FsStatus::NotRegular, 0, "opening", HostPath(host));
             ::close(fd);
             return -1;
         }
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            status = FsError(FsStatus::Failed, errno, "opening", host);
+            status = FsError(FsStatus::Failed, errno, "opening", HostPath(host));
             ::close(fd);
             return -1;
         }
@@ -131,13 +132,13 @@ struct HostFileSystem::Impl {
         const int err = onPath(
             dosPath, [&](const std::string& path) { return ::stat(path.c_str(), &st) == 0 ? 0 : errno; }, resolved,
             host);
-        if (resolved != FsStatus::Ok) return FsError(resolved, 0, "looking at", host);
+        if (resolved != FsStatus::Ok) return FsError(resolved, 0, "looking at", HostPath(host));
         if (err != 0) {
-            FsError failed = errnoError(err, "looking at", host);
+            FsError failed = errnoError(err, "looking at", HostPath(host));
             if (err == EACCES || err == EPERM) failed.status = FsStatus::Denied;
             return failed;
         }
-        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::NotRegular, 0, "looking at", host);
+        if (!S_ISREG(st.st_mode)) return FsError(FsStatus::NotRegular, 0, "looking at", HostPath(host));
         return FsError();
     }
 };
@@ -152,7 +153,7 @@ bool HostFileSystem::wineServerRunning() const {
     const std::optional<char> drive = impl_->paths.drives().winePrefixDrive;
     if (!drive) return false;
     const auto root = impl_->paths.drives().roots.find(*drive);
-    return root != impl_->paths.drives().roots.end() && torumek::wineServerRunning(root->second);
+    return root != impl_->paths.drives().roots.end() && torumek::wineServerRunning(root->second.str());
 }
 
 Bytes HostFileSystem::currentDirectory() const {
@@ -178,8 +179,8 @@ static FsError enumerate(HostFileSystem::Impl& impl, const Bytes& dosPattern, bo
     std::string dir;
     bool exists = false;
     const FsStatus resolved = impl.paths.resolveCareful(dirPath, dir, &exists);
-    if (resolved != FsStatus::Ok) return FsError(resolved, 0, "listing", dir);
-    if (!exists) return FsError(FsStatus::NotFound, 0, "listing", dir);
+    if (resolved != FsStatus::Ok) return FsError(resolved, 0, "listing", HostPath(dir));
+    if (!exists) return FsError(FsStatus::NotFound, 0, "listing", HostPath(dir));
     HostNameFilter wanted;
     if (pattern != "*.*" && pattern != "*")
         wanted = [&](std::string_view host) { return dosWildcardMatch(pattern, hostNameToCp932(host)); };
@@ -258,14 +259,14 @@ Result<Bytes> HostFileSystem::modificationText(const Bytes& dosPath) {
     return modificationTimeText(st.st_mtim);
 }
 
-FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+Result<void> HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     FsError status;
     struct stat src {};
     int in = impl_->openRegular(fromDosPath, status, &src);
     if (in < 0) return status;
     std::string target;
     if (const FsStatus resolved = impl_->paths.resolveCareful(toDosPath, target); resolved != FsStatus::Ok)
-        status = FsError(resolved, 0, "writing", target);
+        status = FsError(resolved, 0, "writing", HostPath(target));
     if (status.ok()) status = Impl::checkTarget(target);
     // A target that already holds the source's bytes, time and mode is what
     // the copy would make: left as it is, it costs no write and no flush.
@@ -281,7 +282,7 @@ FsError HostFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     return temp->commit(target, &src.st_mtim, copyMode(src));
 }
 
-FsError HostFileSystem::unshare(const Bytes& dosPath) {
+Result<void> HostFileSystem::unshare(const Bytes& dosPath) {
     FsError status;
     struct stat st {};
     const int in = impl_->openRegular(dosPath, status, &st);
@@ -289,7 +290,7 @@ FsError HostFileSystem::unshare(const Bytes& dosPath) {
     std::string target;
     if (st.st_nlink > 1) {
         if (const FsStatus resolved = impl_->paths.resolveCareful(dosPath, target); resolved != FsStatus::Ok)
-            status = FsError(resolved, 0, "writing", target);
+            status = FsError(resolved, 0, "writing", HostPath(target));
         TemporaryFile temp;
         if (status.ok()) status = temp.create(Impl::dirOf(target), kPrivateFileMode);
         if (status.ok()) status = temp.fillFrom(in, target);
@@ -301,7 +302,8 @@ FsError HostFileSystem::unshare(const Bytes& dosPath) {
     return status;
 }
 
-FsError HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) {
+Result<void> HostFileSystem::copySharing(const Bytes& fromDosPath, const Bytes& toDosPath,
+                                         const Bytes& earlierDosPath) {
     FsError status;
     struct stat src {};
     struct stat earlier {};
@@ -360,21 +362,21 @@ bool HostFileSystem::holdsBytes(const Bytes& dosPath, std::string_view bytes) {
     return same;
 }
 
-FsError HostFileSystem::remove(const Bytes& dosPath) {
+Result<void> HostFileSystem::remove(const Bytes& dosPath) {
     std::string host;
     bool exists = false;
     const FsStatus resolved = impl_->paths.resolveCareful(dosPath, host, &exists);
-    if (resolved != FsStatus::Ok) return FsError(resolved, 0, "removing", host);
-    if (!exists) return FsError(FsStatus::NotFound, 0, "removing", host);
+    if (resolved != FsStatus::Ok) return FsError(resolved, 0, "removing", HostPath(host));
+    if (!exists) return FsError(FsStatus::NotFound, 0, "removing", HostPath(host));
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return errnoError(errno, "looking at", host);
-    if (!S_ISREG(st.st_mode)) return FsError(FsStatus::Failed, 0, "removing", host);
-    if (readOnlyFile(st)) return FsError(FsStatus::ReadOnly, 0, "removing", host);
-    if (::unlink(host.c_str()) != 0) return errnoError(errno, "removing", host);
+    if (::stat(host.c_str(), &st) != 0) return errnoError(errno, "looking at", HostPath(host));
+    if (!S_ISREG(st.st_mode)) return FsError(FsStatus::Failed, 0, "removing", HostPath(host));
+    if (readOnlyFile(st)) return FsError(FsStatus::ReadOnly, 0, "removing", HostPath(host));
+    if (::unlink(host.c_str()) != 0) return errnoError(errno, "removing", HostPath(host));
     return FsError();
 }
 
-FsError HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
+Result<void> HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
     FsError status;
     struct stat src {};
     const int in = impl_->openRegular(fromDosPath, status, &src);
@@ -383,7 +385,7 @@ FsError HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
     std::string target;
     FsStatus resolved = impl_->paths.resolveCareful(fromDosPath, from);
     if (resolved == FsStatus::Ok) resolved = impl_->paths.resolveCareful(toDosPath, target);
-    if (resolved != FsStatus::Ok) status = FsError(resolved, 0, "renaming", target.empty() ? from : target);
+    if (resolved != FsStatus::Ok) status = FsError(resolved, 0, "renaming", HostPath(target.empty() ? from : target));
     if (status.ok()) status = Impl::checkTarget(target);
     if (!status.ok()) {
         ::close(in);
@@ -401,7 +403,7 @@ FsError HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
         if (ready && ::rename(from.c_str(), target.c_str()) == 0)
             renamed = true;
         else if (ready && errno != EXDEV)
-            status = errnoError(errno, "renaming", from);
+            status = errnoError(errno, "renaming", HostPath(from));
     }
     ::close(in);
     if (!status.ok()) return status;
@@ -430,7 +432,7 @@ std::unique_ptr<LineWriter> HostFileSystem::openWrite(const Bytes& dosPath, FsEr
     std::string target;
     FsError s;
     if (const FsStatus resolved = impl_->paths.resolveCareful(dosPath, target); resolved != FsStatus::Ok)
-        s = FsError(resolved, 0, "writing", target);
+        s = FsError(resolved, 0, "writing", HostPath(target));
     std::optional<mode_t> mode;
     if (s.ok()) s = Impl::checkTarget(target, &mode);
     auto temp = std::make_unique<TemporaryFile>();
@@ -465,7 +467,7 @@ void HostFileSystem::holdDirectoryFlushes(bool hold) {
     if (!hold) impl_->heldDirs.clear();
 }
 
-FsError HostFileSystem::flushHeldDirectories() { return syncHeldDirectories(impl_->heldDirs); }
+Result<void> HostFileSystem::flushHeldDirectories() { return syncHeldDirectories(impl_->heldDirs); }
 
 std::map<std::string, Result<std::string>> HostFileSystem::readFilesIn(const Bytes& dosFolder,
                                                                        std::string_view extension,
@@ -480,9 +482,7 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
     struct stat st {};
     const int fd = impl_->openRegular(dosPath, status, &st);
     if (fd < 0) return status;
-    const auto tooBig = [&] {
-        return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or(HostPath("")).str());
-    };
+    const auto tooBig = [&] { return FsError(FsStatus::TooBig, 0, "reading", hostPath(dosPath).value_or(HostPath())); };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return tooBig();
@@ -495,7 +495,7 @@ Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_
         const ssize_t n = readSome(fd, buf, sizeof buf);
         if (n < 0) {
             const int err = errno;
-            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(HostPath("")).str());
+            status = FsError(FsStatus::Failed, err, "reading", hostPath(dosPath).value_or(HostPath()));
             break;
         }
         if (n == 0) break;
@@ -520,26 +520,26 @@ FsError readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFil
     out.clear();
     FsError status;
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        status = FsError(FsStatus::TooBig, 0, "reading", "");
+        status = FsError(FsStatus::TooBig, 0, "reading", HostPath());
     } else if (!out.reserve(static_cast<size_t>(st.st_size) + 1)) {
         // A byte more than the length, so that the end is seen without growing.
-        status = FsError(FsStatus::Failed, ENOMEM, "reading", "");
+        status = FsError(FsStatus::Failed, ENOMEM, "reading", HostPath());
     } else {
         while (true) {
             if (out.room() == 0 && !out.reserve(out.size() * 2)) {
-                status = FsError(FsStatus::Failed, ENOMEM, "reading", "");
+                status = FsError(FsStatus::Failed, ENOMEM, "reading", HostPath());
                 break;
             }
             const ssize_t n = readSome(fd, out.end(), out.room());
             if (n < 0) {
-                status = FsError(FsStatus::Failed, errno, "reading", "");
+                status = FsError(FsStatus::Failed, errno, "reading", HostPath());
                 break;
             }
             if (n == 0) break;
             out.grew(static_cast<size_t>(n));
             // A file that grew since it was looked at.
             if (out.size() > maxBytes) {
-                status = FsError(FsStatus::TooBig, 0, "reading", "");
+                status = FsError(FsStatus::TooBig, 0, "reading", HostPath());
                 break;
             }
         }
@@ -550,20 +550,20 @@ FsError readInto(int fd, const struct stat& st, std::uint64_t maxBytes, WholeFil
 
 }  // namespace
 
-FsError HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
+Result<void> HostFileSystem::readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) {
     out.clear();
     FsError status;
     struct stat st {};
     const int fd = impl_->openRegular(dosPath, status, &st);
     if (fd < 0) return status;
     status = readInto(fd, st, maxBytes, out);
-    if (!status.ok()) status.hostPath = hostPath(dosPath).value_or(HostPath("")).str();
+    if (!status.ok()) status.hostPath = hostPath(dosPath).value_or(HostPath());
     ::close(fd);
     return status;
 }
 
-FsError HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
-                                 WholeFile& bytes) {
+Result<void> HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                                      WholeFile& bytes) {
     bytes.clear();
     FsError status;
     struct stat src {};
@@ -575,7 +575,7 @@ FsError HostFileSystem::workCopy(const Bytes& fromDosPath, const Bytes& toDosPat
     if (status.ok()) status = Impl::checkTarget(target);
     if (status.ok()) {
         status = readInto(in, src, maxBytes, bytes);
-        if (!status.ok()) status.hostPath = hostPath(fromDosPath).value_or(HostPath("")).str();
+        if (!status.ok()) status.hostPath = hostPath(fromDosPath).value_or(HostPath());
     }
     ::close(in);
     auto temp = std::make_unique<TemporaryFile>();

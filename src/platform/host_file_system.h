@@ -24,14 +24,14 @@ public:
     bool canOpen(const Bytes& dosPath) override;
     Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
     Result<Bytes> modificationText(const Bytes& dosPath) override;
-    FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
-    FsError copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
-    FsError remove(const Bytes& dosPath) override;
-    FsError move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    Result<void> copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    Result<void> copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
+    Result<void> remove(const Bytes& dosPath) override;
+    Result<void> move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     void holdDirectoryFlushes(bool hold) override;
-    FsError flushHeldDirectories() override;
+    Result<void> flushHeldDirectories() override;
     bool sameFile(const Bytes& aDosPath, const Bytes& bDosPath) override;
-    FsError unshare(const Bytes& dosPath) override;
+    Result<void> unshare(const Bytes& dosPath) override;
     bool sameBytes(const Bytes& aDosPath, const Bytes& bDosPath, std::uint64_t maxBytes) override;
     bool holdsBytes(const Bytes& dosPath, std::string_view bytes) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
@@ -40,9 +40,9 @@ public:
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
                                                            std::uint64_t maxBytes) override;
-    FsError readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
-    FsError workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
-                     WholeFile& bytes) override;
+    Result<void> readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
+    Result<void> workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
+                          WholeFile& bytes) override;
     std::optional<HostPath> hostPath(const Bytes& dosPath) override;
     std::optional<FileFault> lastListingFault() const override;
 

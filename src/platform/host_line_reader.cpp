@@ -108,7 +108,7 @@ bool HostLineReader::fail(int err) {
 
 FsError HostLineReader::failure() const {
     if (!failed_) return FsError();
-    return FsError(FsStatus::Failed, error_, "reading", {});
+    return FsError(FsStatus::Failed, error_, "reading", HostPath());
 }
 
 bool HostLineReader::fill() {

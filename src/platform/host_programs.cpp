@@ -234,11 +234,11 @@ Bytes HostPrograms::asWineNamesIt(const Bytes& text) {
     const auto root = drives_.roots.find(parsed->drive);
     const std::optional<HostPath> host = fs_.hostPath(text);
     if (root == drives_.roots.end() || !host ||
-        host->str().compare(0, root->second.size() + 1, root->second + "/") != 0)
+        host->str().compare(0, root->second.str().size() + 1, root->second.str() + "/") != 0)
         return text;
     // Wine's C: is the same folder, so the host path below it names the file
     // for Wine too, with the prefix's own system directory in it.
-    Bytes dos = Bytes(1, parsed->drive) + ":\\" + hostNameToCp932(host->str().substr(root->second.size() + 1));
+    Bytes dos = Bytes(1, parsed->drive) + ":\\" + hostNameToCp932(host->str().substr(root->second.str().size() + 1));
     for (char& c : dos)
         if (c == '/') c = '\\';
     return dos;
@@ -258,7 +258,7 @@ std::optional<HostPrograms::HostCommand> HostPrograms::hostCommandFor(const Comm
     if (command.program.empty()) return std::nullopt;
     const auto root = drives_.roots.find(drives_.currentDrive);
     std::optional<std::string> prefix;
-    if (root != drives_.roots.end()) prefix = winePrefixOfRoot(root->second);
+    if (root != drives_.roots.end()) prefix = winePrefixOfRoot(root->second.str());
     if (prefix) {
         if (std::optional<std::string> wine = lookup_("wine")) {
             // Wine's viewer would only say the file is missing; without the

@@ -30,7 +30,7 @@ Result<SnapshotFile> SnapshotFile::create(const std::string& dir, const std::str
         // A file system without unnamed files: a name that the store's clean-up knows, unlinked at once.
         std::string templ = dir + "/" + namePrefix + "XXXXXX";
         fd = ::mkostemp(templ.data(), O_CLOEXEC);
-        if (fd < 0) return FsError(FsStatus::Failed, errno, "creating a file in", dir);
+        if (fd < 0) return FsError(FsStatus::Failed, errno, "creating a file in", HostPath(dir));
         ::unlink(templ.c_str());
     }
     return SnapshotFile(fd);

@@ -42,7 +42,7 @@ public:
 
     FsError failure() const override { return out_ ? out_->failure() : openFailure_; }
 
-    FsError commit() override {
+    Result<void> commit() override {
         if (!out_ && existing_->peek().empty() && !existing_->failed()) return FsStatus::Ok;
         if (!out_ && !takeOver()) return openFailure_;
         return out_->commit();

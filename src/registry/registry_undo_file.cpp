@@ -6,13 +6,14 @@
 
 namespace torumek {
 
-FsError writeRegistryUndoFile(FileSystem& fs, const Bytes& path, const std::vector<std::u16string>& lines) {
+Result<void> writeRegistryUndoFile(FileSystem& fs, const Bytes& path, const std::vector<std::u16string>& lines) {
     const std::string bytes = utf16leFile(lines);
-    if (fs.holdsBytes(path, bytes)) return FsStatus::Ok;
+    if (fs.holdsBytes(path, bytes)) return {};
     FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
     if (!out) return status;
-    return out->writeBytes(bytes) ? out->commit() : out->failure();
+    if (!out->writeBytes(bytes)) return out->failure();
+    return out->commit();
 }
 
 }  // namespace torumek

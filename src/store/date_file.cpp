@@ -94,7 +94,7 @@ std::optional<DateLines> readAllSix(FileSystem& fs, const Bytes& path, FsError* 
 }
 
 FsError writeAllSix(FileSystem& fs, const Bytes& path, const DateLines& lines) {
-    return writeLines(fs, path, std::vector<Bytes>(lines.begin(), lines.end()));
+    return writeLines(fs, path, std::vector<Bytes>(lines.begin(), lines.end())).error();
 }
 
 PairRewrite moveBase(FileSystem& fs, const Bytes& path, WatchedKind kind, const Bytes& today,

@@ -178,7 +178,7 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         if (current->failed()) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(*current));
         if (same) return CompareOutcome::NoChange;
     }
-    status = out->commit();
+    status = out->commit().error();
     if (status != FsStatus::Ok)
         return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);

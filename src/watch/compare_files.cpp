@@ -207,7 +207,7 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
             return abandoned("comparing into the check file", checkPath, kCapacityText, true);
         return abandoned("writing the check file", checkPath, fsStatusText(out->failure()));
     }
-    status = out->commit();
+    status = out->commit().error();
     if (status != FsStatus::Ok) return abandoned("writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);
     return CompareOutcome::Changed;

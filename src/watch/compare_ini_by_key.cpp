@@ -273,7 +273,7 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
         if (current.failed()) return currentFailed();
         if (same) return CompareOutcome::NoChange;
     }
-    status = out->commit();
+    status = out->commit().error();
     if (status != FsStatus::Ok)
         return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);

@@ -11,7 +11,7 @@ namespace {
 
 // A file that is already gone is what a delete wants.
 bool removeIfThere(FileSystem& fs, const Bytes& path) {
-    FsError s = fs.remove(path);
+    FsError s = fs.remove(path).error();
     return s == FsStatus::Ok || s == FsStatus::NotFound;
 }
 

@@ -68,7 +68,7 @@ DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const RunContex
     // Today's list is whole before the date file names it.
     const Bytes todaysList = run.paths.store(fileListName(run.today));
     // An unchanged list shares the base's storage: an unchanged day costs no space.
-    const FsError kept = fs.copySharing(currentList, todaysList, baseList);
+    const FsError kept = fs.copySharing(currentList, todaysList, baseList).error();
     if (kept != FsStatus::Ok) {
         result.fail("keeping the file list as today's", todaysList, kept);
         report.outcome = StageOutcome::EndRun;

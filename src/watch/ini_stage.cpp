@@ -88,7 +88,7 @@ Finding iniFinding(const IniReport& report, IniKind kind) {
 bool backupIniToday(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
     const Bytes storeCopy = run.paths.store(storeCopyName(kind));
     const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
-    const FsError copied = platform.fs.copySharing(storeCopy, backup, storeCopy);
+    const FsError copied = platform.fs.copySharing(storeCopy, backup, storeCopy).error();
     if (copied == FsStatus::Ok) return true;
     result.failCopy("making the generation backup", storeCopy, backup, copied);
     return false;
@@ -98,7 +98,7 @@ bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& r
     for (IniKind kind : kIniKinds) {
         const Bytes live = run.paths.windows(storeCopyName(kind));
         const Bytes storeCopy = run.paths.store(storeCopyName(kind));
-        const FsError copied = platform.fs.copy(live, storeCopy);
+        const FsError copied = platform.fs.copy(live, storeCopy).error();
         if (copied != FsStatus::Ok) {
             result.failCopy("copying " + storeCopyName(kind) + " into the store", live, storeCopy, copied);
             return false;

@@ -94,7 +94,7 @@ private:
 bool compareWithBase(FileSystem& fs, const Bytes& basePath, std::string_view current,
                      std::vector<RegistryChange>& changes, RunResult& result) {
     WholeFile base;
-    if (const FsError why = fs.readWhole(basePath, kMaxRegistryBytes, base); !why.ok()) {
+    if (const FsError why = fs.readWhole(basePath, kMaxRegistryBytes, base).error(); !why.ok()) {
         result.fail("reading the registry base", basePath, registryReadReason(why));
         return false;
     }
@@ -109,7 +109,7 @@ bool compareRegistryFiles(FileSystem& fs, const Bytes& basePath, const Bytes& cu
     // The current text whole too: walking one buffer costs far less than a
     // line reader's copy of every line.
     WholeFile current;
-    if (const FsError why = fs.readWhole(currentPath, kMaxRegistryBytes, current); !why.ok()) {
+    if (const FsError why = fs.readWhole(currentPath, kMaxRegistryBytes, current).error(); !why.ok()) {
         result.fail("reading the registry file", currentPath, registryReadReason(why));
         return false;
     }
@@ -135,7 +135,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     const Bytes systemReg = *liveRegistryPath(fs, kRegistryFiles[0]);
     if (fs.wineServerRunning()) {
         const std::optional<HostPath> reg = fs.hostPath(systemReg);
-        const std::string prefix = reg ? reg->str().substr(0, reg->str().rfind('/')) : std::string();
+        const std::string prefix = reg ? reg->parent().str() : std::string();
         result.fail("checking the registry", systemReg,
                     "Wine runs on this prefix and saves its registry only when its wineserver ends (" +
                         wineCommandForStarter(prefix, "wineserver -w") + ", or --wait-wine SECONDS)");
@@ -211,7 +211,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
             copy.clear();
             copied = FsStatus::Ok;
         } else {
-            copied = fs.workCopy(live, copy, kMaxRegistryBytes, current);
+            copied = fs.workCopy(live, copy, kMaxRegistryBytes, current).error();
         }
         // A prefix may lack a file; one that is there but no file to read
         // (a FIFO, a folder) must not pass for a missing one.
@@ -230,7 +230,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         }
 
         if (!stamp) {
-            const FsError made = fs.copy(copy, todaysBase);
+            const FsError made = fs.copy(copy, todaysBase).error();
             if (made != FsStatus::Ok) {
                 removeCopies();
                 result.failCopy("making the registry base", copy, todaysBase, made);
@@ -285,7 +285,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         bool written = true;
         for (const auto* lines : {&header, &a, &b})
             for (const Bytes& line : *lines) written = written && out->writeLine(line);
-        return written ? out->commit() : out->failure();
+        return written ? out->commit().error() : out->failure();
     };
     const HeldDirectoryFlushes held(fs);
     FsError status = writeLines(checkFile, {CheckFileTexts().headerLine(*earliestBase)}, comparison.lines(), {});
@@ -294,7 +294,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
         result.fail("writing the check file", checkFile, status);
         return Kind::Failed;
     }
-    status = writeRegistryUndoFile(fs, undoFile, comparison.undoLines());
+    status = writeRegistryUndoFile(fs, undoFile, comparison.undoLines()).error();
     if (status != FsStatus::Ok) {
         removeCopies();
         result.fail("writing the registry undo file", undoFile, status);
@@ -313,7 +313,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
     for (const ChangedFile& c : changed) {
         if (c.copy.empty()) continue;  // today's base holds it already
         const Bytes todaysBase = run.paths.store(registryBaseName(*c.file, run.today));
-        const FsError copied = fs.move(c.copy, todaysBase);
+        const FsError copied = fs.move(c.copy, todaysBase).error();
         if (copied != FsStatus::Ok) {
             if (fs.flushHeldDirectories().ok()) keepReport();
             removeCopies();
@@ -321,7 +321,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
             return Kind::Failed;
         }
     }
-    if (const FsError flushed = fs.flushHeldDirectories(); !flushed.ok()) {
+    if (const FsError flushed = fs.flushHeldDirectories().error(); !flushed.ok()) {
         removeCopies();
         result.fail("writing the check file", checkFile, flushed);
         return Kind::Failed;

@@ -158,7 +158,7 @@ void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, Ru
         std::sort(members.begin(), members.end(), checkFileFirst);
         for (const Bytes& name : members) {
             const Bytes path = run.paths.store(name);
-            const FsError removed = fs.remove(path);
+            const FsError removed = fs.remove(path).error();
             if (removed == FsStatus::Ok) {
                 result.removedFiles.push_back(path);
                 continue;

@@ -49,7 +49,7 @@ std::optional<std::vector<ListedFolder>> listedFolders(FileSystem& fs, const Sto
         recorded = *folder;
     } else if (text.error() != FsStatus::NotFound) {
         return fail("reading the system folder record", fsStatusText(text.error()));
-    } else if (const FsError written = writeLines(fs, record, {recorded}); written != FsStatus::Ok) {
+    } else if (const FsError written = writeLines(fs, record, {recorded}).error(); written != FsStatus::Ok) {
         return fail("writing the system folder record", fsStatusText(written));
     }
 

@@ -70,7 +70,7 @@ bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResul
     if (!writeDirectory(fs, *out, listPath, paths.windows("*.*"), "", result)) return false;
     for (const ListedFolder& folder : *folders)
         if (!writeDirectory(fs, *out, listPath, folder.pattern, folder.prefix, result)) return false;
-    status = out->commit();
+    status = out->commit().error();
     if (status != FsStatus::Ok) {
         if (result) result->fail("writing the file list", listPath, status);
         return false;

@@ -78,7 +78,7 @@ TEST_P(RegDatLookFault, EndsTheStartNamingTheReason) {
     TempDrive d;
     changedSinceLastStart(d);
     FaultyFileSystem faulty(d.fs());
-    const FsError error(FsStatus::Failed, c.error, "looking at", "/some/host/path");
+    const FsError error(FsStatus::Failed, c.error, "looking at", HostPath("/some/host/path"));
     if (c.time)
         faulty.failTimeOf(c.path, error);
     else

@@ -79,7 +79,7 @@ class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(FullDisk, EndsTheRunAsBeforeNamingTheSystemsReason) {
     const FullDiskCase& c = GetParam();
     const Ended plain = checkFailingWith(c, FsStatus::Failed);
-    const Ended full = checkFailingWith(c, FsError(FsStatus::Failed, ENOSPC, "writing", ""));
+    const Ended full = checkFailingWith(c, FsError(FsStatus::Failed, ENOSPC, "writing", HostPath()));
     EXPECT_EQ(full.status, kExitEndedEarly);
     EXPECT_EQ(full.status, plain.status);
     EXPECT_EQ(full.line.rfind(std::string("torumek: ") + c.step + ": ", 0), 0u) << full.line;

@@ -92,7 +92,7 @@ TEST_P(RegistryBaseReason, IsNamed) {
     p.open();
 
     FaultyFileSystem faulty(p.fs());
-    faulty.failReadsOf("RS261201.REG", FsError(FsStatus::Failed, c.error, "reading", ""));
+    faulty.failReadsOf("RS261201.REG", FsError(FsStatus::Failed, c.error, "reading", HostPath()));
     const RunResult failed = checkThrough(faulty, p);
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
     ASSERT_TRUE(failed.failure);
@@ -110,7 +110,7 @@ TEST(RegistryIgnoreListFault, AnUnreadableListEndsTheCheckNamingIt) {
     p.open();
 
     FaultyFileSystem faulty(p.fs());
-    faulty.failReadsOf("REGSKIP.TXT", FsError(FsStatus::Failed, EIO, "reading", ""));
+    faulty.failReadsOf("REGSKIP.TXT", FsError(FsStatus::Failed, EIO, "reading", HostPath()));
     const RunResult failed = checkThrough(faulty, p);
     ASSERT_TRUE(faulty.fired());
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);
@@ -131,7 +131,7 @@ TEST(RegistryStoreFlushFault, AFailedFlushEndsTheCheckWithNoCheckFileTold) {
     p.open();
 
     FaultyFileSystem faulty(p.fs());
-    faulty.failDirectoryFlushes(FsError(FsStatus::Failed, EIO, "flushing", p.host(storeDir)));
+    faulty.failDirectoryFlushes(FsError(FsStatus::Failed, EIO, "flushing", HostPath(p.host(storeDir))));
     const RunResult failed = checkThrough(faulty, p);
     ASSERT_TRUE(faulty.fired());
     EXPECT_EQ(exitStatusFor(failed), kExitEndedEarly);

@@ -85,7 +85,8 @@ TEST_P(UnreadCheckFile, IsNamedWithItsReasonAndEndsTheRun) {
     } else if (c.how == Unread::Deleted) {
         ASSERT_EQ(::unlink(host.c_str()), 0);
     } else {
-        faulty.failReadsOf(host.substr(host.rfind('/') + 1), FsError(FsStatus::Failed, c.error, "reading", host));
+        faulty.failReadsOf(host.substr(host.rfind('/') + 1),
+                           FsError(FsStatus::Failed, c.error, "reading", HostPath(host)));
     }
 
     RunResult text = run;
@@ -135,7 +136,7 @@ TEST(UnreadCheckFile, AReadErrorPartWayIsNamedAfterTheLinesRead) {
     const std::string host = d.fs().hostPath(check->path)->str();
     FaultyFileSystem faulty(d.fs());
     // The check file's first line is its header; the second read fails.
-    faulty.failAt(fixtures::FsOp::ReadLine, 2, FsError(FsStatus::Failed, EIO, "reading", host));
+    faulty.failAt(fixtures::FsOp::ReadLine, 2, FsError(FsStatus::Failed, EIO, "reading", HostPath(host)));
     RunResult text = run;
     const std::string report = runReport(text, faulty, {}, LocaleText("UTF-8"));
     const std::size_t block = report.find("check file " + host + "\n  ");

@@ -98,7 +98,7 @@ TEST(DriveTable, RootFromWineDriveFolderOrNearestWindows) {
     EXPECT_EQ(driveLetterForRoot("/srv/dosbox/c_drive"), 'C');
     auto t = driveTableFromDirectory(d.host("WINDOWS/SYSTEM"));
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->roots.at('C'), d.root());
+    EXPECT_EQ(t->roots.at('C').str(), d.root());
     EXPECT_EQ(t->currentSubdir, "WINDOWS\\SYSTEM");
     EXPECT_FALSE(driveTableFromDirectory("/proc/self"));
 }

@@ -43,7 +43,7 @@ TEST_P(ReadBytes, TellsWhyThereAreNoBytes) {
         EXPECT_EQ(*read, c.bytes);
     } else {
         EXPECT_FALSE(read);
-        EXPECT_EQ(read.error().hostPath, d.host("WINDOWS/FILE.TXT"));
+        EXPECT_EQ(read.error().hostPath.str(), d.host("WINDOWS/FILE.TXT"));
     }
 }
 

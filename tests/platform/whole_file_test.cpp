@@ -40,7 +40,7 @@ TEST_P(WholeReadTest, HoldsWhatReadBytesGives) {
     WholeFile out;
     ASSERT_TRUE(out.append("left from before"));
     const bool whole = GetParam().status == FsStatus::Ok;
-    EXPECT_EQ(d.fs().readWhole(path, GetParam().limit, out).status, GetParam().status);
+    EXPECT_EQ(d.fs().readWhole(path, GetParam().limit, out).status(), GetParam().status);
     EXPECT_EQ(d.fs().readBytes(path, GetParam().limit).status(), GetParam().status);
     EXPECT_EQ(std::string(out.view()), whole ? bytes : std::string());
 }

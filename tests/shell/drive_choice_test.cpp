@@ -73,7 +73,7 @@ protected:
     void expectFound(const DriveChoice& choice, DriveSource source, const char* drive) const {
         ASSERT_TRUE(choice.drives) << choice.error;
         EXPECT_EQ(choice.source, source);
-        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive), at(drive));
+        EXPECT_EQ(choice.drives->roots.at(choice.drives->currentDrive).str(), at(drive));
         EXPECT_EQ(choice.error, "");
     }
 

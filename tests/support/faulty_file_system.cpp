@@ -58,7 +58,7 @@ public:
         return inner_->writeBytes(bytes);
     }
     FsError failure() const override { return failed_ ? fs_.failStatus() : inner_->failure(); }
-    FsError commit() override {
+    Result<void> commit() override {
         if (!doomed_.ok()) {
             inner_.reset();
             return doomed_;
@@ -208,13 +208,13 @@ std::map<std::string, Result<std::string>> FaultyFileSystem::readFilesIn(const B
     return files;
 }
 
-FsError FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
+Result<void> FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {
     if (hit(FsOp::Copy)) return failStatus_;
     if (writesFail(toDosPath)) return failWriteError_;
     return inner_.copy(fromDosPath, toDosPath);
 }
 
-FsError FaultyFileSystem::remove(const Bytes& dosPath) {
+Result<void> FaultyFileSystem::remove(const Bytes& dosPath) {
     if (hit(FsOp::Remove)) return failStatus_;
     return inner_.remove(dosPath);
 }
@@ -252,8 +252,8 @@ DosAttributeReader failingAttributeRead(std::string hostName, int error, std::at
     };
 }
 
-FsError FaultyFileSystem::flushHeldDirectories() {
-    FsError flushed = inner_.flushHeldDirectories();
+Result<void> FaultyFileSystem::flushHeldDirectories() {
+    FsError flushed = inner_.flushHeldDirectories().error();
     if (failFlushError_.ok()) return flushed;
     fired_ = true;
     return failFlushError_;

@@ -77,8 +77,8 @@ public:
     bool canOpen(const Bytes& dosPath) override;
     Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
     Result<Bytes> modificationText(const Bytes& dosPath) override;
-    FsError copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
-    FsError remove(const Bytes& dosPath) override;
+    Result<void> copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
+    Result<void> remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status = nullptr) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status = nullptr) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
@@ -88,7 +88,7 @@ public:
     std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
     void holdDirectoryFlushes(bool hold) override { inner_.holdDirectoryFlushes(hold); }
-    FsError flushHeldDirectories() override;
+    Result<void> flushHeldDirectories() override;
 
     // True when this operation is the one chosen to fail; counts it.
     bool hit(FsOp op);

@@ -31,7 +31,7 @@ TEST_P(TraceIniFault, NamesTheFileAndItsReason) {
     d.write("WINDOWS/WIN.INI", "[windows]\r\n");
     d.write("WINDOWS/CONTROL.INI", "[current]\r\n");
     fixtures::FaultyFileSystem faulty(d.fs());
-    const FsError eio = errnoError(EIO, "reading", "CONTROL.INI");
+    const FsError eio = errnoError(EIO, "reading", HostPath("CONTROL.INI"));
 
     if (row.failBefore) faulty.failReadsOf("CONTROL.INI", eio);
     const IniFiles before = readIniFiles(faulty, "C:\\WINDOWS");
@@ -79,7 +79,7 @@ TEST(TraceIniReads, EachFileReadIsAStepOfItsOwn) {
     fixtures::FaultyFileSystem faulty(d.fs());
     const IniFiles before = readIniFiles(faulty, "C:\\WINDOWS");
     EXPECT_EQ(faulty.count(fixtures::FsOp::ReadBytes), 2);
-    faulty.failAt(fixtures::FsOp::ReadBytes, 4, errnoError(EIO, "reading", "WIN.INI"));
+    faulty.failAt(fixtures::FsOp::ReadBytes, 4, errnoError(EIO, "reading", HostPath("WIN.INI")));
     const IniFiles after = readIniFiles(faulty, "C:\\WINDOWS");
     ASSERT_EQ(after.size(), 2u);
     EXPECT_TRUE(after.at("CONTROL.INI"));

@@ -43,7 +43,7 @@ TEST(TraceRegistryFault, AFileUnreadAfterTheCommandIsNamedAndTheOthersStand) {
     const Result<RegistryTexts, TraceStepFault> before = readRegistryTexts(faulty);
     ASSERT_TRUE(before);
     f.change();
-    faulty.failReadsOf("user.reg", errnoError(EIO, "reading", f.p.host("user.reg")));
+    faulty.failReadsOf("user.reg", errnoError(EIO, "reading", HostPath(f.p.host("user.reg"))));
     std::vector<TraceStepFault> faults;
     const std::optional<TraceRegistryChanges> found = compareTraceRegistry(faulty, kIgnoreList, *before, faults);
     ASSERT_TRUE(found);
@@ -60,7 +60,7 @@ TEST(TraceRegistryFault, AFileUnreadAfterTheCommandIsNamedAndTheOthersStand) {
 TEST(TraceRegistryFault, AFileUnreadBeforeTheCommandEndsTheTrace) {
     Prefix f;
     fixtures::FaultyFileSystem faulty(f.p.fs());
-    faulty.failReadsOf("system.reg", errnoError(EIO, "reading", f.p.host("system.reg")));
+    faulty.failReadsOf("system.reg", errnoError(EIO, "reading", HostPath(f.p.host("system.reg"))));
     const Result<RegistryTexts, TraceStepFault> before = readRegistryTexts(faulty);
     ASSERT_FALSE(before);
     EXPECT_EQ(before.error().step, "reading the registry file");
@@ -75,7 +75,7 @@ TEST(TraceRegistryFault, AnUnreadIgnoreListComparesNothing) {
     const Result<RegistryTexts, TraceStepFault> before = readRegistryTexts(faulty);
     ASSERT_TRUE(before);
     f.change();
-    faulty.failReadsOf("REGSKIP.TXT", errnoError(EIO, "reading", "REGSKIP.TXT"));
+    faulty.failReadsOf("REGSKIP.TXT", errnoError(EIO, "reading", HostPath("REGSKIP.TXT")));
     std::vector<TraceStepFault> faults;
     EXPECT_FALSE(compareTraceRegistry(faulty, kIgnoreList, *before, faults));
     ASSERT_EQ(faults.size(), 1u);

@@ -324,7 +324,7 @@ TEST_P(RegistryAfterAFailedStage, ShowsItsOwnOutcome) {
     p.write("system.reg", c.systemReg);
 
     fixtures::FaultyFileSystem faulty(p.fs());
-    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", "DATE.DAT"));
+    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", HostPath("DATE.DAT")));
     Platform platform{faulty, p.clock(), p.platform().programs};
     const RunResult r = ChangeCheck(p.ui(), platform, CheckMode::OnDemand);
     ASSERT_TRUE(r.failure);
@@ -358,8 +358,8 @@ public:
     bool canOpen(const Bytes& p) override { return inner_.canOpen(p); }
     Result<std::uint64_t> fileLength(const Bytes& p) override { return inner_.fileLength(p); }
     Result<Bytes> modificationText(const Bytes& p) override { return inner_.modificationText(p); }
-    FsError copy(const Bytes& from, const Bytes& to) override { return inner_.copy(from, to); }
-    FsError remove(const Bytes& p) override { return inner_.remove(p); }
+    Result<void> copy(const Bytes& from, const Bytes& to) override { return inner_.copy(from, to); }
+    Result<void> remove(const Bytes& p) override { return inner_.remove(p); }
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override { return inner_.openRead(p, s); }
     std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override { return inner_.openWrite(p, s); }
     Result<std::string> readBytes(const Bytes& p, std::uint64_t max) override { return inner_.readBytes(p, max); }
@@ -380,10 +380,10 @@ class SavesAfterTheCopy final : public ForwardingFileSystem {
 public:
     SavesAfterTheCopy(FileSystem& inner, std::function<void()> save)
         : ForwardingFileSystem(inner), save_(std::move(save)) {}
-    FsError copy(const Bytes& from, const Bytes& to) override {
+    Result<void> copy(const Bytes& from, const Bytes& to) override {
         const bool live = from == kLive && save_;
         if (live && read_) std::exchange(save_, nullptr)();
-        FsError status = inner_.copy(from, to);
+        FsError status = inner_.copy(from, to).error();
         if (live && save_) std::exchange(save_, nullptr)();
         return status;
     }
@@ -413,11 +413,11 @@ public:
         live_ += p == kLive;
         return inner_.readBytes(p, max);
     }
-    FsError readWhole(const Bytes& p, std::uint64_t max, WholeFile& out) override {
+    Result<void> readWhole(const Bytes& p, std::uint64_t max, WholeFile& out) override {
         live_ += p == kLive;
         return inner_.readWhole(p, max, out);
     }
-    FsError workCopy(const Bytes& from, const Bytes& to, std::uint64_t max, WholeFile& bytes) override {
+    Result<void> workCopy(const Bytes& from, const Bytes& to, std::uint64_t max, WholeFile& bytes) override {
         live_ += from == kLive;
         return inner_.workCopy(from, to, max, bytes);
     }

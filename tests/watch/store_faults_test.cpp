@@ -177,8 +177,8 @@ TEST(ChangeCheckReadErrors, TheDateFileRewriteKeepsItsReadErrorsReason) {
         std::string reason;
     } rows[] = {
         {FsStatus::NotFound, kShortDateFile},
-        {FsError(FsStatus::Failed, EIO, "reading", "DATE.DAT"), std::strerror(EIO)},
-        {FsError(FsStatus::Denied, EACCES, "opening", "DATE.DAT"), std::strerror(EACCES)},
+        {FsError(FsStatus::Failed, EIO, "reading", HostPath("DATE.DAT")), std::strerror(EIO)},
+        {FsError(FsStatus::Denied, EACCES, "opening", HostPath("DATE.DAT")), std::strerror(EACCES)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reason);

@@ -190,7 +190,7 @@ TEST(RegistryResultShown, AfterAFailedStageTheRegistrysOwnOutcome) {
     ASSERT_FALSE(changeCheckOnLabels(p.ui(), p.platform(), CheckMode::OnDemand).failure);
     p.write("system.reg", systemReg("9.0"));
     fixtures::FaultyFileSystem faulty(p.fs());
-    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", "DATE.DAT"));
+    faulty.failReadsOf("DATE.DAT", FsError(FsStatus::Failed, EIO, "reading", HostPath("DATE.DAT")));
     Platform platform{faulty, p.clock(), p.platform().programs};
     ASSERT_TRUE(changeCheckOnLabels(p.ui(), platform, CheckMode::OnDemand).failure);
     EXPECT_EQ(p.ui().caption(LabelId::Label9), sj("REGISTRY情報を更新しました。"));

@@ -37,8 +37,8 @@ public:
     bool canOpen(const Bytes& p) override { return host_.canOpen(p); }
     Result<std::uint64_t> fileLength(const Bytes& p) override { return host_.fileLength(p); }
     Result<Bytes> modificationText(const Bytes& p) override { return host_.modificationText(p); }
-    FsError copy(const Bytes& from, const Bytes& to) override { return host_.copy(from, to); }
-    FsError remove(const Bytes& p) override { return host_.remove(p); }
+    Result<void> copy(const Bytes& from, const Bytes& to) override { return host_.copy(from, to); }
+    Result<void> remove(const Bytes& p) override { return host_.remove(p); }
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* status) override { return host_.openRead(p, status); }
     std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* status) override {
         if (p.size() >= 4 && p.compare(p.size() - 4, 4, ".LST") == 0) {

@@ -41,8 +41,8 @@ public:
     bool canOpen(const Bytes& p) override { return touch(), inner_.canOpen(p); }
     Result<std::uint64_t> fileLength(const Bytes& p) override { return touch(), inner_.fileLength(p); }
     Result<Bytes> modificationText(const Bytes& p) override { return touch(), inner_.modificationText(p); }
-    FsError copy(const Bytes& a, const Bytes& b) override { return touch(), inner_.copy(a, b); }
-    FsError remove(const Bytes& p) override { return touch(), inner_.remove(p); }
+    Result<void> copy(const Bytes& a, const Bytes& b) override { return touch(), inner_.copy(a, b); }
+    Result<void> remove(const Bytes& p) override { return touch(), inner_.remove(p); }
     std::unique_ptr<LineReader> openRead(const Bytes& p, FsError* s) override { return touch(), inner_.openRead(p, s); }
     std::unique_ptr<LineWriter> openWrite(const Bytes& p, FsError* s) override {
         return touch(), inner_.openWrite(p, s);

@@ -65,7 +65,7 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
     }
     const Result<DriveTable, ErrorLine> drives = driveTableFor(options);
     if (!drives) return cannotStart(drives.error());
-    json.drive = drives->roots.at(drives->currentDrive);
+    json.drive = drives->roots.at(drives->currentDrive).str();
     json.winePrefix = watchedWinePrefix(*json.drive);
     const std::optional<HostPath> store = storeHostPath(*drives);
     if (!store) return cannotStart(ErrorLine{storeWithoutFolderText(*drives), "finding the store", *json.drive});

@@ -204,7 +204,7 @@ Members listedPathMembers(FileSystem& fs, const StorePaths& paths, const Bytes& 
     const std::optional<HostPath> host = fs.hostPath(paths.windows(folder));
     if (!host) return cp932TextMembers("path", name);
     const std::string file = cp932ToHostName(unlistedName(slash == Bytes::npos ? name : name.substr(slash + 1)));
-    return hostTextMembers("path", host->str() + "/" + file);
+    return hostTextMembers("path", (*host / file).str());
 }
 
 void addListFiles(FileSystem& fs, const StorePaths& paths, const std::vector<Bytes>& lines,

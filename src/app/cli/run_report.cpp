@@ -129,7 +129,7 @@ std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& te
     const std::optional<Bytes> live = liveRegistryPath(fs, kRegistryFiles[0]);
     const std::optional<HostPath> reg = live ? fs.hostPath(*live) : std::nullopt;
     if (!reg) return text.fromUtf8(tr("undo file ")) + hostPathText(fs, undoFile, text) + "\n";
-    return undoFileLine(hostPathText(fs, undoFile, text), reg->str().substr(0, reg->str().rfind('/')), undoFile, text);
+    return undoFileLine(hostPathText(fs, undoFile, text), reg->parent().str(), undoFile, text);
 }
 
 // "STEP: HOST PATH: REASON", as the failure line and the report say it.

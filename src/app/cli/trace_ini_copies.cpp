@@ -24,7 +24,7 @@ std::vector<IniCopyFailure> keepIniCopies(FileSystem& fs, const StorePaths& path
     for (int index = 0; index < kTraceIniCopies; ++index)
         for (IniCopySide side : {IniCopySide::Before, IniCopySide::After}) {
             const Bytes copy = paths.store(traceIniCopyName(traceFile, index, side));
-            const FsError removed = fs.remove(copy);
+            const FsError removed = fs.remove(copy).error();
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
                 failures.push_back({"removing an earlier trace's INI copy", hostOf(copy), fsStatusText(removed)});
         }
@@ -41,7 +41,7 @@ std::vector<IniCopyFailure> keepIniCopies(FileSystem& fs, const StorePaths& path
             const Bytes copy = paths.store(traceIniCopyName(traceFile, index, side));
             FsError status = FsStatus::Ok;
             std::unique_ptr<LineWriter> writer = fs.openWrite(copy, &status);
-            if (writer) status = writer->writeBytes(*text) ? writer->commit() : writer->failure();
+            if (writer) status = writer->writeBytes(*text) ? writer->commit().error() : writer->failure();
             if (status != FsStatus::Ok) {
                 failures.push_back({"keeping a copy of the INI file", hostOf(copy), fsStatusText(status)});
                 break;

@@ -45,7 +45,7 @@ public:
         const bool startedAsRoot = runningAsRoot();
         const auto drives = driveTableFor(options_);
         if (!drives) return cannotStart(drives.error());
-        json_.drive = drives->roots.at(drives->currentDrive);
+        json_.drive = drives->roots.at(drives->currentDrive).str();
         json_.winePrefix = watchedWinePrefix(*json_.drive);
         asOwner_ = startedAsRoot && !runningAsRoot();
         if (asOwner_) {
@@ -60,7 +60,7 @@ public:
 
         HostFileSystem fs(*drives);
         report_.command = options_.command;
-        report_.root = drives->roots.at(drives->currentDrive);
+        report_.root = drives->roots.at(drives->currentDrive).str();
         report_.winePrefix = watchedWinePrefix(report_.root);
         report_.wholeDrive = options_.wholeDrive.value_or(report_.winePrefix.has_value());
         const std::optional<HostPath> storeDir = storeHostPath(*drives);
@@ -174,12 +174,12 @@ private:
         const Bytes undo = paths.store(traceUndoFileName(stamp, slot));
         if (report_.registryUndo.empty()) {
             // The slot taken again must not keep an undo file of an earlier trace.
-            const FsError removed = platform.fs.remove(undo);
+            const FsError removed = platform.fs.remove(undo).error();
             if (removed != FsStatus::Ok && removed != FsStatus::NotFound)
                 notDone("removing an earlier trace's undo file", hostOf(undo), fsStatusText(removed),
                         "it is not this trace's");
         } else {
-            const FsError status = writeRegistryUndoFile(platform.fs, undo, report_.registryUndo);
+            const FsError status = writeRegistryUndoFile(platform.fs, undo, report_.registryUndo).error();
             if (status == FsStatus::Ok) {
                 report_.undoFile = hostOf(undo);
                 report_.undoDosPath = undo;
@@ -192,7 +192,7 @@ private:
         for (const IniCopyFailure& f :
              keepIniCopies(platform.fs, paths, traceFileName(stamp, slot), report_.ini, iniBefore, iniAfter))
             notDone(f.step, f.hostPath, f.reason, "the window cannot put that INI file back");
-        const FsError written = writeLines(platform.fs, path, traceReportLines(report_));
+        const FsError written = writeLines(platform.fs, path, traceReportLines(report_)).error();
         if (written == FsStatus::Ok)
             report_.reportFile = hostOf(path);
         else

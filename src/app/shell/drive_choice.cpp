@@ -58,7 +58,7 @@ std::vector<std::string> pathsToJudge(const DriveTable& drives, const std::strin
     std::vector<std::string> paths{given};
     const std::string root = driveRootFolder(drives);
     if (drives.winePrefixDrive) {
-        const std::string& prefix = drives.roots.at(*drives.winePrefixDrive);
+        const std::string& prefix = drives.roots.at(*drives.winePrefixDrive).str();
         paths.push_back(prefix);
         const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drives.currentDrive)));
         paths.push_back(prefix + "/dosdevices/" + letter + ":");

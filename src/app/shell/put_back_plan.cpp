@@ -172,7 +172,7 @@ IniPutBackOutcome putIniBack(FileSystem& fs, const IniPutBack& ini) {
     if (*now != ini.after) return {IniPutBackResult::ChangedSince, FsStatus::Ok};
     FsError status = FsStatus::Ok;
     std::unique_ptr<LineWriter> writer = fs.openWrite(ini.dosPath, &status);
-    if (writer) status = writer->writeBytes(ini.before) ? writer->commit() : writer->failure();
+    if (writer) status = writer->writeBytes(ini.before) ? writer->commit().error() : writer->failure();
     if (status != FsStatus::Ok) return {IniPutBackResult::Failed, status};
     return {IniPutBackResult::Written, FsStatus::Ok};
 }

@@ -51,8 +51,8 @@ Result<HostPath, ErrorLine> createStore(const DriveTable& drives) {
     const auto root = drives.roots.find(drives.currentDrive);
     if (!store || root == drives.roots.end()) return ErrorLine{"torumek: no drive to create the store on"};
     // One folder at a time below the root, each only when missing.
-    std::string path = root->second;
-    for (const auto& part : std::filesystem::path(store->str()).lexically_relative(root->second)) {
+    std::string path = root->second.str();
+    for (const auto& part : std::filesystem::path(store->str()).lexically_relative(root->second.str())) {
         path += '/';
         path += part.string();
         if (isDirectory(path)) continue;

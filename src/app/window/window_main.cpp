@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
     }
     if (!hasStore(*drives) && !offerToCreateStore(*drives)) return kExitCannotStart;
     if (::geteuid() == before) {
-        rememberDriveRoot(settings, drives->roots.at(drives->currentDrive));
+        rememberDriveRoot(settings, drives->roots.at(drives->currentDrive).str());
     } else if (const char* home = std::getenv("HOME")) {
         // The user's own settings, not root's.
         QSettings own(QString::fromLocal8Bit(home) + QStringLiteral("/.config/torumek/torumek.conf"),
                       QSettings::IniFormat);
-        rememberDriveRoot(own, drives->roots.at(drives->currentDrive));
+        rememberDriveRoot(own, drives->roots.at(drives->currentDrive).str());
     }
 
     HostFileSystem fs(*drives);

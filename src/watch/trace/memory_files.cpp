@@ -42,7 +42,7 @@ public:
         text_ += bytes;
         return true;
     }
-    FsError commit() override {
+    Result<void> commit() override {
         target_ = std::move(text_);
         return FsStatus::Ok;
     }
@@ -74,7 +74,9 @@ Result<std::uint64_t> MemoryFiles::fileLength(const Bytes& dosPath) {
     return it->second.size();
 }
 
-FsError MemoryFiles::remove(const Bytes& dosPath) { return files.erase(dosPath) ? FsStatus::Ok : FsStatus::NotFound; }
+Result<void> MemoryFiles::remove(const Bytes& dosPath) {
+    return files.erase(dosPath) ? FsStatus::Ok : FsStatus::NotFound;
+}
 
 std::unique_ptr<LineReader> MemoryFiles::openRead(const Bytes& dosPath, FsError* status) {
     const auto it = files.find(dosPath);

@@ -18,8 +18,8 @@ public:
     bool canOpen(const Bytes& dosPath) override { return files.count(dosPath) != 0; }
     Result<std::uint64_t> fileLength(const Bytes& dosPath) override;
     Result<Bytes> modificationText(const Bytes&) override { return FsStatus::Failed; }
-    FsError copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
-    FsError remove(const Bytes& dosPath) override;
+    Result<void> copy(const Bytes&, const Bytes&) override { return FsStatus::Failed; }
+    Result<void> remove(const Bytes& dosPath) override;
     std::unique_ptr<LineReader> openRead(const Bytes& dosPath, FsError* status) override;
     std::unique_ptr<LineWriter> openWrite(const Bytes& dosPath, FsError* status) override;
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
