@@ -20,4 +20,9 @@ std::map<std::string, Result<std::string>> FileSystem::readFilesIn(const Bytes& 
     return files;
 }
 
+Result<void, SnapshotFailure> FileSystem::takeSnapshot(const SnapshotScope& scope,
+                                                       const std::function<bool(const SnapshotEntry&)>& /*visit*/) {
+    return SnapshotFailure{scope.root, "not on this file system"};
+}
+
 }  // namespace torumek

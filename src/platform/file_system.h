@@ -13,6 +13,7 @@
 #include "platform/bytes.h"
 #include "platform/fs_error.h"
 #include "platform/host_path.h"
+#include "platform/snapshot_walk.h"
 #include "platform/whole_file.h"
 
 namespace torumek {
@@ -224,6 +225,14 @@ public:
     // folder that cannot be listed holds none.
     virtual std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
                                                                    std::uint64_t maxBytes);
+
+    // Visits every entry of a snapshot's scope (host folders) once, in
+    // snapshot order, in this one call: what a trace compares. Why it
+    // stopped when a folder could not be read; a failure with an empty path
+    // when `visit` returned false. A file system without host folders has
+    // none to walk.
+    virtual Result<void, SnapshotFailure> takeSnapshot(const SnapshotScope& scope,
+                                                       const std::function<bool(const SnapshotEntry&)>& visit);
 
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.

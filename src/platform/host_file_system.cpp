@@ -18,6 +18,7 @@
 #include "platform/folder_files.h"
 #include "platform/host_line_reader.h"
 #include "platform/same_content.h"
+#include "platform/snapshot_walk.h"
 #include "platform/time_text.h"
 #include "platform/unless_same_writer.h"
 #include "platform/wine_server.h"
@@ -475,6 +476,13 @@ std::map<std::string, Result<std::string>> HostFileSystem::readFilesIn(const Byt
     const std::optional<HostPath> folder = hostPath(dosFolder);
     if (!folder) return {};
     return readHostFolderFiles(folder->str(), extension, maxBytes);
+}
+
+Result<void, SnapshotFailure> HostFileSystem::takeSnapshot(const SnapshotScope& scope,
+                                                           const std::function<bool(const SnapshotEntry&)>& visit) {
+    SnapshotFailure failure;
+    if (!torumek::takeSnapshot(scope, visit, failure)) return failure;
+    return {};
 }
 
 Result<std::string> HostFileSystem::readBytes(const Bytes& dosPath, std::uint64_t maxBytes) {

@@ -40,6 +40,9 @@ public:
     Result<std::string> readBytes(const Bytes& dosPath, std::uint64_t maxBytes) override;
     std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
                                                            std::uint64_t maxBytes) override;
+    // The host's walk itself (takeSnapshot of snapshot_walk.h), one call for the whole tree.
+    Result<void, SnapshotFailure> takeSnapshot(const SnapshotScope& scope,
+                                               const std::function<bool(const SnapshotEntry&)>& visit) override;
     Result<void> readWhole(const Bytes& dosPath, std::uint64_t maxBytes, WholeFile& out) override;
     Result<void> workCopy(const Bytes& fromDosPath, const Bytes& toDosPath, std::uint64_t maxBytes,
                           WholeFile& bytes) override;

@@ -8,6 +8,7 @@
 
 #include "platform/whole_file.h"
 #include "registry/registry_file.h"
+#include "registry/registry_line.h"
 #include "registry/wine_escapes.h"
 #include "store/check_file_format.h"
 
@@ -368,29 +369,6 @@ void compareWith(std::string_view base, ForEachCurrent forEachCurrent, std::vect
     valuesUpTo(index.size());
 }
 
-// "[hive\\key]" for a key; "[hive\\key] name=data" for a value.
-Bytes reportText(std::string_view hive, std::string_view key, std::string_view name, std::string_view data,
-                 bool isKey) {
-    std::string text;
-    text.reserve(hive.size() + key.size() + name.size() + data.size() + 8);
-    text += '[';
-    text += hive;
-    if (!key.empty()) {
-        text += "\\\\";
-        text += key;
-    }
-    text += ']';
-    if (!isKey) {
-        text += ' ';
-        text += name;
-        if (!data.empty() || name.empty() || name[0] != '#') {
-            text += '=';
-            text += data;
-        }
-    }
-    return wineEscapesToCp932(text);
-}
-
 }  // namespace
 
 void compareRegistryChanges(std::string_view base, const std::function<bool(std::string&)>& nextCurrentLine,
@@ -411,16 +389,19 @@ void appendRegistryLines(const std::vector<RegistryChange>& changes, std::string
         switch (c.kind) {
             case RegistryChange::Kind::KeyAdded:
             case RegistryChange::Kind::ValueAdded:
-                report.addedOrUpdated.push_back(texts.added + reportText(hive, c.key, c.name, c.newData, c.isKey()));
+                report.addedOrUpdated.push_back(texts.added +
+                                                registryLineText(hive, c.key, c.name, c.newData, c.isKey()));
                 break;
             case RegistryChange::Kind::ValueUpdated:
-                report.addedOrUpdated.push_back(texts.updatedLine(reportText(hive, c.key, c.name, c.newData, false)));
-                deleted.emplace_back(c.baseOrder, texts.deleted + reportText(hive, c.key, c.name, c.oldData, false));
+                report.addedOrUpdated.push_back(
+                    texts.updatedLine(registryLineText(hive, c.key, c.name, c.newData, false)));
+                deleted.emplace_back(c.baseOrder,
+                                     texts.deleted + registryLineText(hive, c.key, c.name, c.oldData, false));
                 break;
             case RegistryChange::Kind::KeyDeleted:
             case RegistryChange::Kind::ValueDeleted:
                 deleted.emplace_back(c.baseOrder,
-                                     texts.deleted + reportText(hive, c.key, c.name, c.oldData, c.isKey()));
+                                     texts.deleted + registryLineText(hive, c.key, c.name, c.oldData, c.isKey()));
                 break;
         }
     }

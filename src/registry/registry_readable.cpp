@@ -11,40 +11,11 @@
 #include "platform/cp932.h"
 #include "registry/registry_data.h"
 #include "registry/registry_file.h"
+#include "registry/registry_line.h"
 
 namespace torumek {
 
 namespace {
-
-using registry_detail::closingPosition;
-
-// Views of the line's text, which outlives it.
-struct ParsedLine {
-    int tag = 0;            // of "追加 =", "更新 =", "削除 ="
-    std::string_view path;  // between the brackets, as written
-    std::string_view name;  // empty for a key
-    std::string_view data;
-    bool isKey = true;
-};
-
-// Splits "[path] name=data" (already UTF-8); nullopt when it has no such form.
-std::optional<ParsedLine> parse(int tag, std::string_view rest) {
-    if (rest.empty() || rest[0] != '[') return std::nullopt;
-    const size_t close = closingPosition(rest, 1, ']');
-    if (close == std::string_view::npos) return std::nullopt;
-    ParsedLine p;
-    p.tag = tag;
-    p.path = rest.substr(1, close - 2);
-    if (close == rest.size()) return p;
-    if (rest[close] != ' ') return std::nullopt;
-    const std::string_view value = rest.substr(close + 1);
-    size_t nameEnd = value.empty() || value[0] != '"' ? value.find('=') : closingPosition(value, 1, '"');
-    if (nameEnd == std::string_view::npos) nameEnd = value.size();
-    p.isKey = false;
-    p.name = value.substr(0, nameEnd);
-    if (nameEnd < value.size() && value[nameEnd] == '=') p.data = value.substr(nameEnd + 1);
-    return p;
-}
 
 bool ascii(std::string_view s) {
     // Eight bytes at a time: a check file's lines are a hundred bytes and more.
@@ -217,22 +188,22 @@ std::vector<ReadableRegistryChange> readableRegistryChangeRows(const std::vector
     const std::string tags[] = {"追加 =", "更新 =", "削除 ="};
     const Bytes cpTags[] = {sj(tags[0]), sj(tags[1]), sj(tags[2])};
     std::vector<ReadableRegistryChange> out;
-    std::vector<std::optional<ParsedLine>> parsed;
+    std::vector<std::optional<RegistryLineParts>> parsed;
     parsed.reserve(checkFileLines.size());
     // The UTF-8 of lines beyond ASCII, which their views need; ASCII reads
     // the same in CP932 and UTF-8 and is viewed where it stands.
     std::vector<std::string> converted(checkFileLines.size());
     for (size_t i = 0; i < checkFileLines.size(); ++i) {
         const Bytes& line = checkFileLines[i];
-        std::optional<ParsedLine> p;
+        std::optional<RegistryLineParts> p;
         for (int t = 0; t < 3 && !p; ++t)
             if (line.compare(0, cpTags[t].size(), cpTags[t]) == 0) {
                 const std::string_view rest = std::string_view(line).substr(cpTags[t].size());
                 if (ascii(rest)) {
-                    p = parse(t, rest);
+                    p = splitRegistryLine(t, rest);
                 } else {
                     converted[i] = cp932ToUtf8Lossy(rest);
-                    p = parse(t, converted[i]);
+                    p = splitRegistryLine(t, converted[i]);
                 }
             }
         parsed.push_back(p);
@@ -264,7 +235,7 @@ std::vector<ReadableRegistryChange> readableRegistryChangeRows(const std::vector
             out.push_back(std::move(row));
             continue;
         }
-        const ParsedLine& p = *parsed[i];
+        const RegistryLineParts& p = *parsed[i];
         row.kind = p.tag;
         row.key = readablePath(p.path);
         if (!p.isKey) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace torumek::fixtures {
@@ -21,6 +23,7 @@ const char* fsOpName(FsOp op) {
         case FsOp::Peek: return "Peek";
         case FsOp::Stat: return "Stat";
         case FsOp::ReadBytes: return "ReadBytes";
+        case FsOp::Snapshot: return "Snapshot";
         case FsOp::Count: break;
     }
     return "?";
@@ -206,6 +209,25 @@ std::map<std::string, Result<std::string>> FaultyFileSystem::readFilesIn(const B
             text = failNameError_;
     }
     return files;
+}
+
+Result<void, SnapshotFailure> FaultyFileSystem::takeSnapshot(const SnapshotScope& scope,
+                                                             const std::function<bool(const SnapshotEntry&)>& visit) {
+    if (!hit(FsOp::Snapshot)) return inner_.takeSnapshot(scope, visit);
+    std::optional<SnapshotFailure> failed;
+    bool first = true;
+    Result<void, SnapshotFailure> walked = inner_.takeSnapshot(scope, [&](const SnapshotEntry& e) {
+        if (first) {
+            first = false;
+            return visit(e);
+        }
+        const std::size_t slash = e.path.rfind('/');
+        failed = SnapshotFailure{slash == std::string::npos ? scope.root : scope.root + "/" + e.path.substr(0, slash),
+                                 std::strerror(failStatus_.error != 0 ? failStatus_.error : EIO)};
+        return false;
+    });
+    if (failed) return *failed;
+    return walked;
 }
 
 Result<void> FaultyFileSystem::copy(const Bytes& fromDosPath, const Bytes& toDosPath) {

@@ -13,8 +13,9 @@ namespace torumek::fixtures {
 
 // The operations a FaultyFileSystem counts and can make fail. Peek is a
 // reader's block read on the comparison's fast path; Stat is canOpen,
-// fileLength and modificationText; ReadBytes a whole-file read.
-enum class FsOp { Copy, Remove, OpenWrite, WriteLine, Commit, ReadLine, List, Peek, Stat, ReadBytes, Count };
+// fileLength and modificationText; ReadBytes a whole-file read; Snapshot
+// one walk of a snapshot's scope.
+enum class FsOp { Copy, Remove, OpenWrite, WriteLine, Commit, ReadLine, List, Peek, Stat, ReadBytes, Snapshot, Count };
 
 const char* fsOpName(FsOp op);
 
@@ -85,6 +86,11 @@ public:
     // Each file read counts as a ReadBytes, and fails as readBytes() does.
     std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
                                                            std::uint64_t maxBytes) override;
+    // The walk chosen to fail passes on its first entry, then stops as a
+    // folder that cannot be read: the second entry's, with the errno of the
+    // chosen status (EIO when it has none).
+    Result<void, SnapshotFailure> takeSnapshot(const SnapshotScope& scope,
+                                               const std::function<bool(const SnapshotEntry&)>& visit) override;
     std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
     void holdDirectoryFlushes(bool hold) override { inner_.holdDirectoryFlushes(hold); }

@@ -136,7 +136,7 @@ TEST_P(SnapshotChanges, AreTheDifferencesOfTheTwoSnapshots) {
     GetParam().change(drive);
     std::vector<std::string> found;
     ASSERT_TRUE(compareWithSnapshot(
-        *before, scope, [&](const SnapshotDifference& d) { found.push_back(describe(d)); }, failure))
+        drive.fs(), *before, scope, [&](const SnapshotDifference& d) { found.push_back(describe(d)); }, failure))
         << failure.path << ": " << failure.reason;
     EXPECT_EQ(found, GetParam().expected);
 }

@@ -30,6 +30,7 @@
 #include "store/trace_names.h"
 #include "watch/trace/snapshot_compare.h"
 #include "watch/trace/trace_registry.h"
+#include "watch/trace/trace_snapshot.h"
 
 namespace torumek {
 
@@ -81,16 +82,8 @@ public:
 
         if (const std::optional<std::string> why = waitForWine())
             return endedEarly("waiting for the wineserver", report_.winePrefix.value_or(""), *why);
-        Result<SnapshotFile> before = SnapshotFile::create(store, kTemporaryPrefix);
-        if (!before) return endedEarly("making the snapshot file", store, fsStatusText(before.error()));
-        SnapshotFailure failure;
-        if (!takeSnapshot(
-                scope, [&](const SnapshotEntry& e) { return before->append(e); }, failure) &&
-            failure.path.empty())
-            failure = {store, std::strerror(before->error())};
-        if (!failure.path.empty()) return endedEarly("taking the first snapshot", failure.path, failure.reason);
-        if (!before->finishWriting())
-            return endedEarly("writing the snapshot file", store, std::strerror(before->error()));
+        Result<SnapshotFile, TraceStepFault> before = takeFirstSnapshot(fs, scope, store);
+        if (!before) return endedEarly(before.error().step, before.error().path, before.error().reason);
         const IniFiles iniBefore = readIniFiles(fs, dosWindows);
         RegistryTexts registryBefore;
         if (report_.winePrefix) {
@@ -111,11 +104,9 @@ public:
         const std::optional<std::string> wineRuns = waitForWine();
         if (wineRuns)
             notDone("waiting for the wineserver", *report_.winePrefix, *wineRuns, "the registry is not compared");
-        if (!compareWithSnapshot(
-                *before, scope, [&](const SnapshotDifference& d) { addFileChange(d); }, failure))
-            notDone(failure.path.empty() ? "reading the snapshot file" : "taking the second snapshot",
-                    failure.path.empty() ? store : failure.path, failure.reason,
-                    "the files from there on are not compared");
+        if (std::optional<TraceStepFault> f = compareSecondSnapshot(
+                fs, *before, scope, store, [&](const SnapshotDifference& d) { addFileChange(d); }))
+            notDone(std::move(f->step), std::move(f->path), std::move(f->reason), std::move(f->lacking));
         const IniFiles iniAfter = readIniFiles(fs, dosWindows);
         report_.ini = compareIniFiles(iniBefore, iniAfter, windowsDir, dateStamp(clock_));
         if (!wineRuns) compareRegistry(fs, paths, registryBefore);

@@ -4,29 +4,29 @@
 
 namespace torumek {
 
-bool compareWithSnapshot(SnapshotFile& before, const SnapshotScope& scope,
+bool compareWithSnapshot(FileSystem& fs, SnapshotFile& before, const SnapshotScope& scope,
                          const std::function<void(const SnapshotDifference&)>& report, SnapshotFailure& failure) {
     SnapshotEntry old;
     bool haveOld = before.next(old);
-    const bool walked = takeSnapshot(
-        scope,
-        [&](const SnapshotEntry& now) {
-            while (haveOld) {
-                const int order = comparePaths(old.path, now.path);
-                if (order > 0) break;
-                if (order == 0) {
-                    if (const unsigned change = changeBetween(old, now)) report({&old, &now, change});
-                    haveOld = before.next(old);
-                    return true;
-                }
-                report({&old, nullptr, 0});
+    const Result<void, SnapshotFailure> walked = fs.takeSnapshot(scope, [&](const SnapshotEntry& now) {
+        while (haveOld) {
+            const int order = comparePaths(old.path, now.path);
+            if (order > 0) break;
+            if (order == 0) {
+                if (const unsigned change = changeBetween(old, now)) report({&old, &now, change});
                 haveOld = before.next(old);
+                return true;
             }
-            report({nullptr, &now, 0});
-            return true;
-        },
-        failure);
-    if (!walked) return false;
+            report({&old, nullptr, 0});
+            haveOld = before.next(old);
+        }
+        report({nullptr, &now, 0});
+        return true;
+    });
+    if (!walked) {
+        failure = walked.error();
+        return false;
+    }
     while (haveOld) {
         report({&old, nullptr, 0});
         haveOld = before.next(old);

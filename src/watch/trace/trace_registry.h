@@ -8,17 +8,9 @@
 #include "platform/file_system.h"
 #include "registry/registry_comparison.h"
 #include "store/registry_names.h"
+#include "watch/trace/trace_step_fault.h"
 
 namespace torumek {
-
-// A part of the trace that could not be done, as the report names it: the step, the host path, the reason
-// and what the report lacks for it.
-struct TraceStepFault {
-    std::string step;
-    std::string path;
-    std::string reason;
-    std::string lacking;
-};
 
 // The prefix's registry files before the command: each one's text, or none for a file that is missing or
 // too big to compare.
