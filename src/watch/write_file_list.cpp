@@ -53,10 +53,10 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
 
 }  // namespace
 
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResult* result) {
+bool WriteFileList(Controls& ui, Platform& platform, const Store& store, const Bytes& name, RunResult* result) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
-    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    const StorePaths& paths = store.paths;
     const Bytes listPath = paths.store(name);
     const std::optional<std::vector<ListedFolder>> folders = listedFolders(fs, paths, result);
     if (!folders) return false;

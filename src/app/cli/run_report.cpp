@@ -142,12 +142,10 @@ std::string failureText(const RunFailure& failure, FileSystem& fs, const LocaleT
 
 }  // namespace
 
-FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
-    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    const Bytes today = dateStamp(clock);
+FilesBefore todaysBackupsBefore(FileSystem& fs, const Store& store) {
     FilesBefore before;
     for (IniKind kind : kIniKinds) {
-        const Bytes path = paths.store(generationBackupName(kind, today));
+        const Bytes path = store.paths.store(generationBackupName(kind, store.today));
         if (auto bytes = fs.readBytes(path, kMaxSectionedFile)) before.emplace(path, std::move(*bytes));
     }
     return before;
