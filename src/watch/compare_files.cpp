@@ -198,16 +198,16 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     // changed place is an entry like any other.
     if (added.count() == 0 && deleted.count() == 0) return CompareOutcome::NoChange;
 
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
-    if (!out) return abandoned("writing the check file", checkPath, fsStatusText(status));
+    Result<std::unique_ptr<LineWriter>> opened = fs.writer(checkPath);
+    if (!opened) return abandoned("writing the check file", checkPath, fsStatusText(opened.error()));
+    std::unique_ptr<LineWriter> out = std::move(*opened);
     if (writeReport(*out, baseStamp, added, deleted, addedTag, deletedTag) == WriteResult::Abandoned) {
         // Only the moved marks can run out here; otherwise a line was not written.
         if (deleted.count() >= kMovedMarkCapacity)
             return abandoned("comparing into the check file", checkPath, kCapacityText, true);
         return abandoned("writing the check file", checkPath, fsStatusText(out->failure()));
     }
-    status = out->commit().error();
+    const FsError status = out->commit().error();
     if (status != FsStatus::Ok) return abandoned("writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);
     return CompareOutcome::Changed;

@@ -279,9 +279,9 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const Store& run, RunRes
                 for (const Bytes& line : *lines) text.append(line).append("\r\n");
             if (fs.holdsBytes(path, text)) return FsError(FsStatus::Ok);
         }
-        FsError status = FsStatus::Ok;
-        std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
-        if (!out) return status;
+        Result<std::unique_ptr<LineWriter>> opened = fs.writer(path);
+        if (!opened) return opened.error();
+        std::unique_ptr<LineWriter> out = std::move(*opened);
         bool written = true;
         for (const auto* lines : {&header, &a, &b})
             for (const Bytes& line : *lines) written = written && out->writeLine(line);
