@@ -180,12 +180,15 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     PositionList added(kAddedCapacity);
     PositionList deleted(kDeletedCapacity);
     {
-        FsError status = FsStatus::Ok;
-        std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
-        if (!base) return notOpened("opening the comparison base", kMissingBaseStep, basePath, status);
-        std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-        if (!current)
-            return notOpened("opening the file to compare", "finding the file to compare", currentPath, status);
+        Result<std::unique_ptr<LineReader>> openedBase = fs.reader(basePath);
+        if (!openedBase)
+            return notOpened("opening the comparison base", kMissingBaseStep, basePath, openedBase.error());
+        Result<std::unique_ptr<LineReader>> openedCurrent = fs.reader(currentPath);
+        if (!openedCurrent)
+            return notOpened("opening the file to compare", "finding the file to compare", currentPath,
+                             openedCurrent.error());
+        std::unique_ptr<LineReader> base = std::move(*openedBase);
+        std::unique_ptr<LineReader> current = std::move(*openedCurrent);
         if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) {
             if (base->failed()) return abandoned("reading the comparison base", basePath, readErrorText(*base));
             if (current->failed())
