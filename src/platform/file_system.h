@@ -66,6 +66,14 @@ public:
     virtual Result<void> commit() = 0;
 };
 
+// What an open gave: the reader or writer, or the error it kept (Failed
+// where an implementation gave neither).
+template <class T>
+Result<std::unique_ptr<T>> openedOrWhy(std::unique_ptr<T> opened, const FsError& status) {
+    if (opened) return opened;
+    return status.ok() ? FsError(FsStatus::Failed) : status;
+}
+
 // Files on DOS paths ("C:\WINDOWS\TORUMEK\DATE.DAT"), as CP932 bytes. Every
 // component is matched without regard to case against what is on disk.
 class FileSystem {
@@ -190,6 +198,20 @@ public:
     // a commit() that changed nothing leaves the file as it is, unflushed.
     virtual std::unique_ptr<LineWriter> openRewrite(const Bytes& dosPath, FsError* status = nullptr) {
         return openWrite(dosPath, status);
+    }
+    // The three above as a value: the reader or writer, or why none was
+    // opened. New code opens through these.
+    Result<std::unique_ptr<LineReader>> reader(const Bytes& dosPath) {
+        FsError status = FsStatus::Ok;
+        return openedOrWhy(openRead(dosPath, &status), status);
+    }
+    Result<std::unique_ptr<LineWriter>> writer(const Bytes& dosPath) {
+        FsError status = FsStatus::Ok;
+        return openedOrWhy(openWrite(dosPath, &status), status);
+    }
+    Result<std::unique_ptr<LineWriter>> rewriter(const Bytes& dosPath) {
+        FsError status = FsStatus::Ok;
+        return openedOrWhy(openRewrite(dosPath, &status), status);
     }
 
     // The whole file; else NotFound for a missing one, TooBig for one over

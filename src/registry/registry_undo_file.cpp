@@ -9,9 +9,9 @@ namespace torumek {
 Result<void> writeRegistryUndoFile(FileSystem& fs, const Bytes& path, const std::vector<std::u16string>& lines) {
     const std::string bytes = utf16leFile(lines);
     if (fs.holdsBytes(path, bytes)) return {};
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
-    if (!out) return status;
+    Result<std::unique_ptr<LineWriter>> opened = fs.writer(path);
+    if (!opened) return opened.error();
+    std::unique_ptr<LineWriter> out = std::move(*opened);
     if (!out->writeBytes(bytes)) return out->failure();
     return out->commit();
 }

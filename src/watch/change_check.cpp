@@ -1,10 +1,10 @@
 #include "watch/change_check.h"
 
+#include "store/store.h"
 #include "watch/directory_stage.h"
 #include "watch/ini_stage.h"
 #include "watch/registry_stage.h"
 #include "watch/reinitialise.h"
-#include "watch/run_context.h"
 
 namespace torumek {
 
@@ -12,7 +12,7 @@ namespace {
 
 // Rebuilds the bases when a stage asked for it. Without a date file, the new
 // one names today's bases only once they are all there.
-void rebuild(Controls& ui, Platform& platform, const RunContext& run, StageOutcome outcome, RunResult& report) {
+void rebuild(Controls& ui, Platform& platform, const Store& run, StageOutcome outcome, RunResult& report) {
     if (outcome != StageOutcome::Reinitialise && outcome != StageOutcome::StartAfresh) return;
     ReinitialiseStore(ui, platform, run, report.stages.inis, report);
     if (outcome == StageOutcome::StartAfresh && !report.failure) StartDateFileAfresh(platform, run, report);
@@ -25,7 +25,7 @@ public:
 };
 
 // Runs the stages in order; false when the run ended early.
-bool runStages(Controls& ui, Platform& platform, const RunContext& run, int mode, RunResult& report,
+bool runStages(Controls& ui, Platform& platform, const Store& run, int mode, RunResult& report,
                CheckProgress& progress) {
     CheckStages& stages = report.stages;
     if (mode != CheckMode::IniOnly) {
@@ -52,7 +52,7 @@ RunResult ChangeCheck(Controls& ui, Platform& platform, int mode, CheckProgress*
     RunResult report;
     // Shown before the first look at the drive, which may take a while.
     progress->reached(report.stages);
-    const RunContext run = RunContext::fromPlatform(platform);
+    const Store run = Store::at(platform);
     report.stages.today = run.today;
 
     if (runStages(ui, platform, run, mode, report, *progress)) {

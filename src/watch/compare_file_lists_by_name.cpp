@@ -138,9 +138,9 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
             return abandonedWith(failure, kReadingBase, basePath, kChangedWhileRead);
     if (base->failed() || !base->seek(0)) return abandonedWith(failure, kReadingBase, basePath, readErrorText(*base));
 
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
-    if (!out) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
+    Result<std::unique_ptr<LineWriter>> opened = fs.writer(checkPath);
+    if (!opened) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(opened.error()));
+    std::unique_ptr<LineWriter> out = std::move(*opened);
     const CheckFileTexts texts;
     bool written = out->writeLine(texts.headerLine(baseStamp));
     std::size_t reported = 0;
@@ -178,7 +178,7 @@ CompareOutcome CompareFileListsByName(Controls& ui, Platform& platform, const By
         if (current->failed()) return abandonedWith(failure, kReadingCurrent, currentPath, readErrorText(*current));
         if (same) return CompareOutcome::NoChange;
     }
-    status = out->commit().error();
+    const FsError status = out->commit().error();
     if (status != FsStatus::Ok)
         return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);

@@ -180,12 +180,15 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     PositionList added(kAddedCapacity);
     PositionList deleted(kDeletedCapacity);
     {
-        FsError status = FsStatus::Ok;
-        std::unique_ptr<LineReader> base = fs.openRead(basePath, &status);
-        if (!base) return notOpened("opening the comparison base", kMissingBaseStep, basePath, status);
-        std::unique_ptr<LineReader> current = fs.openRead(currentPath, &status);
-        if (!current)
-            return notOpened("opening the file to compare", "finding the file to compare", currentPath, status);
+        Result<std::unique_ptr<LineReader>> openedBase = fs.reader(basePath);
+        if (!openedBase)
+            return notOpened("opening the comparison base", kMissingBaseStep, basePath, openedBase.error());
+        Result<std::unique_ptr<LineReader>> openedCurrent = fs.reader(currentPath);
+        if (!openedCurrent)
+            return notOpened("opening the file to compare", "finding the file to compare", currentPath,
+                             openedCurrent.error());
+        std::unique_ptr<LineReader> base = std::move(*openedBase);
+        std::unique_ptr<LineReader> current = std::move(*openedCurrent);
         if (matchLines(*base, *current, added, deleted) == MatchResult::Abandoned) {
             if (base->failed()) return abandoned("reading the comparison base", basePath, readErrorText(*base));
             if (current->failed())
@@ -198,16 +201,16 @@ CompareOutcome CompareFiles(Controls& ui, Platform& platform, const Bytes& baseP
     // changed place is an entry like any other.
     if (added.count() == 0 && deleted.count() == 0) return CompareOutcome::NoChange;
 
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
-    if (!out) return abandoned("writing the check file", checkPath, fsStatusText(status));
+    Result<std::unique_ptr<LineWriter>> opened = fs.writer(checkPath);
+    if (!opened) return abandoned("writing the check file", checkPath, fsStatusText(opened.error()));
+    std::unique_ptr<LineWriter> out = std::move(*opened);
     if (writeReport(*out, baseStamp, added, deleted, addedTag, deletedTag) == WriteResult::Abandoned) {
         // Only the moved marks can run out here; otherwise a line was not written.
         if (deleted.count() >= kMovedMarkCapacity)
             return abandoned("comparing into the check file", checkPath, kCapacityText, true);
         return abandoned("writing the check file", checkPath, fsStatusText(out->failure()));
     }
-    status = out->commit().error();
+    const FsError status = out->commit().error();
     if (status != FsStatus::Ok) return abandoned("writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);
     return CompareOutcome::Changed;

@@ -225,9 +225,9 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
         if (!rewound(base)) return baseFailed();
     }
 
-    FsError status = FsStatus::Ok;
-    std::unique_ptr<LineWriter> out = fs.openWrite(checkPath, &status);
-    if (!out) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
+    Result<std::unique_ptr<LineWriter>> opened = fs.writer(checkPath);
+    if (!opened) return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(opened.error()));
+    std::unique_ptr<LineWriter> out = std::move(*opened);
     const CheckFileTexts texts;
     bool written = out->writeLine(texts.headerLine(baseStamp));
     std::size_t reported = 0;
@@ -273,7 +273,7 @@ CompareOutcome CompareIniByKey(Controls& ui, Platform& platform, const Bytes& ba
         if (current.failed()) return currentFailed();
         if (same) return CompareOutcome::NoChange;
     }
-    status = out->commit().error();
+    const FsError status = out->commit().error();
     if (status != FsStatus::Ok)
         return abandonedWith(failure, "writing the check file", checkPath, fsStatusText(status));
     ui.setBusyPointer(false);

@@ -5,9 +5,12 @@ namespace torumek {
 std::optional<CompareOutcome> openComparedPair(FileSystem& fs, const Bytes& basePath, const Bytes& currentPath,
                                                ComparedPair& pair, CompareFailure* failure) {
     auto open = [&](const Bytes& path, const char* step, std::unique_ptr<LineReader>& into) {
-        FsError status = FsStatus::Ok;
-        into = fs.openRead(path, &status);
-        if (into) return std::optional<CompareOutcome>();
+        Result<std::unique_ptr<LineReader>> opened = fs.reader(path);
+        if (opened) {
+            into = std::move(*opened);
+            return std::optional<CompareOutcome>();
+        }
+        const FsError status = opened.error();
         if (status == FsStatus::NotFound || status == FsStatus::BadPath)
             return std::optional(CompareOutcome::OpenFailed);
         return std::optional(abandonedWith(failure, step, path, openFailureText(status)));

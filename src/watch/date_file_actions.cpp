@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "store/date_file.h"
+#include "store/store.h"
 #include "store/store_paths.h"
 #include "watch/write_file_list.h"
 
@@ -19,8 +20,9 @@ bool removeIfThere(FileSystem& fs, const Bytes& path) {
 
 bool initialiseDateFile(Controls& ui, Platform& platform, const std::function<void(const Bytes& name)>& made) {
     FileSystem& fs = platform.fs;
-    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    const Bytes stamp = dateStamp(platform.clock);
+    const Store store = Store::at(platform);
+    const StorePaths& paths = store.paths;
+    const Bytes& stamp = store.today;
 
     // Any failure ends here: what was done stays done.
     auto stop = [&] {
@@ -39,7 +41,7 @@ bool initialiseDateFile(Controls& ui, Platform& platform, const std::function<vo
 
     const Bytes list = fileListName(stamp);
     ui.setBusyPointer(true);
-    if (!WriteFileList(ui, platform, list)) return stop();
+    if (!WriteFileList(ui, platform, store, list)) return stop();
     made(list);
 
     for (WatchedKind kind : {WatchedKind::SystemIni, WatchedKind::WinIni, WatchedKind::FileList})

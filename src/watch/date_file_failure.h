@@ -1,7 +1,7 @@
 #pragma once
 #include "store/date_file.h"
 #include "store/run_result.h"
-#include "watch/run_context.h"
+#include "store/store.h"
 
 namespace torumek {
 
@@ -16,7 +16,7 @@ inline std::string dateFileReadReason(const FsError& read) {
 
 // True when a pair of the date file was rewritten; otherwise the early end
 // is recorded.
-inline bool dateFileRewritten(const PairRewrite& rewrite, const RunContext& run, RunResult& result) {
+inline bool dateFileRewritten(const PairRewrite& rewrite, const Store& run, RunResult& result) {
     if (rewrite.unreadable)
         result.fail("reading the date file", run.dateFile, dateFileReadReason(rewrite.read));
     else if (rewrite.written != FsStatus::Ok)

@@ -20,7 +20,7 @@ DirectoryReport ended(StageOutcome outcome, const RunResult& result) {
 
 }  // namespace
 
-DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result) {
+DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const Store& run, RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base,
     // not against the list the first run has just stored.
@@ -35,7 +35,7 @@ DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const RunContex
     }
 
     const Bytes newList = newFileListName();
-    if (!WriteFileList(ui, platform, newList, &result)) return ended(StageOutcome::EndRun, result);
+    if (!WriteFileList(ui, platform, run, newList, &result)) return ended(StageOutcome::EndRun, result);
 
     const Bytes baseList = run.paths.store(fileListName(*base));
     const Bytes checkFile = run.paths.store(checkFileName(WatchedKind::FileList, run.today));

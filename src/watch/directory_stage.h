@@ -2,7 +2,7 @@
 #include "platform/controls.h"
 #include "store/run_result.h"
 #include "store/stage_report.h"
-#include "watch/run_context.h"
+#include "store/store.h"
 
 namespace torumek {
 
@@ -10,6 +10,6 @@ namespace torumek {
 // a change and keeps NEW.LST as today's file list. Returns what it found;
 // the check file it writes and where it stopped early go to `result`.
 // `ui` only shows the busy pointer.
-DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result);
+DirectoryReport DirectoryStage(Controls& ui, Platform& platform, const Store& run, RunResult& result);
 
 }  // namespace torumek

@@ -11,7 +11,7 @@ namespace {
 
 // Compares one file; its finding goes into `report`, an early end into the
 // outcome returned.
-StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run, IniKind kind, IniReport& report,
+StageOutcome compareIni(Controls& ui, Platform& platform, const Store& run, IniKind kind, IniReport& report,
                         RunResult& result) {
     FileSystem& fs = platform.fs;
     // A second run on the same day compares against the day's earlier base.
@@ -59,7 +59,7 @@ StageOutcome compareIni(Controls& ui, Platform& platform, const RunContext& run,
 
 // A store without its copies has no bases; without a date file either (a
 // first run without the directories), the new one names the bases made.
-StageOutcome freshStore(FileSystem& fs, const RunContext& run) {
+StageOutcome freshStore(FileSystem& fs, const Store& run) {
     FsError status = FsStatus::Ok;
     if (!fs.openRead(run.dateFile, &status) && status == FsStatus::NotFound) return StageOutcome::StartAfresh;
     return StageOutcome::Reinitialise;
@@ -85,7 +85,7 @@ Finding iniFinding(const IniReport& report, IniKind kind) {
 // The backup is the store copy under a second name (where the store can
 // hold links): while the file stays as it is, neither is written again and
 // the comparison of the two costs nothing.
-bool backupIniToday(Platform& platform, const RunContext& run, IniKind kind, RunResult& result) {
+bool backupIniToday(Platform& platform, const Store& run, IniKind kind, RunResult& result) {
     const Bytes storeCopy = run.paths.store(storeCopyName(kind));
     const Bytes backup = run.paths.store(generationBackupName(kind, run.today));
     const FsError copied = platform.fs.copySharing(storeCopy, backup, storeCopy).error();
@@ -94,7 +94,7 @@ bool backupIniToday(Platform& platform, const RunContext& run, IniKind kind, Run
     return false;
 }
 
-bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& result) {
+bool copyLiveInisToStore(Platform& platform, const Store& run, RunResult& result) {
     for (IniKind kind : kIniKinds) {
         const Bytes live = run.paths.windows(storeCopyName(kind));
         const Bytes storeCopy = run.paths.store(storeCopyName(kind));
@@ -107,7 +107,7 @@ bool copyLiveInisToStore(Platform& platform, const RunContext& run, RunResult& r
     return true;
 }
 
-IniReport IniStage(Controls& ui, Platform& platform, const RunContext& run, RunResult& result,
+IniReport IniStage(Controls& ui, Platform& platform, const Store& run, RunResult& result,
                    const std::function<void(const IniReport&)>& found) {
     FileSystem& fs = platform.fs;
     IniReport report;

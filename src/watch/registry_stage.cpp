@@ -25,7 +25,7 @@ bool isStamp(const Bytes& s) {
 
 // The candidate bases of one file, best first: the newest stamp before
 // today, then today's.
-std::vector<Bytes> baseStamps(FileSystem& fs, const RunContext& run, const RegistryFile& file) {
+std::vector<Bytes> baseStamps(FileSystem& fs, const Store& run, const RegistryFile& file) {
     const size_t prefixLength = Bytes(file.basePrefix).size();
     std::optional<Bytes> before, today;
     for (const Bytes& name : fs.list(run.paths.store(registryBasePattern(file)))) {
@@ -128,7 +128,7 @@ namespace {
 
 // The stage on a result of its own, so that its failure is told even after
 // another stage's; what it came to when it did not fail.
-RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, RunResult& result) {
+RegistryOutcome::Kind checkRegistry(Platform& platform, const Store& run, RunResult& result) {
     using Kind = RegistryOutcome::Kind;
     FileSystem& fs = platform.fs;
     if (!fs.winePrefixDrive()) return Kind::NotChecked;
@@ -279,9 +279,9 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
                 for (const Bytes& line : *lines) text.append(line).append("\r\n");
             if (fs.holdsBytes(path, text)) return FsError(FsStatus::Ok);
         }
-        FsError status = FsStatus::Ok;
-        std::unique_ptr<LineWriter> out = fs.openWrite(path, &status);
-        if (!out) return status;
+        Result<std::unique_ptr<LineWriter>> opened = fs.writer(path);
+        if (!opened) return opened.error();
+        std::unique_ptr<LineWriter> out = std::move(*opened);
         bool written = true;
         for (const auto* lines : {&header, &a, &b})
             for (const Bytes& line : *lines) written = written && out->writeLine(line);
@@ -333,7 +333,7 @@ RegistryOutcome::Kind checkRegistry(Platform& platform, const RunContext& run, R
 
 }  // namespace
 
-RegistryOutcome RegistryStage(Platform& platform, const RunContext& run, RunResult& result) {
+RegistryOutcome RegistryStage(Platform& platform, const Store& run, RunResult& result) {
     RunResult own;
     RegistryOutcome outcome{checkRegistry(platform, run, own), own.failure};
     if (own.failure && outcome.kind != RegistryOutcome::Kind::WineRunning) outcome.kind = RegistryOutcome::Kind::Failed;

@@ -7,7 +7,7 @@
 #include "registry/registry_limits.h"
 #include "store/registry_names.h"
 #include "store/run_result.h"
-#include "watch/run_context.h"
+#include "store/store.h"
 
 namespace torumek {
 
@@ -25,7 +25,7 @@ namespace torumek {
 // any other drive the stage does nothing. Touches no control. What it came
 // to is returned, its failure too, which `result` keeps only when no
 // earlier stage failed.
-RegistryOutcome RegistryStage(Platform& platform, const RunContext& run, RunResult& result);
+RegistryOutcome RegistryStage(Platform& platform, const Store& run, RunResult& result);
 
 // Compares the registry texts at two DOS paths; false, with the failure
 // recorded, when either cannot be read.

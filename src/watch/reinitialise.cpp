@@ -6,11 +6,11 @@
 
 namespace torumek {
 
-void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, IniReport& inis, RunResult& result) {
+void ReinitialiseStore(Controls& ui, Platform& platform, const Store& run, IniReport& inis, RunResult& result) {
     if (!copyLiveInisToStore(platform, run, result)) return;
     // Mode 2 too: the file list base must exist for the next full run.
     const Bytes todaysList = fileListName(run.today);
-    if (!WriteFileList(ui, platform, todaysList, &result)) return;
+    if (!WriteFileList(ui, platform, run, todaysList, &result)) return;
     // The copy replaces any backup of today, so none is deleted first.
     for (IniKind kind : kIniKinds) {
         if (!backupIniToday(platform, run, kind, result)) return;
@@ -19,7 +19,7 @@ void ReinitialiseStore(Controls& ui, Platform& platform, const RunContext& run, 
     result.basesMade = run.today;
 }
 
-void StartDateFileAfresh(Platform& platform, const RunContext& run, RunResult& result) {
+void StartDateFileAfresh(Platform& platform, const Store& run, RunResult& result) {
     const FsError written = setAllSix(platform.fs, run.dateFile, run.today);
     if (written != FsStatus::Ok) result.fail("writing a new date file", run.dateFile, written);
 }

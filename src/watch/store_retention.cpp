@@ -96,7 +96,7 @@ bool isRegistryBase(const Aged& aged) { return aged.kind.size() == 6 && aged.kin
 
 // The stamps the date file and DATE.BAK (when there) name: a restore puts
 // DATE.BAK back. Nothing when either cannot be read whole.
-std::optional<std::set<Bytes>> namedStamps(FileSystem& fs, const RunContext& run) {
+std::optional<std::set<Bytes>> namedStamps(FileSystem& fs, const Store& run) {
     const std::optional<DateLines> named = readAllSix(fs, run.dateFile);
     if (!named) return std::nullopt;
     std::set<Bytes> stamps(named->begin(), named->end());
@@ -120,7 +120,7 @@ bool checkFileFirst(const Bytes& a, const Bytes& b) {
 
 }  // namespace
 
-void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, RunResult& result) {
+void RemoveOldStoreFiles(Platform& platform, const Store& run, int days, RunResult& result) {
     FileSystem& fs = platform.fs;
     if (days <= 0) return;
     const std::optional<std::set<Bytes>> protectedStamps = namedStamps(fs, run);

@@ -1,6 +1,6 @@
 #pragma once
 #include "store/run_result.h"
-#include "watch/run_context.h"
+#include "store/store.h"
 
 namespace torumek {
 
@@ -13,6 +13,6 @@ namespace torumek {
 // that is there, cannot be read whole. A read-only file is kept, and so is
 // the undo file of a check file that stays. What was removed, and a removal
 // that failed, go to `result`.
-void RemoveOldStoreFiles(Platform& platform, const RunContext& run, int days, RunResult& result);
+void RemoveOldStoreFiles(Platform& platform, const Store& run, int days, RunResult& result);
 
 }  // namespace torumek

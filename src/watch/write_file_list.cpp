@@ -53,24 +53,24 @@ bool writeDirectory(FileSystem& fs, LineWriter& out, const Bytes& listPath, cons
 
 }  // namespace
 
-bool WriteFileList(Controls& ui, Platform& platform, const Bytes& name, RunResult* result) {
+bool WriteFileList(Controls& ui, Platform& platform, const Store& store, const Bytes& name, RunResult* result) {
     ui.setBusyPointer(true);
     FileSystem& fs = platform.fs;
-    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
+    const StorePaths& paths = store.paths;
     const Bytes listPath = paths.store(name);
     const std::optional<std::vector<ListedFolder>> folders = listedFolders(fs, paths, result);
     if (!folders) return false;
-    FsError status = FsStatus::Ok;
     // Today's list is most often the one before: then nothing is written.
-    std::unique_ptr<LineWriter> out = fs.openRewrite(listPath, &status);
-    if (!out) {
-        if (result) result->fail("writing the file list", listPath, status);
+    Result<std::unique_ptr<LineWriter>> opened = fs.rewriter(listPath);
+    if (!opened) {
+        if (result) result->fail("writing the file list", listPath, opened.error());
         return false;
     }
+    std::unique_ptr<LineWriter> out = std::move(*opened);
     if (!writeDirectory(fs, *out, listPath, paths.windows("*.*"), "", result)) return false;
     for (const ListedFolder& folder : *folders)
         if (!writeDirectory(fs, *out, listPath, folder.pattern, folder.prefix, result)) return false;
-    status = out->commit().error();
+    const FsError status = out->commit().error();
     if (status != FsStatus::Ok) {
         if (result) result->fail("writing the file list", listPath, status);
         return false;

@@ -148,6 +148,39 @@ TEST(HostFileSystem, ReadOnlyFilesRefuseDeleteAndOverwriteEvenForRoot) {
     EXPECT_EQ(d.readStore("DATE.DAT"), "old\r\n");
 }
 
+// The opens as values give what the out-parameter gives: the reader or
+// writer, or the same class, errno and path.
+TEST(HostFileSystem, OpensAsValuesKeepTheOutParametersReason) {
+    TempDrive d;
+    d.writeStore("DATE.BAK", "old\r\n");
+    d.setReadOnly("WINDOWS/TORUMEK/DATE.BAK");
+    const Bytes readOnly = "C:\\WINDOWS\\TORUMEK\\DATE.BAK";
+    const Bytes missing = "C:\\WINDOWS\\NONE\\X.INI";
+    for (const Bytes& path : {readOnly, missing}) {
+        SCOPED_TRACE(path);
+        FsError written = FsStatus::Ok;
+        ASSERT_EQ(d.fs().openWrite(path, &written), nullptr);
+        const auto writer = d.fs().writer(path);
+        ASSERT_FALSE(writer);
+        EXPECT_EQ(writer.status(), written.status);
+        EXPECT_EQ(writer.error().error, written.error);
+        EXPECT_EQ(writer.error().hostPath.str(), written.hostPath.str());
+        EXPECT_EQ(d.fs().rewriter(path).status(), written.status);
+    }
+    FsError read = FsStatus::Ok;
+    ASSERT_EQ(d.fs().openRead(missing, &read), nullptr);
+    EXPECT_EQ(d.fs().reader(missing).status(), FsStatus::NotFound);
+    EXPECT_EQ(d.fs().reader(missing).error().error, read.error);
+
+    auto reader = d.fs().reader(readOnly);
+    ASSERT_TRUE(reader);
+    Bytes line;
+    ASSERT_TRUE((*reader)->next(line));
+    EXPECT_EQ(line, "old");
+    // An implementation that gave neither a writer nor a reason still failed.
+    EXPECT_EQ(openedOrWhy(std::unique_ptr<LineWriter>(), FsStatus::Ok).status(), FsStatus::Failed);
+}
+
 TEST(HostFileSystem, CopyReplacesTargetAndKeepsModificationTime) {
     TempDrive d;
     d.write("AUTOEXEC.BAT", "@ECHO OFF\r\n");

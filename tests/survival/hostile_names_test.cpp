@@ -34,7 +34,7 @@ TEST_P(HostileNames, MakeOneLineThatNamesNothing) {
     d.write("WINDOWS/SYSTEM/KRNL386.EXE", "MZ");
     d.write("WINDOWS/" + row.file, "MZ");
 
-    ASSERT_TRUE(WriteFileList(d.ui(), d.platform(), "NEW.LST"));
+    ASSERT_TRUE(WriteFileList(d.ui(), d.platform(), Store::at(d.platform()), "NEW.LST"));
     const std::vector<std::string> listed = splitCrlf(d.readStore("NEW.LST"));
     ASSERT_EQ(listed.size(), 3u) << d.readStore("NEW.LST");
 

@@ -187,7 +187,7 @@ TEST(ChangeCheckReadErrors, TheDateFileRewriteKeepsItsReadErrorsReason) {
         FaultyFileSystem faulty(d.fs());
         faulty.failReadsOf("DATE.DAT", row.error);
         Platform platform{faulty, d.clock(), d.programs()};
-        const RunContext run = RunContext::fromPlatform(platform);
+        const Store run = Store::at(platform);
         RunResult result;
         EXPECT_FALSE(
             dateFileRewritten(moveBase(faulty, run.dateFile, WatchedKind::WinIni, run.today, "261201"), run, result));

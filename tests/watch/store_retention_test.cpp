@@ -105,7 +105,7 @@ protected:
     }
     RunResult remove(int days) {
         RunResult result;
-        RemoveOldStoreFiles(drive.platform(), RunContext::fromPlatform(drive.platform()), days, result);
+        RemoveOldStoreFiles(drive.platform(), Store::at(drive.platform()), days, result);
         return result;
     }
     TempDrive drive;
@@ -235,7 +235,7 @@ TEST(StoreRetentionOnAPrefix, TheDaysSecondCheckStillHasItsBase) {
     RunResult first = ChangeCheck(p.ui(), p.platform(), CheckMode::OnDemand);
     ASSERT_FALSE(first.failure);
     ASSERT_FALSE(first.registryCheckFile.empty());
-    RemoveOldStoreFiles(p.platform(), RunContext::fromPlatform(p.platform()), 10, first);
+    RemoveOldStoreFiles(p.platform(), Store::at(p.platform()), 10, first);
     EXPECT_FALSE(first.failure);
     EXPECT_TRUE(p.storeHas("RS261102.REG"));
     EXPECT_TRUE(p.storeHas("RS261220.REG"));
@@ -266,7 +266,7 @@ TEST(StoreRetentionAndTheDateFile, ARestoreAfterwardsFindsItsBases) {
     ASSERT_TRUE(initialiseDateFile(d.ui(), d.platform(), [](const Bytes&) {}));
     ASSERT_EQ(d.readStore("DATE.BAK"), "261101\r\n261105\r\n261101\r\n261101\r\n261101\r\n261101\r\n");
     RunResult kept;
-    RemoveOldStoreFiles(d.platform(), RunContext::fromPlatform(d.platform()), 10, kept);
+    RemoveOldStoreFiles(d.platform(), Store::at(d.platform()), 10, kept);
     EXPECT_FALSE(kept.failure);
     for (const char* base : {"W261105.INI", "S261101.INI", "261101.LST"}) EXPECT_TRUE(d.storeHas(base)) << base;
 

@@ -81,7 +81,7 @@ TEST(WriteFileListModel, SameBytesAsTheModelOnAMixedDrive) {
                                       {"WINDOWS/SYSTEM/FILE6.DLL", "34"}})
         if (::setxattr(drive.host(name).c_str(), "user.DOSATTRIB", value, std::strlen(value), 0) == 0) ++marked;
 
-    ASSERT_TRUE(WriteFileList(drive.ui(), drive.platform(), "T.LST"));
+    ASSERT_TRUE(WriteFileList(drive.ui(), drive.platform(), Store::at(drive.platform()), "T.LST"));
     const std::string expected = modelList(drive.host("WINDOWS"));
     EXPECT_EQ(drive.readStore("T.LST"), expected);
     // The model must see what the fixture made: 900 files, two more names,

@@ -25,7 +25,7 @@ TEST(WriteFileList, EveryOrdinaryFileGetsALineWhoseNameLeadsBackToIt) {
     drive.mkdir("WINDOWS/SUBDIR");
     drive.ui().setBusyPointer(true);
 
-    ASSERT_TRUE(WriteFileList(drive.ui(), drive.platform(), "T.LST"));
+    ASSERT_TRUE(WriteFileList(drive.ui(), drive.platform(), Store::at(drive.platform()), "T.LST"));
     EXPECT_FALSE(drive.ui().busyPointer());
 
     const std::vector<std::string> listed = splitCrlf(drive.readStore("T.LST"));
@@ -54,7 +54,7 @@ TEST(WriteFileList, ListThatCannotBeWrittenFails) {
     TempDrive drive;
     drive.write("WINDOWS/WIN.INI", "[windows]\r\n");
     drive.remove("WINDOWS/TORUMEK");
-    EXPECT_FALSE(WriteFileList(drive.ui(), drive.platform(), "T.LST"));
+    EXPECT_FALSE(WriteFileList(drive.ui(), drive.platform(), Store::at(drive.platform()), "T.LST"));
 }
 
 }  // namespace

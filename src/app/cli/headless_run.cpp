@@ -24,7 +24,7 @@
 #include "platform/no_programs.h"
 #include "platform/time_text.h"
 #include "platform/wine_prefix.h"
-#include "store/store_paths.h"
+#include "store/store.h"
 #include "watch/change_check.h"
 #include "watch/store_retention.h"
 
@@ -84,10 +84,11 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
     }
     // One run at a time writes a store; the lock goes when we return.
     const StoreLock lock = lockStore(platform);
+    const Store run = Store::at(platform);
     // A store no lock file can be made in goes on: its stages say why they fail.
     if (lock.state() == StoreLock::State::Busy || lock.state() == StoreLock::State::Refused) {
         if (lock.state() == StoreLock::State::Busy)
-            result.fail("waiting for the store", StorePaths::fromCurrentDirectory(fs).storeDir(),
+            result.fail("waiting for the store", run.paths.storeDir(),
                         "held by another run (process " + std::to_string(lock.holder()) + ") for " +
                             std::to_string(kStoreLockWait.count()) + " s");
         else
@@ -96,7 +97,7 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
         (void)std::fputs(failureLine(*result.failure, fs, text).c_str(), stderr);
         return exitStatusFor(result);
     }
-    const FilesBefore before = todaysBackupsBefore(fs, clock);
+    const FilesBefore before = todaysBackupsBefore(fs, run);
     const StoreFiles storeBefore = options.json ? storeFilesNow(*store) : StoreFiles();
     std::optional<int> mode = options.noDirs ? CheckMode::IniOnly : CheckMode::OnDemand;
     if (options.mode == CommandLineOptions::Mode::Startup) {
@@ -105,8 +106,7 @@ int runMode(const CommandLineOptions& options, const LocaleText& text, ReportOut
     }
     if (mode) result.append(ChangeCheck(ui, platform, *mode));
     // Only after a run that went to its end: the date file names its bases.
-    if (keepDays.value_or(0) > 0 && !result.failure)
-        RemoveOldStoreFiles(platform, RunContext::fromPlatform(platform), *keepDays, result);
+    if (keepDays.value_or(0) > 0 && !result.failure) RemoveOldStoreFiles(platform, run, *keepDays, result);
 
     // A check file the report cannot read becomes the run's failure.
     if (options.json)

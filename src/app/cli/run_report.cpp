@@ -68,9 +68,9 @@ std::string unreadText(RunResult& result, const Bytes& path, const FsError& erro
 // line once.
 std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const FilesBefore& before,
                           const LocaleText& text, RunResult& result) {
-    FsError opened;
-    std::unique_ptr<LineReader> reader = fs.openRead(written.path, &opened);
-    if (!reader) return unreadText(result, written.path, opened, trLater("cannot be read"), text);
+    Result<std::unique_ptr<LineReader>> opened = fs.reader(written.path);
+    if (!opened) return unreadText(result, written.path, opened.error(), trLater("cannot be read"), text);
+    std::unique_ptr<LineReader> reader = std::move(*opened);
     std::optional<std::vector<Bytes>> base;
     std::optional<std::vector<Bytes>> current;
     if (written.sectioned) {
@@ -100,9 +100,9 @@ std::string checkFileText(FileSystem& fs, const WrittenCheckFile& written, const
 // The registry's check file has no length limit: it is read a line at a
 // time, and an updated value's old and new data are paired for a person.
 std::string registryCheckFileText(FileSystem& fs, const Bytes& path, const LocaleText& text, RunResult& result) {
-    FsError opened;
-    std::unique_ptr<LineReader> reader = fs.openRead(path, &opened);
-    if (!reader) return unreadText(result, path, opened, trLater("cannot be read"), text);
+    Result<std::unique_ptr<LineReader>> opened = fs.reader(path);
+    if (!opened) return unreadText(result, path, opened.error(), trLater("cannot be read"), text);
+    std::unique_ptr<LineReader> reader = std::move(*opened);
     std::vector<Bytes> lines;
     Bytes line;
     while (reader->next(line)) lines.push_back(line);
@@ -142,12 +142,10 @@ std::string failureText(const RunFailure& failure, FileSystem& fs, const LocaleT
 
 }  // namespace
 
-FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock) {
-    const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    const Bytes today = dateStamp(clock);
+FilesBefore todaysBackupsBefore(FileSystem& fs, const Store& store) {
     FilesBefore before;
     for (IniKind kind : kIniKinds) {
-        const Bytes path = paths.store(generationBackupName(kind, today));
+        const Bytes path = store.paths.store(generationBackupName(kind, store.today));
         if (auto bytes = fs.readBytes(path, kMaxSectionedFile)) before.emplace(path, std::move(*bytes));
     }
     return before;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/cli/locale_text.h"
-#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "store/run_result.h"
+#include "store/store.h"
 
 namespace torumek {
 
@@ -13,7 +13,7 @@ namespace torumek {
 // of a change compares against that day's generation backup and then
 // replaces it; the report still needs the old one to place deleted lines.
 using FilesBefore = std::map<Bytes, std::string>;
-FilesBefore todaysBackupsBefore(FileSystem& fs, const Clock& clock);
+FilesBefore todaysBackupsBefore(FileSystem& fs, const Store& store);
 
 // What a run without the window prints on standard output: what the
 // check's stages found, in the words of the window's result labels (how

@@ -19,9 +19,8 @@
 #include "platform/cp932.h"
 #include "platform/host_programs.h"
 #include "platform/login_environment.h"
-#include "store/store_paths.h"
+#include "store/store.h"
 #include "watch/registry_stage.h"
-#include "watch/run_context.h"
 
 namespace torumek {
 
@@ -195,7 +194,7 @@ private:
         say(QStringLiteral("REGISTRYをもう一度チェックしています…"));
         ui_.setHandlerRunning(true);
         RunResult result;
-        const RunContext run = RunContext::fromPlatform(platform_);
+        const Store run = Store::at(platform_);
         withStoreLock(ui_, platform_, [&] { result.registry = RegistryStage(platform_, run, result); });
         showRegistryResult(ui_, platform_.fs, result.registry);
         ui_.setHandlerRunning(false);
