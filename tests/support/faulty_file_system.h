@@ -86,6 +86,7 @@ public:
     std::map<std::string, Result<std::string>> readFilesIn(const Bytes& dosFolder, std::string_view extension,
                                                            std::uint64_t maxBytes) override;
     std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
+    bool isReadOnly(const Bytes& dosPath) override { return inner_.isReadOnly(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
     void holdDirectoryFlushes(bool hold) override { inner_.holdDirectoryFlushes(hold); }
     Result<void> flushHeldDirectories() override;
