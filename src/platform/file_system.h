@@ -259,6 +259,12 @@ public:
     // The host path a DOS path resolves to (an existing file keeps its
     // on-disk case), for handing to host programs. nullopt for a bad path.
     virtual std::optional<HostPath> hostPath(const Bytes& dosPath) = 0;
+
+    // A regular file that remove() would refuse as read-only; false for any other, or one not there.
+    virtual bool isReadOnly(const Bytes& dosPath) {
+        static_cast<void>(dosPath);
+        return false;
+    }
 };
 
 // Convenience over LineWriter: the whole file as these lines.

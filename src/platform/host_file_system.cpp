@@ -377,6 +377,14 @@ Result<void> HostFileSystem::remove(const Bytes& dosPath) {
     return FsError();
 }
 
+bool HostFileSystem::isReadOnly(const Bytes& dosPath) {
+    std::string host;
+    bool exists = false;
+    if (impl_->paths.resolveCareful(dosPath, host, &exists) != FsStatus::Ok || !exists) return false;
+    struct stat st {};
+    return ::stat(host.c_str(), &st) == 0 && readOnlyFile(st);
+}
+
 Result<void> HostFileSystem::move(const Bytes& fromDosPath, const Bytes& toDosPath) {
     FsError status;
     struct stat src {};

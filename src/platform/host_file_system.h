@@ -27,6 +27,7 @@ public:
     Result<void> copy(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     Result<void> copySharing(const Bytes& fromDosPath, const Bytes& toDosPath, const Bytes& earlierDosPath) override;
     Result<void> remove(const Bytes& dosPath) override;
+    bool isReadOnly(const Bytes& dosPath) override;
     Result<void> move(const Bytes& fromDosPath, const Bytes& toDosPath) override;
     void holdDirectoryFlushes(bool hold) override;
     Result<void> flushHeldDirectories() override;

@@ -155,6 +155,10 @@ void RemoveOldStoreFiles(Platform& platform, const Store& run, int days, RunResu
     }
 
     for (auto& [group, members] : groups) {
+        // A read-only undo file or INI copy keeps its check file: neither stays alone.
+        if (members.size() > 1 && std::any_of(members.begin(), members.end(),
+                                              [&](const Bytes& name) { return fs.isReadOnly(run.paths.store(name)); }))
+            continue;
         std::sort(members.begin(), members.end(), checkFileFirst);
         for (const Bytes& name : members) {
             const Bytes path = run.paths.store(name);

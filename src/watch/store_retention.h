@@ -10,8 +10,9 @@ namespace torumek {
 // line of the date file or of DATE.BAK holds, nor the newest registry base
 // of each file before today, nor one whose stamp may lie after today (a
 // stamp holds no century); nothing at all when the date file, or a DATE.BAK
-// that is there, cannot be read whole. A read-only file is kept, and so is
-// the undo file of a check file that stays. What was removed, and a removal
+// that is there, cannot be read whole. A read-only file is kept with what
+// goes with it: a check file with its undo file, a check file or trace file
+// with its read-only undo file or INI copy. What was removed, and a removal
 // that failed, go to `result`.
 void RemoveOldStoreFiles(Platform& platform, const Store& run, int days, RunResult& result);
 

@@ -12,6 +12,7 @@
 #include "cli/program_run.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
+#include "support/temp_prefix.h"
 #include "watch/change_check.h"
 
 namespace torumek {
@@ -172,6 +173,85 @@ TEST_F(BuiltLocales, TraceReportIsTranslatedButNotItsFile) {
                          0),
               0u)
         << kept;
+}
+
+// The trace report's notes, what it left out and what it could not do, and the step of the error line,
+// in the user's language; the C locale and the trace file keep the English.
+TEST_F(BuiltLocales, TraceNotesAndFailedStepsFollowTheMessagesLocale) {
+    const std::string displayClass =
+        "System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\\\0000";
+    const std::string rule =
+        "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000] "
+        "\"DriverDateData\"";
+    struct Words {
+        std::string lang, leftOut, unread, notDone, error;
+    };
+    const Words kWords[] = {
+        {"ja_JP.UTF-8", "\nレジストリ: 1 件の変更を除外しました。規則 " + rule + " (組み込み)\n",
+         "\n  (読めません: after: over the 4 MB limit。行ごとには比較していません)\n",
+         "\nできなかったこと: レジストリの除外リストの読み込み: ", "torumek: レジストリの除外リストの読み込み: "},
+        {"C", "\nregistry: 1 change left out by the rule " + rule + " (built in)\n",
+         "\n  (cannot be read after: over the 4 MB limit; not compared line by line)\n",
+         "\nnot done: reading the registry ignore list: ", "torumek: reading the registry ignore list: "},
+    };
+    for (const Words& w : kWords) {
+        SCOPED_TRACE(w.lang);
+        fixtures::TempPrefix prefix;
+        prefix.write("system.reg",
+                     fixtures::wineRegistry("REGISTRY\\\\Machine",
+                                            "[" + displayClass + "] 1797740845\n\"DriverDateData\"=hex:01,02\n"));
+        prefix.write("drive_c/windows/win.ini", "[windows]\r\n");
+        std::vector<std::string> e = env(w.lang);
+        e.emplace_back("HOME=/nonexistent");
+        const ProgramRun changed =
+            runTorumek({"--root", prefix.prefix(), "--trace", "--", "sh", "-c",
+                        "sed -i s/hex:01,02/hex:03,04/ " + prefix.host("system.reg") +
+                            "; head -c 5000000 /dev/zero | tr '\\0' x >> " + prefix.host("drive_c/windows/win.ini")},
+                       e);
+        ASSERT_EQ(changed.status, 1) << changed.err;
+        EXPECT_NE(changed.out.find(w.leftOut), std::string::npos) << changed.out;
+        EXPECT_NE(changed.out.find(w.unread), std::string::npos) << changed.out;
+        const std::size_t name = changed.out.find(prefix.host("drive_c/windows/torumek/T"));
+        ASSERT_NE(name, std::string::npos) << changed.out;
+        const std::string kept = fixtures::readHostFile(changed.out.substr(name, changed.out.find('\n') - name));
+        EXPECT_NE(kept.find("\r\nregistry: 1 change left out by the rule " + rule + " (built in)\r\n"),
+                  std::string::npos)
+            << kept;
+        EXPECT_NE(kept.find("\r\n  (cannot be read after: over the 4 MB limit; not compared line by line)\r\n"),
+                  std::string::npos)
+            << kept;
+
+        // A folder where the list of registry changes to leave out belongs: the registry is not compared.
+        prefix.mkdir("drive_c/windows/torumek/REGSKIP.TXT");
+        const ProgramRun ended = runTorumek({"--root", prefix.prefix(), "--trace", "--", "true"}, e);
+        ASSERT_EQ(ended.status, 3) << ended.err;
+        EXPECT_NE(ended.out.find(w.notDone + prefix.host("drive_c/windows/torumek/REGSKIP.TXT") + ": "),
+                  std::string::npos)
+            << ended.out;
+        EXPECT_EQ(ended.err.rfind(w.error + prefix.host("drive_c/windows/torumek/REGSKIP.TXT") + ": ", 0), 0u)
+            << ended.err;
+        const std::size_t kept2 = ended.out.find(prefix.host("drive_c/windows/torumek/T"));
+        ASSERT_NE(kept2, std::string::npos) << ended.out;
+        const std::string file = fixtures::readHostFile(ended.out.substr(kept2, ended.out.find('\n') - kept2));
+        EXPECT_NE(file.find("\r\nnot done: reading the registry ignore list: "), std::string::npos) << file;
+    }
+}
+
+// The step of a check's failure line, as a person reads it, and its JSON, which a program reads.
+TEST_F(BuiltLocales, FailedStepOfACheckFollowsTheMessagesLocale) {
+    IniDrive d;
+    d.remove("WINDOWS/TORUMEK/date.dat");
+    d.mkdir("WINDOWS/TORUMEK/date.dat");
+    const std::string dateFile = d.root() + "/WINDOWS/TORUMEK/date.dat";
+    const ProgramRun ja = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("ja_JP.UTF-8"));
+    EXPECT_EQ(ja.status, 3);
+    EXPECT_EQ(ja.err.rfind("torumek: 日付ファイルの読み込み: " + dateFile, 0), 0u) << ja.err;
+    const ProgramRun c = runTorumek({"--root", d.root(), "--check", "--no-dirs"}, env("C"));
+    EXPECT_EQ(c.err.rfind("torumek: reading the date file: " + dateFile, 0), 0u) << c.err;
+    const ProgramRun json = runTorumek({"--root", d.root(), "--check", "--no-dirs", "--json"}, env("ja_JP.UTF-8"));
+    EXPECT_NE(json.out.find("\"reading the date file\""), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("日付"), std::string::npos) << json.out;
+    EXPECT_EQ(json.err.find("日付"), std::string::npos) << json.err;
 }
 
 TEST(LocaleText, NoLocaleMeansUtf8) {

@@ -92,6 +92,7 @@ public:
     Result<void, SnapshotFailure> takeSnapshot(const SnapshotScope& scope,
                                                const std::function<bool(const SnapshotEntry&)>& visit) override;
     std::optional<HostPath> hostPath(const Bytes& dosPath) override { return inner_.hostPath(dosPath); }
+    bool isReadOnly(const Bytes& dosPath) override { return inner_.isReadOnly(dosPath); }
     std::optional<FileFault> lastListingFault() const override { return inner_.lastListingFault(); }
     void holdDirectoryFlushes(bool hold) override { inner_.holdDirectoryFlushes(hold); }
     Result<void> flushHeldDirectories() override;

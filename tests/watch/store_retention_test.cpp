@@ -183,7 +183,8 @@ TEST_F(StoreRetention, ADateBackupThatCannotBeReadLetsNothingGo) {
 }
 
 // A read-only file stays without ending the run, and what goes with it
-// stays too: a check file keeps its undo file.
+// stays too: a check file keeps its undo file, and a read-only undo file or
+// INI copy keeps its check file, so that neither stays alone.
 struct ReadOnlyCase {
     const char* label;
     const char* readOnly;
@@ -210,8 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadOnlyCase{"file list", "261105.LST", {"261105.LST"}, {"261105.lst", "L261105.chk"}},
                       ReadOnlyCase{"registry check file", "R261105.CHK", {"R261105.CHK", "U261105.REG"}, {}},
                       ReadOnlyCase{"trace report", "T261105A.CHK", {"T261105A.CHK", "T261105A.REG"}, {"t261105b.chk"}},
-                      // The check file has gone by then; the undo file still applies alone.
-                      ReadOnlyCase{"undo file", "U261105.REG", {"U261105.REG"}, {"R261105.CHK"}}),
+                      ReadOnlyCase{"undo file", "U261105.REG", {"U261105.REG", "R261105.CHK"}, {}},
+                      ReadOnlyCase{"trace undo file",
+                                   "T261105A.REG",
+                                   {"T261105A.REG", "T261105A.CHK", "T261105A.B00"},
+                                   {"t261105b.chk"}},
+                      ReadOnlyCase{"trace INI copy",
+                                   "T261105A.B00",
+                                   {"T261105A.B00", "T261105A.A00", "T261105A.CHK", "T261105A.REG"},
+                                   {"t261105b.chk"}}),
     fixtures::rowLabel<ReadOnlyCase>);
 
 // On a prefix: the day's first check reports a registry change against a

@@ -27,6 +27,7 @@
 
 using namespace torumek;
 using fixtures::child;
+using fixtures::column;
 using fixtures::qs;
 
 namespace {
@@ -36,12 +37,6 @@ const std::string kLong(300, 'x');
 std::string systemReg(const std::string& body) {
     return fixtures::wineRegistry("REGISTRY\\\\Machine",
                                   "[Software\\\\Wine] 1797740845\n#time=1dd9040cf29fa70\n" + body);
-}
-
-QStringList column(QTableView* table, int c) {
-    QStringList out;
-    for (int r = 0; r < table->model()->rowCount(); ++r) out << table->model()->index(r, c).data().toString();
-    return out;
 }
 
 }  // namespace

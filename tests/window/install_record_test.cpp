@@ -36,6 +36,7 @@
 
 using namespace torumek;
 using fixtures::child;
+using fixtures::column;
 using fixtures::qs;
 
 namespace {
@@ -85,12 +86,6 @@ QStringList childrenOfThisProcess() {
         rest >> state >> ppid;
         if (ppid == self) out << QString::fromStdString(line);
     }
-    return out;
-}
-
-QStringList column(QTableView* table, int c) {
-    QStringList out;
-    for (int r = 0; r < table->model()->rowCount(); ++r) out << table->model()->index(r, c).data().toString();
     return out;
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/command_line_place.h"
+#include "app/window/install_layout.h"
 
 #include "support/table_rows.h"
 

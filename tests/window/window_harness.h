@@ -3,6 +3,7 @@
 // small helpers the window tests share.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -54,5 +55,12 @@ T* child(QObject& form, const char* name) {
 }
 
 inline QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The texts of column `c` of a table, top to bottom.
+inline QStringList column(QTableView* table, int c) {
+    QStringList out;
+    for (int r = 0; r < table->model()->rowCount(); ++r) out << table->model()->index(r, c).data().toString();
+    return out;
+}
 
 }  // namespace torumek::fixtures

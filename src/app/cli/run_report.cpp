@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/cli/step_words.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932_text.h"
 #include "platform/drive_owner.h"
@@ -134,7 +135,7 @@ std::string undoLine(FileSystem& fs, const Bytes& undoFile, const LocaleText& te
 
 // "STEP: HOST PATH: REASON", as the failure line and the report say it.
 std::string failureText(const RunFailure& failure, FileSystem& fs, const LocaleText& text) {
-    std::string line = text.fromUtf8(failure.step);
+    std::string line = text.fromUtf8(shownStepWords(failure.step));
     if (!failure.path.empty()) line += ": " + hostPathText(fs, failure.path, text);
     if (!failure.reason.empty()) line += ": " + text.fromUtf8(failure.reason);
     return line;

@@ -1,5 +1,6 @@
 #include "app/cli/trace_report.h"
 
+#include "app/cli/step_words.h"
 #include "app/cli/undo_line.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
@@ -74,11 +75,13 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
     for (const IniFileChange& ini : r.ini) {
         out.push_back({word(forPerson, "INI file "), host(ini.hostPath)});
         if (ini.status == IniFileChange::Status::Unread)
-            out.push_back({cp932("  (cannot be read " + ini.unread + "; not compared line by line)")});
+            out.push_back({cp932("  "), word(forPerson, "(cannot be read %s; not compared line by line)", ini.unread)});
         if (ini.status == IniFileChange::Status::Abandoned)
-            out.push_back({cp932("  (comparison abandoned: " + ini.unread + ")")});
+            out.push_back({cp932("  "), word(forPerson, "(comparison abandoned: %s)", ini.unread)});
         if (ini.byKey)
-            out.push_back({cp932("  (compared by section and key: more changes than the line comparison holds)")});
+            out.push_back(
+                {cp932("  "),
+                 word(forPerson, "(compared by section and key: more changes than the line comparison holds)")});
         for (const Bytes& line : ini.lines) out.push_back({cp932("  " + line)});
     }
     if (!r.registry.empty()) out.push_back({word(forPerson, "registry")});
@@ -88,19 +91,25 @@ std::vector<Line> reportLines(const TraceReport& r, bool forPerson) {
         for (const Bytes& line : r.registry) out.push_back({cp932("  " + line)});
     }
     for (const TraceReport::LeftOut& l : r.registryLeftOut) {
-        Line line{cp932("registry: " + std::to_string(l.count) + (l.count == 1 ? " change" : " changes") +
-                        " left out by the rule " + l.rule)};
+        const std::string count = std::to_string(l.count);
+        Line line{forPerson ? utf8(filled(trn("registry: %s change left out by the rule ",
+                                              "registry: %s changes left out by the rule ", l.count),
+                                          {count}))
+                            : cp932("registry: " + count + (l.count == 1 ? " change" : " changes") +
+                                    " left out by the rule "),
+                  cp932(l.rule)};
         if (l.shipped) {
-            line.push_back(cp932(" (built in)"));
+            line.push_back(word(forPerson, " (built in)"));
         } else {
             line.insert(line.end(), {cp932(" ("), host(r.ignoreList), cp932(")")});
         }
         out.push_back(std::move(line));
     }
     for (const TraceReport::NotDone& n : r.notDone) {
-        Line line{cp932("not done: " + n.step + ": ")};
+        Line line{word(forPerson, "not done: %s: ", forPerson ? shownStepWords(n.step) : n.step)};
         if (!n.path.empty()) line.insert(line.end(), {host(n.path), cp932(": ")});
-        line.push_back(cp932(hostNameToCp932(n.reason) + " (" + n.lacking + ")"));
+        line.push_back(cp932(hostNameToCp932(n.reason)));
+        line.push_back(word(forPerson, " (%s)", forPerson ? shownStepWords(n.lacking) : n.lacking));
         out.push_back(std::move(line));
     }
     return out;

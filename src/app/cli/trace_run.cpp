@@ -9,6 +9,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/json_report.h"
 #include "app/cli/locale_text.h"
+#include "app/cli/step_words.h"
 #include "app/cli/trace_ini_copies.h"
 #include "app/cli/trace_report.h"
 #include "app/cli/wineserver_wait.h"
@@ -247,7 +248,7 @@ private:
     }
 
     static std::string errorLine(const std::string& step, const std::string& hostPath, const std::string& reason) {
-        std::string line = "torumek: " + step;
+        std::string line = std::string("torumek: ") + shownStepWords(step);
         if (!hostPath.empty()) line += ": " + hostPath;
         if (!reason.empty()) line += ": " + reason;
         return line;

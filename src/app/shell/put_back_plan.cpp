@@ -1,12 +1,12 @@
 #include "app/shell/put_back_plan.h"
 
 #include "app/shell/change_rows.h"
+#include "app/shell/undo_file_summary.h"
 #include "browser/dropped_file.h"
 #include "platform/cp932.h"
 #include "platform/cp932_text.h"
 #include "platform/utf8.h"
 #include "store/check_file_format.h"
-#include "store/registry_names.h"
 #include "store/run_result.h"
 #include "store/store_paths.h"
 #include "store/trace_names.h"
@@ -154,13 +154,8 @@ PutBackPlan putBackPlan(FileSystem& fs, const Bytes& storeName) {
     const ChangeFileKind kind = changeFileKind(storeName);
     if (!isPlainFileName(storeName) || (kind != ChangeFileKind::Registry && kind != ChangeFileKind::Trace)) return plan;
     const StorePaths paths = StorePaths::fromCurrentDirectory(fs);
-    if (kind == ChangeFileKind::Registry) {
-        const Bytes stem = storeName.substr(0, storeName.rfind('.'));
-        if (stem.size() == 7) readUndoFile(fs, paths.store(registryUndoFileName(stem.substr(1))), plan);
-        return plan;
-    }
-    readUndoFile(fs, paths.store(traceUndoFileOf(storeName)), plan);
-    readIniCopies(fs, paths, storeName, plan);
+    if (const std::optional<Bytes> undo = undoFileNameFor(storeName)) readUndoFile(fs, paths.store(*undo), plan);
+    if (kind == ChangeFileKind::Trace) readIniCopies(fs, paths, storeName, plan);
     return plan;
 }
 

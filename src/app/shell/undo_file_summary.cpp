@@ -5,7 +5,9 @@
 #include "app/shell/control_escapes.h"
 #include "platform/cp932_text.h"
 #include "platform/utf8.h"
+#include "store/registry_names.h"
 #include "store/store_paths.h"
+#include "store/trace_names.h"
 
 namespace torumek {
 
@@ -54,10 +56,10 @@ std::optional<Bytes> undoFileNameFor(const Bytes& storeName) {
         return true;
     };
     if (upper.size() == 11 && upper[0] == 'R' && digits(1, 6) && upper.substr(7) == ".CHK")
-        return "U" + upper.substr(1, 6) + ".REG";
+        return registryUndoFileName(upper.substr(1, 6));
     if (upper.size() == 12 && upper[0] == 'T' && digits(1, 6) && upper[7] >= 'A' && upper[7] <= 'Z' &&
         upper.substr(8) == ".CHK")
-        return upper.substr(0, 8) + ".REG";
+        return traceUndoFileOf(upper);
     return std::nullopt;
 }
 

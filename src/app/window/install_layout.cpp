@@ -10,6 +10,11 @@ std::vector<std::string> manualCandidates(const std::string& programPath) {
     return {(dir / manual).string(), (dir.parent_path().parent_path() / manual).string()};
 }
 
+std::vector<std::string> commandLineCandidates(const std::string& programPath) {
+    const std::filesystem::path dir = std::filesystem::path(programPath).parent_path();
+    return {(dir / "torumek").string(), (dir.parent_path().parent_path() / "bin" / "torumek").string()};
+}
+
 std::vector<std::string> localeCandidates(const std::string& programPath) {
     const std::filesystem::path dir = std::filesystem::path(programPath).parent_path();
     return {(dir / "locale").string(), (dir.parent_path().parent_path() / "share" / "locale").string()};
@@ -32,6 +37,12 @@ std::optional<std::string> firstForThisProgram(Candidates candidates, Exists exi
 
 std::optional<std::string> installedManual() {
     return firstForThisProgram(manualCandidates, [](const std::string& p, std::error_code& ec) {
+        return std::filesystem::is_regular_file(p, ec);
+    });
+}
+
+std::optional<std::string> installedCommandLine() {
+    return firstForThisProgram(commandLineCandidates, [](const std::string& p, std::error_code& ec) {
         return std::filesystem::is_regular_file(p, ec);
     });
 }

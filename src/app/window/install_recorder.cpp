@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <utility>
 
-#include "app/window/command_line_place.h"
+#include "app/window/install_layout.h"
 #include "app/window/install_trace.h"
 #include "app/window/qt_text.h"
 #include "platform/cp932.h"

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace torumek {
+
+// A failure's step, or what a report lacks for it, in the user's language when it is one of the
+// command line's own texts; anything else as it is. For the lines a person reads alone: JSON and the
+// store's files keep the English.
+const char* shownStepWords(const std::string& english);
+
+}  // namespace torumek
