@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "browser/dropped_file.h"
-#include "platform/controls.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
 
 namespace torumek {
