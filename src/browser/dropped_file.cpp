@@ -29,28 +29,30 @@ bool isPlainFileName(const Bytes& name) {
     return true;
 }
 
-std::optional<DroppedFile> readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source) {
-    const Bytes selected = ui.selectedText(source);
-    if (selected.empty()) return std::nullopt;
-
+std::optional<DroppedFile> droppedStoreFile(const StorePaths& paths, const Bytes& item) {
+    if (item.empty()) return std::nullopt;
     DroppedFile file;
-    if (source == ListId::List1) {
-        file.from = DroppedFile::From::Store;
-        file.name = selected;
-        if (isPlainFileName(file.name)) file.firstPath = paths.store(file.name);
-    } else {
-        file.from = DroppedFile::From::Windows;
-        const std::optional<Bytes> name = nameInCheckLine(selected);
-        if (!name) return std::nullopt;
-        file.name = *name;
-        // Only a file directly in WINDOWS or directly in WINDOWS\SYSTEM.
-        const bool inSystem = hasSystemPrefix(file.name);
-        if (isPlainFileName(inSystem ? file.name.substr(kSystemPrefix.size()) : file.name)) {
-            file.firstPath = paths.windows(file.name);
-            // With the prefix the first path is already the system directory;
-            // a second try there would reach SYSTEM\SYSTEM.
-            if (!inSystem) file.secondPath = paths.system(file.name);
-        }
+    file.from = DroppedFile::From::Store;
+    file.name = item;
+    if (isPlainFileName(file.name)) file.firstPath = paths.store(file.name);
+    file.extension = upperAscii(lastCharacters(file.name, 3));
+    return file;
+}
+
+std::optional<DroppedFile> droppedCheckLineFile(const StorePaths& paths, const Bytes& line) {
+    if (line.empty()) return std::nullopt;
+    const std::optional<Bytes> name = nameInCheckLine(line);
+    if (!name) return std::nullopt;
+    DroppedFile file;
+    file.from = DroppedFile::From::Windows;
+    file.name = *name;
+    // Only a file directly in WINDOWS or directly in WINDOWS\SYSTEM.
+    const bool inSystem = hasSystemPrefix(file.name);
+    if (isPlainFileName(inSystem ? file.name.substr(kSystemPrefix.size()) : file.name)) {
+        file.firstPath = paths.windows(file.name);
+        // With the prefix the first path is already the system directory;
+        // a second try there would reach SYSTEM\SYSTEM.
+        if (!inSystem) file.secondPath = paths.system(file.name);
     }
     file.extension = upperAscii(lastCharacters(file.name, 3));
     return file;

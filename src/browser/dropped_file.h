@@ -2,13 +2,12 @@
 #include <optional>
 
 #include "platform/bytes.h"
-#include "platform/controls.h"
 #include "store/store_paths.h"
 
 namespace torumek {
 
-// The file a drop carries: a store file from List1, or the file a
-// check-file line in List2 names in the Windows or system directory.
+// The file a drop carries: a store file, or the file a check-file line
+// names in the Windows or system directory.
 struct DroppedFile {
     enum class From { Store, Windows };
     From from = From::Store;
@@ -23,9 +22,12 @@ struct DroppedFile {
     std::optional<Bytes> secondPath;
 };
 
-// Works the dropped file out from the selected item of the source list;
-// nullopt without a selected item or for a line that names no file.
-std::optional<DroppedFile> readDroppedFile(const Controls& ui, const StorePaths& paths, ListId source);
+// The store file a store listing's item names; nullopt for an empty item.
+std::optional<DroppedFile> droppedStoreFile(const StorePaths& paths, const Bytes& item);
+
+// The file a check-file line names in the Windows or system directory;
+// nullopt for an empty line or one that names no file.
+std::optional<DroppedFile> droppedCheckLineFile(const StorePaths& paths, const Bytes& line);
 
 // The name a check-file line carries: from just after its first "=" to the
 // third character after its first "."; nullopt without either.

@@ -2,11 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
-#include "browser/dropped_file.h"
 #include "browser/picture_file.h"
-#include "platform/cp932.h"
-#include "store/store_paths.h"
 
 namespace torumek {
 
@@ -68,7 +66,7 @@ bool ownedForWriting(Platform& platform, const DroppedFile& file, OpenWith actio
     return parted == FsStatus::Ok || parted == FsStatus::NotFound;
 }
 
-Outcome openAt(Controls& ui, Platform& platform, OpenWith action, const Bytes& path) {
+Outcome openAt(Platform& platform, OpenWith action, const Bytes& path, std::optional<Picture>& shown) {
     switch (action) {
         case OpenWith::Notepad: return startTool(platform, "Notepad", path);
         case OpenWith::Write: return startTool(platform, "WRITE", path);
@@ -82,7 +80,7 @@ Outcome openAt(Controls& ui, Platform& platform, OpenWith action, const Bytes& p
             if (!bytes) return Outcome::Failed;
             const auto picture = decodePicture(*bytes);
             if (!picture) return Outcome::Failed;
-            ui.setPicture(*picture);
+            shown = *picture;
             return Outcome::Opened;
         }
     }
@@ -91,36 +89,32 @@ Outcome openAt(Controls& ui, Platform& platform, OpenWith action, const Bytes& p
 
 }  // namespace
 
-void Image1_DragDrop(Controls& ui, Platform& platform, ListId source) {
-    const StorePaths paths = StorePaths::fromCurrentDirectory(platform.fs);
-    const std::optional<DroppedFile> file = readDroppedFile(ui, paths, source);
-    if (!file) return;
-
-    std::optional<Bytes> path = file->firstPath;
+DropOpening openDroppedFile(Platform& platform, const DroppedFile& file) {
+    std::optional<Bytes> path = file.firstPath;
     bool secondTried = false;
     for (;;) {
-        ui.clearPicture();
-        const OpenRow* row = findRow(file->extension);
+        const OpenRow* row = findRow(file.extension);
         if (!row) break;
         // A name that would leave its directory names no file there: given
         // up quietly, as one that is in neither directory.
-        if (!path) return;
-        if (!ownedForWriting(platform, *file, row->action, *path)) break;
-        const Outcome outcome = openAt(ui, platform, row->action, *path);
-        if (outcome == Outcome::Opened) return;
+        if (!path) return {DropOpening::Outcome::GivenUp, std::nullopt};
+        if (!ownedForWriting(platform, file, row->action, *path)) break;
+        std::optional<Picture> picture;
+        const Outcome outcome = openAt(platform, row->action, *path, picture);
+        if (outcome == Outcome::Opened) return {DropOpening::Outcome::Opened, std::move(picture)};
         // A named Windows file that is not there is looked for in the system
         // directory, then given up quietly. A store file has no second place.
-        if (outcome == Outcome::Missing && file->from == DroppedFile::From::Windows) {
-            if (!secondTried && file->secondPath) {
-                path = file->secondPath;
+        if (outcome == Outcome::Missing && file.from == DroppedFile::From::Windows) {
+            if (!secondTried && file.secondPath) {
+                path = file.secondPath;
                 secondTried = true;
                 continue;
             }
-            return;
+            return {DropOpening::Outcome::GivenUp, std::nullopt};
         }
         break;
     }
-    ui.messageBox(sj("ファイルが開けません"), BoxStyle::Stop, "Torumek");
+    return {DropOpening::Outcome::CannotOpen, std::nullopt};
 }
 
 }  // namespace torumek

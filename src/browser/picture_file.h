@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/controls.h"
+#include "platform/picture.h"
 
 namespace torumek {
 

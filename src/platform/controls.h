@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/picture.h"
 
 namespace torumek {
 
@@ -36,14 +37,6 @@ struct Rgb {
 inline constexpr Rgb kMagenta{128, 0, 128};  // work in progress, changes
 inline constexpr Rgb kDarkBlue{0, 0, 128};   // a comparison without change
 inline constexpr Rgb kLightGrey{192, 192, 192};
-
-// A decoded picture for Image1: width x height pixels, 0xAARRGGBB, rows top
-// to bottom.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
 
 // Message box styles: 0 plain, 16 stop, 48 exclamation, 64 information;
 // always one OK button.

@@ -42,9 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineNameCase{"DotBeforeEquals", "追加 .EXE =X", std::nullopt}, LineNameCase{"Empty", "", std::nullopt}),
     rowLabel<LineNameCase>);
 
+// Where the dropped item comes from: a store listing or a check file.
+enum class Item { Store, CheckLine };
+
+std::optional<DroppedFile> droppedFile(const StorePaths& paths, Item item, const Bytes& text) {
+    return item == Item::Store ? droppedStoreFile(paths, text) : droppedCheckLineFile(paths, text);
+}
+
 struct PathCase {
     const char* label;
-    ListId source;
+    Item source;
     const char* item;  // UTF-8
     const char* extension;
     std::optional<const char*> first;  // nullopt: no path may be built
@@ -57,11 +64,8 @@ class DroppedFilePaths : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(DroppedFilePaths, NameRulesFirstThenPathsOnlyForSafeNames) {
     const PathCase& c = GetParam();
-    HeadlessControls ui;
     const StorePaths paths('D');
-    fillList(ui, ListId::List1, {"L261220.chk"}, 0);
-    fillList(ui, c.source, {sj(c.item)}, 0);
-    const std::optional<DroppedFile> file = readDroppedFile(ui, paths, c.source);
+    const std::optional<DroppedFile> file = droppedFile(paths, c.source, sj(c.item));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->extension, sj(c.extension));
     ASSERT_EQ(file->firstPath.has_value(), c.first.has_value());
@@ -77,39 +81,37 @@ TEST_P(DroppedFilePaths, NameRulesFirstThenPathsOnlyForSafeNames) {
 INSTANTIATE_TEST_SUITE_P(
     Items, DroppedFilePaths,
     ::testing::Values(
-        PathCase{"LowerCaseStoreName", ListId::List1, "w261201.ini", "INI", "D:\\WINDOWS\\TORUMEK\\w261201.ini",
+        PathCase{"LowerCaseStoreName", Item::Store, "w261201.ini", "INI", "D:\\WINDOWS\\TORUMEK\\w261201.ini",
                  std::nullopt},
-        PathCase{"DateFile", ListId::List1, "DATE.DAT", "DAT", "D:\\WINDOWS\\TORUMEK\\DATE.DAT", std::nullopt},
-        PathCase{"WindowsThenSystem", ListId::List2, "追加 =readme.txt 2026", "TXT", "D:\\WINDOWS\\readme.txt",
+        PathCase{"DateFile", Item::Store, "DATE.DAT", "DAT", "D:\\WINDOWS\\TORUMEK\\DATE.DAT", std::nullopt},
+        PathCase{"WindowsThenSystem", Item::CheckLine, "追加 =readme.txt 2026", "TXT", "D:\\WINDOWS\\readme.txt",
                  "D:\\WINDOWS\\SYSTEM\\readme.txt"},
-        PathCase{"SystemPrefix", ListId::List2, "追加 =SYSTEM\\FOO.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\FOO.EXE",
+        PathCase{"SystemPrefix", Item::CheckLine, "追加 =SYSTEM\\FOO.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\FOO.EXE",
                  std::nullopt},
-        PathCase{"LowerCaseSystemPrefix", ListId::List2, "追加 =system\\foo.exe", "EXE", "D:\\WINDOWS\\system\\foo.exe",
-                 std::nullopt},
-        PathCase{"DoubleByteName", ListId::List2, "追加 =SYSTEM\\表.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\表.EXE",
+        PathCase{"LowerCaseSystemPrefix", Item::CheckLine, "追加 =system\\foo.exe", "EXE",
+                 "D:\\WINDOWS\\system\\foo.exe", std::nullopt},
+        PathCase{"DoubleByteName", Item::CheckLine, "追加 =SYSTEM\\表.EXE", "EXE", "D:\\WINDOWS\\SYSTEM\\表.EXE",
                  std::nullopt},
         // The name ends three characters after its first ".".
-        PathCase{"ParentsOfParents", ListId::List2, "追加 =..\\..\\v0.txt", ".\\.", std::nullopt, std::nullopt},
-        PathCase{"SystemThenParents", ListId::List2, "追加 =SYSTEM\\..\\..\\x.EXE", ".\\.", std::nullopt, std::nullopt},
-        PathCase{"SystemSubdirectory", ListId::List2, "追加 =SYSTEM\\SUB\\X.TXT", "TXT", std::nullopt, std::nullopt},
-        PathCase{"Store", ListId::List2, "追加 =TORUMEK\\DATE.DAT", "DAT", std::nullopt, std::nullopt},
-        PathCase{"DriveRelative", ListId::List2, "追加 =C:X.TXT", "TXT", std::nullopt, std::nullopt},
-        PathCase{"Slash", ListId::List2, "追加 =sub/X.TXT", "TXT", std::nullopt, std::nullopt},
-        PathCase{"RootOfTheDrive", ListId::List2, "追加 =\\X.TXT", "TXT", std::nullopt, std::nullopt},
-        PathCase{"Dot", ListId::List2, "追加 =.", ".", std::nullopt, std::nullopt},
-        PathCase{"StoreParent", ListId::List1, "..\\WIN.INI", "INI", std::nullopt, std::nullopt},
-        PathCase{"StoreSubdirectory", ListId::List1, "SUB\\X.INI", "INI", std::nullopt, std::nullopt},
-        PathCase{"StoreDriveRelative", ListId::List1, "C:X.INI", "INI", std::nullopt, std::nullopt}),
+        PathCase{"ParentsOfParents", Item::CheckLine, "追加 =..\\..\\v0.txt", ".\\.", std::nullopt, std::nullopt},
+        PathCase{"SystemThenParents", Item::CheckLine, "追加 =SYSTEM\\..\\..\\x.EXE", ".\\.", std::nullopt,
+                 std::nullopt},
+        PathCase{"SystemSubdirectory", Item::CheckLine, "追加 =SYSTEM\\SUB\\X.TXT", "TXT", std::nullopt, std::nullopt},
+        PathCase{"Store", Item::CheckLine, "追加 =TORUMEK\\DATE.DAT", "DAT", std::nullopt, std::nullopt},
+        PathCase{"DriveRelative", Item::CheckLine, "追加 =C:X.TXT", "TXT", std::nullopt, std::nullopt},
+        PathCase{"Slash", Item::CheckLine, "追加 =sub/X.TXT", "TXT", std::nullopt, std::nullopt},
+        PathCase{"RootOfTheDrive", Item::CheckLine, "追加 =\\X.TXT", "TXT", std::nullopt, std::nullopt},
+        PathCase{"Dot", Item::CheckLine, "追加 =.", ".", std::nullopt, std::nullopt},
+        PathCase{"StoreParent", Item::Store, "..\\WIN.INI", "INI", std::nullopt, std::nullopt},
+        PathCase{"StoreSubdirectory", Item::Store, "SUB\\X.INI", "INI", std::nullopt, std::nullopt},
+        PathCase{"StoreDriveRelative", Item::Store, "C:X.INI", "INI", std::nullopt, std::nullopt}),
     rowLabel<PathCase>);
 
 TEST(DroppedFile, NothingSelectedOrNoNameIsNoDrop) {
-    HeadlessControls ui;
     const StorePaths paths('D');
-    fillList(ui, ListId::List1, {"WIN.INI"}, -1);
-    EXPECT_FALSE(readDroppedFile(ui, paths, ListId::List1));
-    fillList(ui, ListId::List1, {"L261220.chk"}, 0);
-    fillList(ui, ListId::List2, {sj("追加 =NOEXT")}, 0);
-    EXPECT_FALSE(readDroppedFile(ui, paths, ListId::List2));
+    EXPECT_FALSE(droppedStoreFile(paths, Bytes()));
+    EXPECT_FALSE(droppedCheckLineFile(paths, Bytes()));
+    EXPECT_FALSE(droppedCheckLineFile(paths, sj("追加 =NOEXT")));
 }
 
 }  // namespace

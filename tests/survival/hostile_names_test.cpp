@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "browser/delete_by_drop.h"
+#include "browser/dropped_file.h"
 #include "platform/cp932.h"
-#include "platform/headless_controls.h"
 #include "support/store_checks.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
@@ -43,11 +43,9 @@ TEST_P(HostileNames, MakeOneLineThatNamesNothing) {
         SCOPED_TRACE(line);
         // As a check-file line, dropped on the waste bin.
         const Bytes checkLine = sj("追加 =") + line;
-        d.ui().addItem(ListId::List1, "L261220.chk");
-        d.ui().setSelectedIndex(ListId::List1, 0);
-        d.ui().addItem(ListId::List2, checkLine);
-        d.ui().setSelectedIndex(ListId::List2, 0);
-        Image2_DragDrop(d.ui(), d.platform(), ListId::List2);
+        const StorePaths paths('C');
+        const std::optional<DroppedFile> file = droppedCheckLineFile(paths, checkLine);
+        if (file) deleteDroppedFile(d.fs(), paths, *file);
         EXPECT_TRUE(d.exists("WINDOWS/" + row.file));
         EXPECT_TRUE(d.exists("WINDOWS/SYSTEM/KRNL386.EXE"));
         return;

@@ -16,12 +16,11 @@
 
 #include "app/window/content_handlers.h"
 #include "app/window/drag_handlers.h"
+#include "app/window/drop_handlers.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "app/window/form_handlers.h"
 #include "app/window/list_handlers.h"
-#include "browser/delete_by_drop.h"
-#include "browser/open_by_drop.h"
 #include "browser/picture_fixtures.h"
 #include "message_recorder.h"
 #include "platform/cp932.h"

@@ -21,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
+#include "browser/dropped_file.h"
 #include "browser/open_by_drop.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
-#include "platform/headless_controls.h"
 #include "platform/host_file_system.h"
 #include "platform/host_programs.h"
 #include "platform/wine_server.h"
@@ -372,13 +372,10 @@ TEST_F(RealWinePrefix, OnlyAProgramWineCanRunCountsAsStarted) {
     FixedClock clock(LocalDate{2026, 12, 20});
     HostPrograms programs(files, drives);
     Platform platform{files, clock, programs};
-    HeadlessControls ui;
-    ui.addItem(ListId::List1, "L261220.chk");
-    ui.setSelectedIndex(ListId::List1, 0);
-    ui.addItem(ListId::List2, sj("追加 =") + "BADPROG.EXE    2026/12/20 10:00:00");
-    ui.setSelectedIndex(ListId::List2, 0);
-    Image1_DragDrop(ui, platform, ListId::List2);
-    EXPECT_EQ(ui.messages(), (std::vector<RecordedMessage>{{sj("ファイルが開けません"), BoxStyle::Stop, "Torumek"}}));
+    const std::optional<DroppedFile> file =
+        droppedCheckLineFile(StorePaths('C'), sj("追加 =") + "BADPROG.EXE    2026/12/20 10:00:00");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(openDroppedFile(platform, *file).outcome, DropOpening::Outcome::CannotOpen);
 
     ::setenv("WINEDEBUG", "-all", 1);
     const std::optional<ProcessHandle> started = programs.start({"C:\\windows\\system32\\hostname.exe", ""}, 1);

@@ -3,14 +3,13 @@
 #include "app/window/check_labels.h"
 #include "app/window/content_handlers.h"
 #include "app/window/drag_handlers.h"
+#include "app/window/drop_handlers.h"
 #include "app/window/form_handlers.h"
 #include "app/window/launchers.h"
 #include "app/window/list_handlers.h"
 #include "app/window/startup_handlers.h"
 #include "app/window/store_wait.h"
 #include "backup/startup_backups.h"
-#include "browser/delete_by_drop.h"
-#include "browser/open_by_drop.h"
 #include "watch/change_check.h"
 
 namespace torumek {

@@ -1,8 +1,8 @@
 #include "app/window/check_labels.h"
 
 #include "app/window/registry_result.h"
+#include "app/window/show_result.h"
 #include "platform/cp932.h"
-#include "platform/show_result.h"
 #include "watch/change_check.h"
 #include "watch/finding_texts.h"
 #include "watch/ini_stage.h"

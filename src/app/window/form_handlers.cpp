@@ -1,8 +1,8 @@
 #include "app/window/form_handlers.h"
 
+#include "app/window/show_result.h"
 #include "backup/ini_drop.h"
 #include "platform/cp932.h"
-#include "platform/show_result.h"
 #include "watch/date_file_actions.h"
 
 namespace torumek {

@@ -1,7 +1,7 @@
 #include "app/window/registry_result.h"
 
+#include "app/window/show_result.h"
 #include "platform/cp932.h"
-#include "platform/show_result.h"
 
 namespace torumek {
 

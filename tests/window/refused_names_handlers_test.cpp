@@ -4,10 +4,9 @@
 // path would be built from it.
 #include <gtest/gtest.h>
 
-#include "browser/delete_by_drop.h"
-#include "browser/open_by_drop.h"
-#include "browser_test_support.h"
-#include "picture_fixtures.h"
+#include "app/window/drop_handlers.h"
+#include "browser/browser_test_support.h"
+#include "browser/picture_fixtures.h"
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"

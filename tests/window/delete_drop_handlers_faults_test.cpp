@@ -2,8 +2,8 @@
 // message is the one for a file that is kept.
 #include <gtest/gtest.h>
 
-#include "browser/delete_by_drop.h"
-#include "browser_test_support.h"
+#include "app/window/drop_handlers.h"
+#include "browser/browser_test_support.h"
 #include "platform/cp932.h"
 #include "support/fault_steps.h"
 #include "support/store_checks.h"

@@ -1,8 +1,8 @@
-#include "browser/delete_by_drop.h"
+#include "app/window/drop_handlers.h"
 
 #include <gtest/gtest.h>
 
-#include "browser_test_support.h"
+#include "browser/browser_test_support.h"
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"

@@ -1,4 +1,4 @@
-#include "browser/open_by_drop.h"
+#include "app/window/drop_handlers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "browser_test_support.h"
-#include "picture_fixtures.h"
+#include "browser/browser_test_support.h"
+#include "browser/picture_fixtures.h"
 #include "platform/cp932.h"
 #include "support/table_rows.h"
 #include "support/temp_drive.h"
