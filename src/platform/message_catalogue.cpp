@@ -32,6 +32,11 @@ const char* trShown(const char* english) { return bound ? ::dgettext(kDomain, en
 
 const char* tr(const char* english) { return opened ? ::dgettext(kDomain, english) : english; }
 
+const char* trnShown(const char* one, const char* many, unsigned long n) {
+    if (!bound) return n == 1 ? one : many;
+    return ::dngettext(kDomain, one, many, n);
+}
+
 const char* trn(const char* one, const char* many, unsigned long n) {
     if (!opened) return n == 1 ? one : many;
     return ::dngettext(kDomain, one, many, n);

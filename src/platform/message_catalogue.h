@@ -24,6 +24,8 @@ const char* trShown(const char* english);
 constexpr const char* trLater(const char* english) { return english; }
 // The form for `n` of a message with plural forms.
 const char* trn(const char* one, const char* many, unsigned long n);
+// The same for trShown().
+const char* trnShown(const char* one, const char* many, unsigned long n);
 
 // `format` with each "%s" replaced by the next of `args`, in order.
 std::string filled(std::string_view format, std::initializer_list<std::string_view> args);

@@ -15,11 +15,13 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/trace_heading.h"
 #include "app/window/binding.h"
 #include "app/window/changes_window.h"
 #include "app/window/fonts.h"
 #include "app/window/form1.h"
 #include "counted_skip.h"
+#include "platform/cp932.h"
 #include "platform/message_catalogue.h"
 #include "support/temp_prefix.h"
 #include "window_harness.h"
@@ -46,6 +48,53 @@ private slots:
         localedef.waitForFinished(120000);
         japanese_ = QFile::exists(locales_.filePath(QStringLiteral("ja_JP.UTF-8/LC_CTYPE")));
         qputenv("LOCPATH", locales_.path().toLocal8Bit());
+    }
+
+    // The notes a trace file gives on what it left out, could not do or
+    // could not compare: their words in the user's language, what comes from
+    // the drive (a path, a rule, a reason) as the file has it.
+    void notesInTheUsersWords_data() {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char* name, const char* lang, const char* line, const char* shown) {
+            QTest::newRow(name) << QByteArray(lang) << QString::fromUtf8(line) << QString::fromUtf8(shown);
+        };
+        row("not done, both known", "ja_JP.UTF-8",
+            "not done: reading the registry ignore list: /p/REGSKIP.TXT: Is a directory (the registry is not compared)",
+            "できなかったこと: レジストリの除外リストの読み込み: /p/REGSKIP.TXT: Is a directory "
+            "(レジストリは比較していません)");
+        row("not done, unknown step", "ja_JP.UTF-8", "not done: doing (x): y (z)",
+            "できなかったこと: doing (x): y (z)");
+        row("left out, built in", "ja_JP.UTF-8",
+            "registry: 2 changes left out by the rule HKEY_CURRENT_USER\\Software\\Wine\\* (built in)",
+            "レジストリ: 2 件の変更を除外しました。規則 HKEY_CURRENT_USER\\Software\\Wine\\* (組み込み)");
+        row("left out, from the list", "ja_JP.UTF-8", "registry: 1 change left out by the rule A\\* (/p/REGSKIP.TXT)",
+            "レジストリ: 1 件の変更を除外しました。規則 A\\* (/p/REGSKIP.TXT)");
+        row("a count no number holds", "ja_JP.UTF-8",
+            "registry: 99999999999999999999999 changes left out by the rule A",
+            "registry: 99999999999999999999999 changes left out by the rule A");
+        row("an INI file's note", "ja_JP.UTF-8", "INI file /p/win.ini\n  (comparison abandoned: more than 1499)",
+            "INI ファイル /p/win.ini (比較を中止しました: more than 1499)");
+        row("not done in C", "C", "not done: reading the registry ignore list: /p: e (the registry is not compared)",
+            "not done: reading the registry ignore list: /p: e (the registry is not compared)");
+        row("left out in C", "C", "registry: 2 changes left out by the rule A (built in)",
+            "registry: 2 changes left out by the rule A (built in)");
+    }
+
+    void notesInTheUsersWords() {
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        if (lang != "C" && !japanese_) TORUMEK_QSKIP("localedef could not build ja_JP.UTF-8");
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) qunsetenv(name);
+        qputenv("LANG", lang);
+        bindShownCatalogue(TORUMEK_TEST_LOCALE_DIR);
+        std::vector<Bytes> lines;
+        for (const QString& l : line.split(QLatin1Char('\n'))) lines.push_back(l.toStdString());
+        const std::vector<std::string> heading = traceHeading(lines);
+        QCOMPARE(heading.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(heading[0]), shown);
     }
 
     void runLinesInTheUsersWords_data() {

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/cli/step_words.h"
 #include "app/cli/undo_line.h"
+#include "app/shell/step_words.h"
 #include "platform/cp932_text.h"
 #include "platform/drive_owner.h"
 #include "platform/message_catalogue.h"

@@ -1,7 +1,7 @@
 #include "app/cli/trace_report.h"
 
-#include "app/cli/step_words.h"
 #include "app/cli/undo_line.h"
+#include "app/shell/step_words.h"
 #include "platform/cp932.h"
 #include "platform/dos_path.h"
 #include "platform/message_catalogue.h"

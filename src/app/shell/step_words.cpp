@@ -1,4 +1,4 @@
-#include "app/cli/step_words.h"
+#include "app/shell/step_words.h"
 
 #include <array>
 
@@ -64,12 +64,16 @@ constexpr std::array kStepWords{
     trLater("the window cannot put that INI file back"),
 };
 
-}  // namespace
-
-const char* shownStepWords(const std::string& english) {
+const char* lookedUp(const std::string& english, const char* (*translate)(const char*)) {
     for (const char* words : kStepWords)
-        if (english == words) return tr(words);
+        if (english == words) return translate(words);
     return english.c_str();
 }
+
+}  // namespace
+
+const char* shownStepWords(const std::string& english) { return lookedUp(english, tr); }
+
+const char* shownStepWordsInWindow(const std::string& english) { return lookedUp(english, trShown); }
 
 }  // namespace torumek
